@@ -1,0 +1,39 @@
+# The stand-in host library and the plug-in built against it.
+
+# The host library, in the role the platform's own plays: a shared library of
+# its own that the plug-in imports from.
+add_library(SysFuncs SHARED
+  stand_in_host/CSystemFuncs.cpp
+  stand_in_host/HostSession.cpp
+  stand_in_host/PluginLibrary.cpp)
+target_include_directories(SysFuncs PUBLIC ${CMAKE_SOURCE_DIR})
+target_compile_definitions(SysFuncs PRIVATE SYSFUNCS_BUILDING)
+set_target_properties(SysFuncs PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+target_link_libraries(SysFuncs PRIVATE ${CMAKE_DL_LIBS})
+
+# The plug-in's code, also linked into the unit tests.
+add_library(kdj_engine STATIC
+  series/BindSeries.cpp
+  functions/SummationFC.cpp
+  functions/AverageFC.cpp
+  functions/ExtremesFC.cpp
+  functions/HighestFC.cpp
+  functions/LowestFC.cpp
+  indicator/KDJ.cpp
+  entry/Parameters.cpp)
+target_include_directories(kdj_engine PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(kdj_engine PUBLIC SysFuncs)
+set_target_properties(kdj_engine PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+
+# The plug-in: loaded by file name, so no "lib" prefix; Execute is its only
+# export.
+add_library(KDJ MODULE entry/Execute.cpp)
+target_link_libraries(KDJ PRIVATE kdj_engine SysFuncs)
+set_target_properties(KDJ PROPERTIES PREFIX "" OUTPUT_NAME KDJ
+  CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+if(WIN32)
+  target_link_options(KDJ PRIVATE -Wl,--exclude-all-symbols)
+else()
+  target_link_options(KDJ PRIVATE -Wl,--version-script=${CMAKE_SOURCE_DIR}/entry/KDJ.map -Wl,--no-undefined)
+  set_property(TARGET KDJ APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/entry/KDJ.map)
+endif()

@@ -1,0 +1,24 @@
+#include "entry/Execute.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "entry/Parameters.h"
+#include "host/CSystemFuncs.h"
+#include "indicator/KDJ.h"
+
+extern "C" void Execute(CQZBaseData* record) {
+    if (record == nullptr) {
+        return;
+    }
+    CSystemFuncs context(record);
+    const bool supplied = record->ParamsFirst != record->ParamsEnd;
+    // The counter is the loop's own: a bar number the host writes into
+    // CurrentBar during a checkout is overwritten at the next bar.
+    for (std::int32_t bar = std::max(record->CurrentBar, 0); bar < record->BarCount; ++bar) {
+        record->CurrentBar = bar;
+        const KdjParameters parameters = supplied ? ReadParameters(*record) : DefaultParameters;
+        KDJ(context, parameters.N, parameters.M1, parameters.M2);
+        context.BarCheckout();
+    }
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <cstdint>
+
+#include "host/CSystemFuncs.h"
+#include "series/SeriesRef.h"
+
+// The window sum of `series` over `length` bars divided by the length itself.
+double AverageFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, double length);

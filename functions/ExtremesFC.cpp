@@ -1,0 +1,61 @@
+#include "functions/ExtremesFC.h"
+
+#include "series/BindSeries.h"
+#include "series/Numeric.h"
+#include "series/PathKey.h"
+#include "series/SeriesAccess.h"
+
+namespace {
+
+struct Extreme {
+    SeriesRef Value;
+    SeriesRef Offset;
+};
+
+// Newest bar first; a value takes over only when it lies beyond the candidate
+// by more than the tolerance, so among equal values the newest wins.
+void Scan(const Extreme& kept, const SeriesRef& series, double last, bool highest) {
+    const std::int32_t count = RoundCount(last);
+    for (std::int64_t i = 1; i <= count; ++i) {
+        const double value = SeriesAt(series, static_cast<std::int32_t>(i));
+        const double candidate = SeriesAt(kept.Value, 0);
+        if (highest ? NumericGreater(value, candidate) : NumericLess(value, candidate)) {
+            SeriesPut(kept.Value, value);
+            SeriesPut(kept.Offset, static_cast<double>(i));
+        }
+    }
+}
+
+// The current bar takes over on a tie; otherwise the previous extreme is
+// carried one bar further back.
+void Update(const Extreme& kept, const SeriesRef& series, bool highest) {
+    const double previous = SeriesAt(kept.Value, 1);
+    const double value = SeriesAt(series, 0);
+    if (highest ? NumericGreaterEqual(value, previous) : NumericLessEqual(value, previous)) {
+        SeriesPut(kept.Value, value);
+        SeriesPut(kept.Offset, 0.0);
+    } else {
+        SeriesPut(kept.Value, SeriesAt(kept.Value, 1));
+        SeriesPut(kept.Offset, SeriesAt(kept.Offset, 1) + 1.0);
+    }
+}
+
+}  // namespace
+
+double ExtremesFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, double length, bool highest,
+                  double& offset) {
+    const Extreme kept{BindDeclared(context, PathKey(key, Segment("/v1")), 0.0),
+                       BindDeclared(context, PathKey(key, Segment("/v2")), 0.0)};
+    SeriesPut(kept.Value, SeriesAt(series, 0));
+    SeriesPut(kept.Offset, 0.0);
+
+    const double last = length - 1.0;
+    const auto bar = static_cast<double>(context.Record->CurrentBar);
+    if (NumericLessEqual(bar, last) || NumericEqual(SeriesAt(kept.Offset, 1), last)) {
+        Scan(kept, series, last, highest);
+    } else {
+        Update(kept, series, highest);
+    }
+    offset = SeriesAt(kept.Offset, 0);
+    return SeriesAt(kept.Value, 0);
+}

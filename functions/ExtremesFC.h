@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+
+#include "host/CSystemFuncs.h"
+#include "series/SeriesRef.h"
+
+// The highest (or lowest) value of `series` over the last `length` bars, kept
+// under key + "/v1", with its offset from the current bar under key + "/v2"
+// and in `offset`. The window is scanned in full while it reaches back to bar
+// 0 and when the kept extreme has reached its oldest bar; otherwise only the
+// current value is compared with the previous extreme.
+double ExtremesFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, double length, bool highest,
+                  double& offset);

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <cstdint>
+
+#include "host/CSystemFuncs.h"
+#include "series/SeriesRef.h"
+
+// The highest value of `series` over the last `length` bars.
+double HighestFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, double length);

@@ -1,0 +1,12 @@
+#include "functions/LowestFC.h"
+
+#include "functions/ExtremesFC.h"
+#include "series/BindSeries.h"
+#include "series/PathKey.h"
+#include "series/SeriesAccess.h"
+
+double LowestFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, double length) {
+    const SeriesRef argument = BindTemporary(context, PathKey(key, Segment("/f_LowestFC,2")), SeriesAt(series, 0));
+    double offset = 0.0;
+    return ExtremesFC(context, PathKey(key, Segment("/f_LowestFC,1")), argument, length, false, offset);
+}

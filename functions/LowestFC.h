@@ -1,0 +1,9 @@
+#pragma once
+
+#include <cstdint>
+
+#include "host/CSystemFuncs.h"
+#include "series/SeriesRef.h"
+
+// The lowest value of `series` over the last `length` bars.
+double LowestFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, double length);

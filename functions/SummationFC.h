@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+
+#include "host/CSystemFuncs.h"
+#include "series/SeriesRef.h"
+
+// The sum of `series` over the last `length` bars, kept under key + "/v1".
+// While the current bar is below the length the window is summed in full,
+// newest term first; afterwards the previous sum is updated as (x + p) - o.
+double SummationFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, double length);

@@ -1,0 +1,62 @@
+#include "indicator/KDJ.h"
+
+#include <string>
+
+#include "functions/AverageFC.h"
+#include "functions/HighestFC.h"
+#include "functions/LowestFC.h"
+#include "functions/SummationFC.h"
+#include "series/BindSeries.h"
+#include "series/GuardedCall.h"
+#include "series/Numeric.h"
+#include "series/PathKey.h"
+#include "series/SeriesAccess.h"
+
+namespace {
+
+constexpr std::uint64_t HighestHighKey = PathKey(0, "/v1");
+constexpr std::uint64_t LowestLowKey = PathKey(0, "/v2");
+constexpr std::uint64_t KKey = PathKey(0, "/v3");
+constexpr std::uint64_t HighestSite = PathKey(0, "/s_KDJ,4");
+constexpr std::uint64_t HighArgument = PathKey(0, "/s_KDJ,5");
+constexpr std::uint64_t LowestSite = PathKey(0, "/s_KDJ,6");
+constexpr std::uint64_t LowArgument = PathKey(0, "/s_KDJ,7");
+constexpr std::uint64_t RangeSumSite = PathKey(0, "/s_KDJ,8");
+constexpr std::uint64_t RangeArgument = PathKey(0, "/s_KDJ,9");
+constexpr std::uint64_t DistanceSumSite = PathKey(0, "/s_KDJ,10");
+constexpr std::uint64_t DistanceArgument = PathKey(0, "/s_KDJ,11");
+constexpr std::uint64_t AverageSite = PathKey(0, "/s_KDJ,12");
+constexpr std::uint64_t KArgument = PathKey(0, "/s_KDJ,13");
+
+}  // namespace
+
+void KDJ(CSystemFuncs& context, double n, double m1, double m2) {
+    const SeriesRef highestHigh = BindDeclared(context, HighestHighKey, 0.0);
+    const SeriesRef lowestLow = BindDeclared(context, LowestLowKey, 0.0);
+    const SeriesRef k = BindDeclared(context, KKey, 0.0);
+
+    const double high = GuardedCall(context, &CSystemFuncs::High);
+    SeriesPut(highestHigh, HighestFC(context, HighestSite, BindTemporary(context, HighArgument, high), n));
+
+    const double low = GuardedCall(context, &CSystemFuncs::Low);
+    SeriesPut(lowestLow, LowestFC(context, LowestSite, BindTemporary(context, LowArgument, low), n));
+
+    const SeriesRef range = BindTemporary(context, RangeArgument, SeriesAt(highestHigh, 0) - SeriesAt(lowestLow, 0));
+    const double rangeSum = SummationFC(context, RangeSumSite, range, m1);
+
+    // The close is fetched only once the sum of ranges is known.
+    const double close = GuardedCall(context, &CSystemFuncs::Close);
+    const SeriesRef distance = BindTemporary(context, DistanceArgument, close - SeriesAt(lowestLow, 0));
+    const double distanceSum = SummationFC(context, DistanceSumSite, distance, m1);
+
+    // The zero test on the sum of ranges is the only guard of the division.
+    SeriesPut(k, NumericEqual(rangeSum, 0.0) ? 0.0 : (distanceSum / rangeSum) * 100.0);
+
+    const double d = AverageFC(context, AverageSite, BindTemporary(context, KArgument, SeriesAt(k, 0)), m2);
+
+    GuardedPlot(context, std::string("K"), SeriesAt(k, 0));
+    GuardedPlot(context, std::string("D"), d);
+    GuardedPlot(context, std::string("J"), SeriesAt(k, 0) * 3.0 - d * 2.0);
+    GuardedPlot(context, std::string("Ref1"), 20.0);
+    GuardedPlot(context, std::string("Ref2"), 80.0);
+}

@@ -1,0 +1,120 @@
+#include "stand_in_host/HostSession.h"
+
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// The host keeps its session pointer in the first opaque bytes of the record.
+constexpr std::size_t SessionSlot = 0;
+
+}  // namespace
+
+HostSession* SessionOf(const CQZBaseData& record) {
+    HostSession* session = nullptr;
+    std::memcpy(&session, record.HostReserved + SessionSlot, sizeof session);
+    return session;
+}
+
+HostSession::HostSession(std::vector<PriceBar> bars) {
+    HostSession* self = this;
+    std::memcpy(record_.HostReserved + SessionSlot, &self, sizeof self);
+    record_.CallGate = 1;
+    SetBars(std::move(bars));
+}
+
+HostSession::~HostSession() = default;
+
+void HostSession::SetBars(std::vector<PriceBar> bars) {
+    bars_ = std::move(bars);
+    record_.BarCount = static_cast<std::int32_t>(bars_.size());
+}
+
+void HostSession::SetBar(std::size_t bar, PriceBar prices) {
+    if (bar >= bars_.size()) {
+        bars_.resize(bar + 1, prices);
+    }
+    bars_[bar] = prices;
+    record_.BarCount = static_cast<std::int32_t>(bars_.size());
+}
+
+void HostSession::AppendBar(PriceBar prices) { SetBar(bars_.size(), prices); }
+
+void HostSession::SetParams(const std::vector<double>& values) {
+    params_.assign(values.size(), ParamRecord{});
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        params_[i].Value = values[i];
+    }
+    record_.ParamsFirst = params_.data();
+    record_.ParamsEnd = params_.data() + params_.size();
+}
+
+void HostSession::SetParam(std::size_t index, double value) { params_.at(index).Value = value; }
+
+std::optional<double> HostSession::Plot(std::int32_t bar, std::string_view name) const {
+    for (const PlotLine& line : plots_) {
+        if (line.Name == name) {
+            if (bar < 0 || static_cast<std::size_t>(bar) >= line.Values.size()) {
+                return std::nullopt;
+            }
+            return line.Values[static_cast<std::size_t>(bar)];
+        }
+    }
+    return std::nullopt;
+}
+
+void HostSession::ClearPlots() { plots_.clear(); }
+
+void HostSession::Note(HostCallKind kind, std::string name, double value) {
+    if (logging_) {
+        log_.push_back(HostCall{kind, record_.CurrentBar, record_.CallStatus, std::move(name), value});
+    }
+}
+
+void HostSession::Constructed() { Note(HostCallKind::Construct, {}, 0.0); }
+
+void HostSession::Destroyed() { Note(HostCallKind::Destroy, {}, 0.0); }
+
+double HostSession::Price(HostCallKind field) {
+    const std::int32_t bar = record_.CurrentBar;
+    // A bar the host does not hold has no price.
+    double price = std::numeric_limits<double>::quiet_NaN();
+    if (bar >= 0 && static_cast<std::size_t>(bar) < bars_.size()) {
+        const PriceBar& prices = bars_[static_cast<std::size_t>(bar)];
+        price = field == HostCallKind::High ? prices.High : field == HostCallKind::Low ? prices.Low : prices.Close;
+    }
+    Note(field, {}, price);
+    record_.CallStatus = ServedStatus;
+    return price;
+}
+
+void HostSession::Publish(const std::string& name, double value) {
+    Note(HostCallKind::Plot, name, value);
+    record_.CallStatus = ServedStatus;
+    const std::int32_t bar = record_.CurrentBar;
+    if (bar < 0) {
+        return;
+    }
+    PlotLine* line = nullptr;
+    for (PlotLine& candidate : plots_) {
+        if (candidate.Name == name) {
+            line = &candidate;
+            break;
+        }
+    }
+    if (line == nullptr) {
+        line = &plots_.emplace_back(PlotLine{name, {}});
+    }
+    const auto slot = static_cast<std::size_t>(bar);
+    if (slot >= line->Values.size()) {
+        line->Values.resize(slot + 1);
+    }
+    line->Values[slot] = value;
+}
+
+void HostSession::Checkout() {
+    Note(HostCallKind::BarCheckout, {}, 0.0);
+    if (checkout_) {
+        checkout_(*this);
+    }
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/CQZBaseData.h"
+#include "host/SysFuncsApi.h"
+
+// The host side of the stand-in host library: one indicator instance with its
+// record, its bars, its parameter records, its plot sink and its call log.
+// Tests, tools and benchmarks use it the way the platform uses its own.
+
+struct PriceBar {
+    double High;
+    double Low;
+    double Close;
+};
+
+enum class HostCallKind { Construct, High, Low, Close, Plot, BarCheckout, Destroy };
+
+// One host service call as the host saw it.
+struct HostCall {
+    HostCallKind Kind;
+    std::int32_t BarSeen;     // the record's CurrentBar during the call
+    std::int32_t StatusSeen;  // the record's CallStatus when the call arrived
+    std::string Name;         // plots only
+    double Value;             // plots: the value; data calls: the price served
+};
+
+class SYSFUNCS_API HostSession {
+public:
+    // The status word the host leaves in CallStatus after serving a call.
+    static constexpr std::int32_t ServedStatus = 1;
+
+    explicit HostSession(std::vector<PriceBar> bars = {});
+    ~HostSession();
+    HostSession(const HostSession&) = delete;
+    HostSession& operator=(const HostSession&) = delete;
+
+    CQZBaseData& Record() { return record_; }
+    const CQZBaseData& Record() const { return record_; }
+
+    // Bars; each change sets BarCount to the number of bars held.
+    const std::vector<PriceBar>& Bars() const { return bars_; }
+    void SetBars(std::vector<PriceBar> bars);
+    void SetBar(std::size_t bar, PriceBar prices);
+    void AppendBar(PriceBar prices);
+
+    // Parameter records: one record per value, Params pointing at them; none
+    // when the list is empty.
+    void SetParams(const std::vector<double>& values);
+    void SetParam(std::size_t index, double value);
+
+    void SetGate(std::int32_t gate) { record_.CallGate = gate; }
+
+    // Published values: empty when nothing was published under that name for
+    // that bar.
+    std::optional<double> Plot(std::int32_t bar, std::string_view name) const;
+    void ClearPlots();
+
+    // Runs in every BarCheckout, after the host has closed the bar.
+    void OnCheckout(std::function<void(HostSession&)> hook) { checkout_ = std::move(hook); }
+
+    // Call log, off by default.
+    void SetLogging(bool on) { logging_ = on; }
+    const std::vector<HostCall>& Log() const { return log_; }
+    void ClearLog() { log_.clear(); }
+
+    // Served by CSystemFuncs on this session's record.
+    void Constructed();
+    void Destroyed();
+    double Price(HostCallKind field);
+    void Publish(const std::string& name, double value);
+    void Checkout();
+
+private:
+    struct PlotLine {
+        std::string Name;
+        std::vector<std::optional<double>> Values;
+    };
+
+    void Note(HostCallKind kind, std::string name, double value);
+
+    CQZBaseData record_{};
+    std::vector<PriceBar> bars_;
+    std::vector<ParamRecord> params_;
+    std::vector<PlotLine> plots_;
+    std::function<void(HostSession&)> checkout_;
+    std::vector<HostCall> log_;
+    bool logging_ = false;
+};
+
+// The session whose record this is, or null for a record no session made.
+SYSFUNCS_API HostSession* SessionOf(const CQZBaseData& record);

@@ -1,0 +1,72 @@
+#include "series/SeriesAccess.h"
+
+#include <gtest/gtest.h>
+
+#include "series/BindSeries.h"
+#include "series/PathKey.h"
+#include "stand_in_host/HostSession.h"
+
+namespace {
+
+class SeriesAccessTest : public testing::Test {
+protected:
+    SeriesAccessTest() {
+        record().SeriesIndex.emplace(PathKey(0, "/v1"), 0);
+        record().SeriesTable.push_back({10, 11, 12, 13, 14, 15});
+    }
+    CQZBaseData& record() { return session.Record(); }
+
+    HostSession session;
+    SeriesRef ref{0.0, 0, &session.Record()};
+};
+
+TEST_F(SeriesAccessTest, ReadsAtOffsetsWithinTheSeries) {
+    record().CurrentBar = 5;
+    EXPECT_EQ(SeriesAt(ref, 0), 15.0);
+    EXPECT_EQ(SeriesAt(ref, 2), 13.0);
+    EXPECT_EQ(SeriesAt(ref, 5), 10.0);
+    EXPECT_EQ(record().LookbackDepth, 0);
+    EXPECT_EQ(record().LookbackFlag, 0);
+}
+
+TEST_F(SeriesAccessTest, NegativeOffsetReadsNothing) {
+    record().CurrentBar = 5;
+    EXPECT_EQ(SeriesAt(ref, -1), InvalidNumeric);
+    EXPECT_EQ(SeriesAt(ref, INT32_MIN), InvalidNumeric);
+    EXPECT_EQ(record().LookbackDepth, 0);
+}
+
+// Reads before bar 0 give bar 0 and raise the depth, never lower it.
+TEST_F(SeriesAccessTest, LookbackAccounting) {
+    const struct {
+        std::int32_t offset;
+        std::int32_t depthAfter;
+        std::int32_t flagAfter;
+    } steps[] = {{3, 2, 1}, {2, 2, 1}, {1, 2, 1}, {5, 4, 1}, {INT32_MAX, INT32_MAX - 1, 1}};
+    record().CurrentBar = 1;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.offset);
+        EXPECT_EQ(SeriesAt(ref, step.offset), step.offset > 1 ? 10.0 : 11.0 - step.offset);
+        EXPECT_EQ(record().LookbackDepth, step.depthAfter);
+        EXPECT_EQ(record().LookbackFlag, step.flagAfter);
+    }
+}
+
+TEST_F(SeriesAccessTest, ShallowerReachLeavesDepthAndFlag) {
+    record().CurrentBar = 0;
+    record().LookbackDepth = 4;
+    record().LookbackFlag = 0;
+    EXPECT_EQ(SeriesAt(ref, 3), 10.0);
+    EXPECT_EQ(record().LookbackDepth, 4);
+    EXPECT_EQ(record().LookbackFlag, 0);
+}
+
+TEST_F(SeriesAccessTest, PutWritesTheCurrentSlotOnly) {
+    record().CurrentBar = 3;
+    ref.Value = 1.5;
+    SeriesPut(ref, 99.0);
+    EXPECT_EQ(record().SeriesTable[0], (SeriesColumn{10, 11, 12, 99, 14, 15}));
+    EXPECT_EQ(ref.Value, 1.5);
+}
+
+}  // namespace

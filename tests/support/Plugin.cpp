@@ -1,0 +1,20 @@
+#include "tests/support/Plugin.h"
+
+#include <limits>
+
+const PluginLibrary& Plugin() {
+    static const PluginLibrary plugin(PluginLibrary::BesideExecutable());
+    return plugin;
+}
+
+void RunFrom(HostSession& session, std::int32_t from) {
+    session.Record().CurrentBar = from;
+    Plugin().Execute(&session.Record());
+}
+
+BarPlots PlotsAt(const HostSession& session, std::int32_t bar) {
+    const auto value = [&](const char* name) {
+        return session.Plot(bar, name).value_or(std::numeric_limits<double>::quiet_NaN());
+    };
+    return BarPlots{value("K"), value("D"), value("J"), value("Ref1"), value("Ref2")};
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <vector>
+
+#include "stand_in_host/HostSession.h"
+#include "stand_in_host/PluginLibrary.h"
+
+// The plug-in, loaded once per test program the way a host loads it.
+const PluginLibrary& Plugin();
+
+// Runs Execute on the session's record from `from` up to its last bar.
+void RunFrom(HostSession& session, std::int32_t from);
+
+// The five published values of one bar, in publication order; NaN where
+// nothing was published.
+struct BarPlots {
+    double K, D, J, Ref1, Ref2;
+};
+BarPlots PlotsAt(const HostSession& session, std::int32_t bar);
