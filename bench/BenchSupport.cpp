@@ -1,0 +1,92 @@
+#include "bench/BenchSupport.h"
+
+#include <memory>
+
+#include "bench/PriceData.h"
+
+namespace {
+
+std::string Beside(const std::string& file) {
+    const std::string plugin = PluginLibrary::BesideExecutable();
+    return plugin.substr(0, plugin.find_last_of("/\\") + 1) + file;
+}
+
+#if defined(_WIN32)
+constexpr const char* ModuleSuffix = ".dll";
+#else
+constexpr const char* ModuleSuffix = ".so";
+#endif
+
+}  // namespace
+
+const PluginLibrary& KdjPlugin() {
+    static const PluginLibrary plugin(PluginLibrary::BesideExecutable());
+    return plugin;
+}
+
+const PluginLibrary& FloorPlugin() {
+    static const PluginLibrary plugin(Beside(std::string("KDJFloor") + ModuleSuffix));
+    return plugin;
+}
+
+const PluginLibrary& FloorLookupsPlugin() {
+    static const PluginLibrary plugin(Beside(std::string("KDJFloorLookups") + ModuleSuffix));
+    return plugin;
+}
+
+void RunFrom(const PluginLibrary& library, HostSession& session, std::int32_t from) {
+    session.Record().CurrentBar = from;
+    library.Execute(&session.Record());
+}
+
+void CountBars(benchmark::State& state, double bars) {
+    state.counters["bars/s"] = benchmark::Counter(bars, benchmark::Counter::kIsIterationInvariantRate);
+    // An inverted rate: seconds per bar, which the console shows as "806ns".
+    state.counters["per bar"] =
+        benchmark::Counter(bars, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+std::size_t BarsArgument(const benchmark::State& state) { return static_cast<std::size_t>(state.range(0)); }
+
+void MeasureHistory(benchmark::State& state, const PluginLibrary& library, const std::vector<PriceBar>& bars,
+                    const std::vector<double>& params) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto session = std::make_unique<HostSession>(bars);
+        session->SetParams(params);
+        state.ResumeTiming();
+        RunFrom(library, *session, 0);
+        state.PauseTiming();
+        session.reset();
+        state.ResumeTiming();
+    }
+    CountBars(state, static_cast<double>(bars.size()));
+}
+
+void MeasureRecalculation(benchmark::State& state, const PluginLibrary& library, std::size_t count) {
+    HostSession session(LastBars(count));
+    RunFrom(library, session, 0);
+    const auto last = static_cast<std::int32_t>(count - 1);
+    for (auto _ : state) {
+        RunFrom(library, session, last);
+    }
+    CountBars(state, 1.0);
+}
+
+void MeasureAppend(benchmark::State& state, const PluginLibrary& library, std::size_t count) {
+    HostSession session(LastBars(count));
+    RunFrom(library, session, 0);
+    // New bars come round from the start of the walk again.
+    const std::vector<PriceBar>& source = BenchBars();
+    std::size_t bar = count;
+    const auto append = [&] {
+        session.AppendBar(source[(bar - count) % source.size()]);
+        RunFrom(library, session, static_cast<std::int32_t>(bar));
+        ++bar;
+    };
+    append();
+    for (auto _ : state) {
+        append();
+    }
+    CountBars(state, 1.0);
+}

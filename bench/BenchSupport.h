@@ -1,0 +1,42 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "stand_in_host/HostSession.h"
+#include "stand_in_host/PluginLibrary.h"
+
+// The plug-ins beside the benchmark program, each loaded once the way a host
+// loads it: KDJ itself and the two floor formulas.
+const PluginLibrary& KdjPlugin();
+const PluginLibrary& FloorPlugin();
+const PluginLibrary& FloorLookupsPlugin();
+
+// Runs the library's Execute on the session's record from `from` on.
+void RunFrom(const PluginLibrary& library, HostSession& session, std::int32_t from);
+
+// Reports the cost of the `bars` bars each iteration calculated: "per bar"
+// (time) and "bars/s".
+void CountBars(benchmark::State& state, double bars);
+
+// The benchmark's bar count, its first argument.
+std::size_t BarsArgument(const benchmark::State& state);
+
+// Execute over the given bars from bar 0 on a fresh record in every iteration,
+// with the given parameter records (none: the defaults). Making and freeing
+// the record are not timed.
+void MeasureHistory(benchmark::State& state, const PluginLibrary& library, const std::vector<PriceBar>& bars,
+                    const std::vector<double>& params = {});
+
+// A record of `count` bars calculated once; then each iteration calculates its
+// last bar again.
+void MeasureRecalculation(benchmark::State& state, const PluginLibrary& library, std::size_t count);
+
+// A record of `count` bars calculated once; then each iteration appends a bar
+// and calculates it. The first append, which grows every series past the room
+// its creation reserved, happens before the timing starts; the doublings that
+// later appends cause are timed, spread over the bars that fill them.
+void MeasureAppend(benchmark::State& state, const PluginLibrary& library, std::size_t count);

@@ -1,0 +1,58 @@
+// The host-call floor: what one bar of KDJ costs before the plug-in does any
+// work of its own. Execute has the plug-in's shape (one context per call, one
+// checkout per bar); the formula makes the bar's three price calls and five
+// plots through the same guarded call. Built with KDJ_FLOOR_LOOKUPS=1 it also
+// looks up the 18 series keys in the record's index, as the bindings of a bar
+// must, creating the entries on the first bar.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "bench/RecordPaths.h"
+#include "entry/Execute.h"
+#include "host/CSystemFuncs.h"
+#include "series/GuardedCall.h"
+
+namespace {
+
+void LookUpSeries(CQZBaseData& record) {
+    for (const std::uint64_t key : RecordKeys) {
+        auto found = record.SeriesIndex.find(key);
+        if (found == record.SeriesIndex.end()) {
+            found = record.SeriesIndex.emplace(key, record.SeriesTable.size()).first;
+            record.SeriesTable.emplace_back();
+        }
+        benchmark::DoNotOptimize(found->second);
+    }
+}
+
+void FloorFormula(CSystemFuncs& context) {
+    if constexpr (KDJ_FLOOR_LOOKUPS) {
+        LookUpSeries(*context.Record);
+    }
+    const double high = GuardedCall(context, &CSystemFuncs::High);
+    const double low = GuardedCall(context, &CSystemFuncs::Low);
+    const double close = GuardedCall(context, &CSystemFuncs::Close);
+    GuardedPlot(context, std::string("K"), high);
+    GuardedPlot(context, std::string("D"), low);
+    GuardedPlot(context, std::string("J"), close);
+    GuardedPlot(context, std::string("Ref1"), 20.0);
+    GuardedPlot(context, std::string("Ref2"), 80.0);
+}
+
+}  // namespace
+
+extern "C" KDJ_EXPORT void Execute(CQZBaseData* record) {
+    if (record == nullptr) {
+        return;
+    }
+    CSystemFuncs context(record);
+    for (std::int32_t bar = std::max(record->CurrentBar, 0); bar < record->BarCount; ++bar) {
+        record->CurrentBar = bar;
+        FloorFormula(context);
+        context.BarCheckout();
+    }
+}

@@ -1,0 +1,27 @@
+// Execute over 10^4 bars with window lengths from the defaults up to 10^9.
+// The long lengths reach far before the first bar on every early bar; until
+// the window functions take such reaches in one step these take minutes, so
+// scripts/bench leaves the two longest out unless asked.
+
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "bench/PriceData.h"
+
+namespace {
+
+void Lengths(benchmark::State& state) {
+    const std::vector<double> params{static_cast<double>(state.range(0)), static_cast<double>(state.range(1)),
+                                     static_cast<double>(state.range(2))};
+    MeasureHistory(state, KdjPlugin(), FirstBars(10'000), params);
+}
+
+}  // namespace
+
+BENCHMARK(Lengths)
+    ->ArgNames({"n", "m1", "m2"})
+    ->Args({14, 3, 3})
+    ->Args({1'000, 1'000, 1'000})
+    ->Args({1'000'000, 1'000'000, 1'000'000})
+    ->Args({1'000'000'000, 1'000'000'000, 1'000'000'000})
+    ->Unit(benchmark::kMillisecond);

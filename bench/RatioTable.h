@@ -1,0 +1,32 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+// The console report, followed by the results table: each figure in ns per
+// bar beside its ratios to the host-call floor, to the floor with the index
+// lookups and to the batch peer, all measured in this run; then the memory
+// figures. Where a run was repeated, the median counts.
+class RatioTable : public benchmark::ConsoleReporter {
+public:
+    using ConsoleReporter::ConsoleReporter;
+
+    void ReportRuns(const std::vector<Run>& runs) override;
+    void Finalize() override;
+
+private:
+    struct Figures {
+        std::string Name;
+        benchmark::UserCounters Counters;
+    };
+
+    const Figures* Find(const std::string& name) const;
+    void PrintSpeed(std::ostream& out) const;
+    void PrintMemory(std::ostream& out) const;
+
+    std::vector<std::string> order_;
+    std::map<std::string, Figures> figures_;
+};
