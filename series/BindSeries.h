@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "host/CSystemFuncs.h"
@@ -15,8 +16,65 @@
 // series raises std::out_of_range; a failed allocation raises as the standard
 // containers do. Either way the index and the table stay in step: a key only
 // stands in the index while its series stands in the table.
-SeriesRef& BindSeries(SeriesRef& ref, std::uint64_t key, bool declared);
+inline SeriesRef& BindSeries(SeriesRef& ref, std::uint64_t key, bool declared);
 
 // Makes a reference on the context's record and binds it.
-SeriesRef BindDeclared(CSystemFuncs& context, std::uint64_t key, double initial);
-SeriesRef BindTemporary(CSystemFuncs& context, std::uint64_t key, double value);
+inline SeriesRef BindDeclared(CSystemFuncs& context, std::uint64_t key, double initial);
+inline SeriesRef BindTemporary(CSystemFuncs& context, std::uint64_t key, double value);
+
+// Every bar binds every series, so the binding of a known series is inline;
+// creating one, and refusing a position outside the table, are not.
+namespace bind_detail {
+
+void BindNew(SeriesRef& ref, std::uint64_t key);
+[[noreturn]] void RefusePosition();
+
+inline void BindFound(SeriesRef& ref, std::uint64_t position, bool declared) {
+    SeriesTableArray& table = ref.Owner->SeriesTable;
+    if (position >= table.size()) {
+        RefusePosition();
+    }
+    ref.Index = position;
+    SeriesColumn& series = table[position];
+    const auto bar = static_cast<std::size_t>(ref.Owner->CurrentBar);
+    if (declared && !series.empty()) {
+        ref.Value = series.back();
+    }
+    const std::size_t slots = series.size();
+    if (slots == bar) {
+        series.push_back(ref.Value);  // the next bar: one slot, holding Value
+        return;
+    }
+    if (slots < bar) {
+        series.resize(bar + 1, ref.Value);
+    }
+    series[bar] = ref.Value;
+}
+
+}  // namespace bind_detail
+
+inline SeriesRef& BindSeries(SeriesRef& ref, std::uint64_t key, bool declared) {
+    if (ref.Owner == nullptr) {
+        return ref;
+    }
+    const SeriesIndexMap& index = ref.Owner->SeriesIndex;
+    const auto found = index.find(key);
+    if (found != index.end()) {
+        bind_detail::BindFound(ref, found->second, declared);
+    } else {
+        bind_detail::BindNew(ref, key);
+    }
+    return ref;
+}
+
+inline SeriesRef BindDeclared(CSystemFuncs& context, std::uint64_t key, double initial) {
+    SeriesRef ref{initial, 0, context.Record};
+    BindSeries(ref, key, true);
+    return ref;
+}
+
+inline SeriesRef BindTemporary(CSystemFuncs& context, std::uint64_t key, double value) {
+    SeriesRef ref{value, 0, context.Record};
+    BindSeries(ref, key, false);
+    return ref;
+}

@@ -54,20 +54,24 @@ void HostSession::SetParam(std::size_t index, double value) { params_.at(index).
 std::optional<double> HostSession::Plot(std::int32_t bar, std::string_view name) const {
     for (const PlotLine& line : plots_) {
         if (line.Name == name) {
-            if (bar < 0 || static_cast<std::size_t>(bar) >= line.Values.size()) {
+            const auto slot = static_cast<std::size_t>(bar);
+            if (bar < 0 || slot >= line.Values.size() || !line.Published[slot]) {
                 return std::nullopt;
             }
-            return line.Values[static_cast<std::size_t>(bar)];
+            return line.Values[slot];
         }
     }
     return std::nullopt;
 }
 
-void HostSession::ClearPlots() { plots_.clear(); }
+void HostSession::ClearPlots() {
+    plots_.clear();
+    nextLine_ = 0;
+}
 
-void HostSession::Note(HostCallKind kind, std::string name, double value) {
+void HostSession::Note(HostCallKind kind, std::string_view name, double value) {
     if (logging_) {
-        log_.push_back(HostCall{kind, record_.CurrentBar, record_.CallStatus, std::move(name), value});
+        log_.push_back(HostCall{kind, record_.CurrentBar, record_.CallStatus, std::string(name), value});
     }
 }
 
@@ -95,21 +99,36 @@ void HostSession::Publish(const std::string& name, double value) {
     if (bar < 0) {
         return;
     }
-    PlotLine* line = nullptr;
-    for (PlotLine& candidate : plots_) {
-        if (candidate.Name == name) {
-            line = &candidate;
-            break;
+    PlotLine& line = LineOf(name);
+    const auto slot = static_cast<std::size_t>(bar);
+    if (slot == line.Values.size()) {
+        line.Values.push_back(value);
+        line.Published.push_back(true);
+        return;
+    }
+    if (slot > line.Values.size()) {
+        line.Values.resize(slot + 1);
+        line.Published.resize(slot + 1);
+    }
+    line.Values[slot] = value;
+    line.Published[slot] = true;
+}
+
+HostSession::PlotLine& HostSession::LineOf(const std::string& name) {
+    for (std::size_t i = 0; i < plots_.size(); ++i) {
+        const std::size_t candidate = (nextLine_ + i) % plots_.size();
+        if (plots_[candidate].Name == name) {
+            nextLine_ = candidate + 1;
+            return plots_[candidate];
         }
     }
-    if (line == nullptr) {
-        line = &plots_.emplace_back(PlotLine{name, {}});
+    PlotLine& line = plots_.emplace_back(PlotLine{name, {}, {}});
+    if (record_.BarCount > 0) {
+        line.Values.reserve(static_cast<std::size_t>(record_.BarCount));
+        line.Published.reserve(static_cast<std::size_t>(record_.BarCount));
     }
-    const auto slot = static_cast<std::size_t>(bar);
-    if (slot >= line->Values.size()) {
-        line->Values.resize(slot + 1);
-    }
-    line->Values[slot] = value;
+    nextLine_ = plots_.size();
+    return line;
 }
 
 void HostSession::Checkout() {

@@ -78,17 +78,22 @@ public:
     void Checkout();
 
 private:
+    // One published line, slot i for bar i; a slot that nothing was
+    // published to is not Published.
     struct PlotLine {
         std::string Name;
-        std::vector<std::optional<double>> Values;
+        std::vector<double> Values;
+        std::vector<bool> Published;
     };
 
-    void Note(HostCallKind kind, std::string name, double value);
+    void Note(HostCallKind kind, std::string_view name, double value);
+    PlotLine& LineOf(const std::string& name);
 
     CQZBaseData record_{};
     std::vector<PriceBar> bars_;
     std::vector<ParamRecord> params_;
     std::vector<PlotLine> plots_;
+    std::size_t nextLine_ = 0;  // lines are published in the same order every bar
     std::function<void(HostSession&)> checkout_;
     std::vector<HostCall> log_;
     bool logging_ = false;
