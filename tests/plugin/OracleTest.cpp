@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -23,7 +24,8 @@ Oracle BatchKdj(const std::vector<PriceBar>& bars, int n, int m1, int m2) {
     std::vector<double> range(bars.size()), distance(bars.size());
     Oracle out{std::vector<double>(bars.size()), std::vector<double>(bars.size()), std::vector<double>(bars.size())};
     for (std::int64_t t = 0; t < count; ++t) {
-        double hh = -INFINITY, ll = INFINITY;
+        double hh = -std::numeric_limits<double>::infinity();
+        double ll = std::numeric_limits<double>::infinity();
         for (std::int64_t i = t - n + 1; i <= t; ++i) {
             hh = std::max(hh, bars[clamp(i)].High);
             ll = std::min(ll, bars[clamp(i)].Low);
