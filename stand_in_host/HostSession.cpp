@@ -115,11 +115,13 @@ void HostSession::Publish(const std::string& name, double value) {
 }
 
 HostSession::PlotLine& HostSession::LineOf(const std::string& name) {
-    for (std::size_t i = 0; i < plots_.size(); ++i) {
-        const std::size_t candidate = (nextLine_ + i) % plots_.size();
-        if (plots_[candidate].Name == name) {
-            nextLine_ = candidate + 1;
-            return plots_[candidate];
+    if (nextLine_ < plots_.size() && plots_[nextLine_].Name == name) {
+        return plots_[nextLine_++];
+    }
+    for (std::size_t line = 0; line < plots_.size(); ++line) {
+        if (plots_[line].Name == name) {
+            nextLine_ = line + 1;
+            return plots_[line];
         }
     }
     PlotLine& line = plots_.emplace_back(PlotLine{name, {}, {}});
