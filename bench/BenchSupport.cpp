@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "bench/AllocationCount.h"
 #include "bench/PriceData.h"
 
 namespace {
@@ -39,6 +40,10 @@ void RunFrom(const PluginLibrary& library, HostSession& session, std::int32_t fr
     library.Execute(&session.Record());
 }
 
+void CountAllocations(benchmark::State& state, std::uint64_t allocations, double bars) {
+    state.counters["allocs/bar"] = static_cast<double>(allocations) / bars / static_cast<double>(state.iterations());
+}
+
 void CountBars(benchmark::State& state, double bars) {
     state.counters["bars/s"] = benchmark::Counter(bars, benchmark::Counter::kIsIterationInvariantRate);
     // An inverted rate: seconds per bar, which the console shows as "806ns".
@@ -50,27 +55,33 @@ std::size_t BarsArgument(const benchmark::State& state) { return static_cast<std
 
 void MeasureHistory(benchmark::State& state, const PluginLibrary& library, const std::vector<PriceBar>& bars,
                     const std::vector<double>& params) {
+    std::uint64_t allocations = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto session = std::make_unique<HostSession>(bars);
         session->SetParams(params);
+        const std::uint64_t before = AllocationsSoFar();
         state.ResumeTiming();
         RunFrom(library, *session, 0);
         state.PauseTiming();
+        allocations += AllocationsSoFar() - before;
         session.reset();
         state.ResumeTiming();
     }
     CountBars(state, static_cast<double>(bars.size()));
+    CountAllocations(state, allocations, static_cast<double>(bars.size()));
 }
 
 void MeasureRecalculation(benchmark::State& state, const PluginLibrary& library, std::size_t count) {
     HostSession session(LastBars(count));
     RunFrom(library, session, 0);
     const auto last = static_cast<std::int32_t>(count - 1);
+    const std::uint64_t before = AllocationsSoFar();
     for (auto _ : state) {
         RunFrom(library, session, last);
     }
     CountBars(state, 1.0);
+    CountAllocations(state, AllocationsSoFar() - before, 1.0);
 }
 
 void MeasureAppend(benchmark::State& state, const PluginLibrary& library, std::size_t count) {
@@ -85,8 +96,10 @@ void MeasureAppend(benchmark::State& state, const PluginLibrary& library, std::s
         ++bar;
     };
     append();
+    const std::uint64_t before = AllocationsSoFar();
     for (auto _ : state) {
         append();
     }
     CountBars(state, 1.0);
+    CountAllocations(state, AllocationsSoFar() - before, 1.0);
 }

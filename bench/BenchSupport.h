@@ -19,8 +19,10 @@ const PluginLibrary& FloorLookupsPlugin();
 void RunFrom(const PluginLibrary& library, HostSession& session, std::int32_t from);
 
 // Reports the cost of the `bars` bars each iteration calculated: "per bar"
-// (time) and "bars/s".
+// (time) and "bars/s"; and "allocs/bar", the heap allocations of host and
+// plug-in together per bar.
 void CountBars(benchmark::State& state, double bars);
+void CountAllocations(benchmark::State& state, std::uint64_t allocations, double bars);
 
 // The benchmark's bar count, its first argument.
 std::size_t BarsArgument(const benchmark::State& state);

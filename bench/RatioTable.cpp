@@ -79,8 +79,12 @@ void RatioTable::PrintSpeed(std::ostream& out) const {
         const double base = nsPerBar(Find(baseline));
         return base > 0.0 ? Fixed(ns / base, 2) : std::string("–");
     };
-    out << "\n| benchmark | ns/bar | bars/s | × floor | × floor + lookups | × batch peer |\n"
-        << "|---|---:|---:|---:|---:|---:|\n";
+    const auto allocations = [](const Figures& figures) {
+        const auto counter = figures.Counters.find("allocs/bar");
+        return counter == figures.Counters.end() ? std::string("–") : Fixed(counter->second.value, 4);
+    };
+    out << "\n| benchmark | ns/bar | bars/s | × floor | × floor + lookups | × batch peer | allocs/bar |\n"
+        << "|---|---:|---:|---:|---:|---:|---:|\n";
     for (const std::string& name : order_) {
         const Figures& figures = figures_.at(name);
         const double ns = nsPerBar(&figures);
@@ -90,7 +94,7 @@ void RatioTable::PrintSpeed(std::ostream& out) const {
         const Baselines baselines = BaselinesOf(name);
         out << "| " << name << " | " << Fixed(ns, 1) << " | " << Fixed(1e9 / ns / 1e6, 2) << " M | "
             << ratio(ns, baselines.Floor) << " | " << ratio(ns, baselines.FloorLookups) << " | "
-            << ratio(ns, baselines.Peer) << " |\n";
+            << ratio(ns, baselines.Peer) << " | " << allocations(figures) << " |\n";
     }
 }
 
