@@ -1,5 +1,6 @@
 #include "bench/RatioTable.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 
@@ -53,13 +54,26 @@ void RatioTable::ReportRuns(const std::vector<Run>& runs) {
             continue;
         }
         const std::string name = run.run_name.str();
-        auto [entry, fresh] = figures_.try_emplace(name, Figures{name, run.counters});
-        if (fresh) {
-            order_.push_back(name);
-        } else if (aggregate) {
+        const Figures figures{name, {run.family_index, run.per_family_instance_index}, run.counters};
+        auto [entry, fresh] = figures_.try_emplace(name, figures);
+        if (!fresh && aggregate) {
             entry->second.Counters = run.counters;
         }
     }
+}
+
+std::vector<std::string> RatioTable::Order() const {
+    std::vector<const Figures*> runs;
+    for (const auto& [name, figures] : figures_) {
+        runs.push_back(&figures);
+    }
+    std::sort(runs.begin(), runs.end(),
+              [](const Figures* a, const Figures* b) { return a->Registered < b->Registered; });
+    std::vector<std::string> names;
+    for (const Figures* figures : runs) {
+        names.push_back(figures->Name);
+    }
+    return names;
 }
 
 const RatioTable::Figures* RatioTable::Find(const std::string& name) const {
@@ -85,7 +99,7 @@ void RatioTable::PrintSpeed(std::ostream& out) const {
     };
     out << "\n| benchmark | ns/bar | bars/s | × floor | × floor + lookups | × batch peer | allocs/bar |\n"
         << "|---|---:|---:|---:|---:|---:|---:|\n";
-    for (const std::string& name : order_) {
+    for (const std::string& name : Order()) {
         const Figures& figures = figures_.at(name);
         const double ns = nsPerBar(&figures);
         if (ns <= 0.0) {
@@ -100,7 +114,7 @@ void RatioTable::PrintSpeed(std::ostream& out) const {
 
 void RatioTable::PrintMemory(std::ostream& out) const {
     bool header = false;
-    for (const std::string& name : order_) {
+    for (const std::string& name : Order()) {
         const benchmark::UserCounters& counters = figures_.at(name).Counters;
         const auto record = counters.find("record B/bar");
         if (record == counters.end()) {

@@ -2,8 +2,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The console report, followed by the results table: each figure in ns per
@@ -20,6 +22,7 @@ public:
 private:
     struct Figures {
         std::string Name;
+        std::pair<std::int64_t, std::int64_t> Registered;  // family, then instance
         benchmark::UserCounters Counters;
     };
 
@@ -27,6 +30,8 @@ private:
     void PrintSpeed(std::ostream& out) const;
     void PrintMemory(std::ostream& out) const;
 
-    std::vector<std::string> order_;
+    // Names in the order of registration, however the runs were interleaved.
+    std::vector<std::string> Order() const;
+
     std::map<std::string, Figures> figures_;
 };
