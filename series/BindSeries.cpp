@@ -26,6 +26,11 @@ void BindNew(SeriesRef& ref, std::uint64_t key) {
     ref.Index = position;
 }
 
+const std::uint64_t* FindPosition(const SeriesIndexMap& index, std::uint64_t key) {
+    const auto found = index.find(key);
+    return found == index.end() ? nullptr : &found->second;
+}
+
 void RefusePosition() { throw std::out_of_range("series index names no series"); }
 
 }  // namespace bind_detail

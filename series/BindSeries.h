@@ -29,6 +29,10 @@ namespace bind_detail {
 void BindNew(SeriesRef& ref, std::uint64_t key);
 [[noreturn]] void RefusePosition();
 
+// The position the index holds for key, or null. One shared copy of the tree
+// walk predicts better than one copy inlined at every binding.
+const std::uint64_t* FindPosition(const SeriesIndexMap& index, std::uint64_t key);
+
 inline void BindFound(SeriesRef& ref, std::uint64_t position, bool declared) {
     SeriesTableArray& table = ref.Owner->SeriesTable;
     if (position >= table.size()) {
@@ -57,10 +61,8 @@ inline SeriesRef& BindSeries(SeriesRef& ref, std::uint64_t key, bool declared) {
     if (ref.Owner == nullptr) {
         return ref;
     }
-    const SeriesIndexMap& index = ref.Owner->SeriesIndex;
-    const auto found = index.find(key);
-    if (found != index.end()) {
-        bind_detail::BindFound(ref, found->second, declared);
+    if (const std::uint64_t* position = bind_detail::FindPosition(ref.Owner->SeriesIndex, key)) {
+        bind_detail::BindFound(ref, *position, declared);
     } else {
         bind_detail::BindNew(ref, key);
     }
