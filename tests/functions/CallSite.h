@@ -1,16 +1,13 @@
 #pragma once
 
-#include <bit>
-#include <cmath>
 #include <cstdint>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "host/CSystemFuncs.h"
 #include "series/BindSeries.h"
 #include "series/PathKey.h"
 #include "stand_in_host/HostSession.h"
+#include "tests/support/SameDouble.h"
 
 // One call site of a series function, calculated bar by bar the way a formula
 // calls it: the argument bound as a temporary of its own first, then the
@@ -53,19 +50,3 @@ private:
     CSystemFuncs context_{&session_.Record()};
 };
 
-// Bit for bit, except that any NaN matches any NaN.
-inline testing::AssertionResult SameDouble(double actual, double expected) {
-    if ((std::isnan(actual) && std::isnan(expected)) ||
-        std::bit_cast<std::uint64_t>(actual) == std::bit_cast<std::uint64_t>(expected)) {
-        return testing::AssertionSuccess();
-    }
-    return testing::AssertionFailure() << testing::PrintToString(actual) << " is not "
-                                       << testing::PrintToString(expected);
-}
-
-inline void ExpectSameSeries(const std::vector<double>& actual, const std::vector<double>& expected) {
-    ASSERT_EQ(actual.size(), expected.size());
-    for (std::size_t bar = 0; bar < actual.size(); ++bar) {
-        EXPECT_TRUE(SameDouble(actual[bar], expected[bar])) << "bar " << bar;
-    }
-}
