@@ -24,6 +24,10 @@ foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
 endforeach()
 add_custom_target(windows_runtime ALL DEPENDS ${KDJ_RUNTIME_DLLS})
 
+if(CMAKE_CROSSCOMPILING)
+  include(${CMAKE_CURRENT_LIST_DIR}/TargetPackages.cmake)
+endif()
+
 # Cross-built programs run under Wine, in a prefix of this build tree's own.
 # Its debug channels are off; the .NET and HTML runtimes, which nothing here
 # needs, are not installed into it.
