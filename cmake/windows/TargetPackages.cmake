@@ -11,22 +11,23 @@ function(kdj_announce_package name body)
   set(${name}_DIR ${KDJ_TARGET_PACKAGES}/${name} CACHE PATH "${name} for the target" FORCE)
 endfunction()
 
-# GoogleTest, from the sources that Debian's googletest package installs.
+# GoogleTest and GoogleMock, from the sources that Debian's googletest package
+# installs.
 if(KDJ_BUILD_TESTS)
   set(KDJ_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources, built for the target")
   if(NOT EXISTS ${KDJ_GOOGLETEST_SOURCE}/CMakeLists.txt)
     message(FATAL_ERROR "no GoogleTest sources in ${KDJ_GOOGLETEST_SOURCE}: install Debian's googletest")
   endif()
-  set(BUILD_GMOCK OFF)
+  set(BUILD_GMOCK ON)
   set(INSTALL_GTEST OFF)
   add_subdirectory(${KDJ_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
   # The project's warnings are for its own code; GoogleTest keeps its own.
-  foreach(target gtest gtest_main)
+  foreach(target gtest gtest_main gmock gmock_main)
     get_target_property(options ${target} COMPILE_OPTIONS)
     list(FILTER options EXCLUDE REGEX "^-W")
     set_target_properties(${target} PROPERTIES COMPILE_OPTIONS "${options}")
   endforeach()
-  # Its targets GTest::gtest and GTest::gtest_main are there already.
+  # Its targets GTest::gtest, GTest::gmock and their mains are there already.
   kdj_announce_package(GTest "")
 endif()
 
