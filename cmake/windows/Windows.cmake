@@ -30,13 +30,13 @@ endif()
 
 # Cross-built programs run under Wine, in a prefix of this build tree's own.
 # Its debug channels are off; the .NET and HTML runtimes, which nothing here
-# needs, are not installed into it.
+# needs, are not installed into it, and no menu entries are made outside it.
 if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
   find_program(KDJ_WINE NAMES wine64 wine PATHS /usr/lib/wine DOC "Wine, to run the Windows programs")
   if(KDJ_WINE)
     set(KDJ_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env WINEPREFIX=${KDJ_WINE_PREFIX} WINEDEBUG=-all
-      WINEDLLOVERRIDES=mscoree,mshtml= ${KDJ_WINE})
+      WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe= ${KDJ_WINE})
   else()
     message(WARNING "Wine not found: the Windows programs are built but not run")
   endif()
