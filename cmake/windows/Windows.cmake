@@ -1,5 +1,5 @@
-# The Windows build: one C++ runtime for every module, its DLLs beside the
-# binaries, and, when cross-built, the programs run under Wine.
+# The Windows build with MinGW-w64: one C++ runtime for every module, its DLLs
+# beside the binaries, and, when cross-built, the programs run under Wine.
 
 # Host, plug-in and tests share the runtime DLLs, so that the containers the
 # plug-in grows in the host's record use the host's heap and exceptions cross
@@ -37,8 +37,8 @@ if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
     set(KDJ_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env WINEPREFIX=${KDJ_WINE_PREFIX} WINEDEBUG=-all
       WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe= ${KDJ_WINE})
-  else()
-    message(WARNING "Wine not found: the Windows programs are built but not run")
+  elseif(KDJ_BUILD_TESTS)
+    message(FATAL_ERROR "Wine runs the Windows tests: install Debian's wine64, or build with KDJ_BUILD_TESTS=OFF")
   endif()
 endif()
 
@@ -46,9 +46,6 @@ endif()
 # cases in one emulated process. Under Wine every test first waits for the
 # build tree's prefix, which is made once, by the first run.
 function(kdj_add_emulated_test target)
-  if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
-    return()
-  endif()
   add_test(NAME ${target} COMMAND ${target})
   if(KDJ_WINE_PREFIX)
     if(NOT TEST wine_prefix)
