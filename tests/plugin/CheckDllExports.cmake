@@ -1,9 +1,10 @@
 # Fails unless the DLL's export directory names it KDJ.dll and holds exactly
 # one export, by name, Execute, and unless the DLL imports the host library and
 # the shared C++ runtime (so that host and plug-in share one heap). Read with
-# the target's objdump -p.
+# objdump -p, MinGW-w64's or the build machine's (both read PE files).
 cmake_minimum_required(VERSION 3.25)
 
+find_program(OBJDUMP NAMES x86_64-w64-mingw32-objdump objdump REQUIRED)
 execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY} OUTPUT_VARIABLE headers RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${OBJDUMP} -p failed on ${LIBRARY}")
