@@ -6,7 +6,12 @@
 // FailAllocationAt(k) the k-th allocation from then on (counting from 1)
 // throws std::bad_alloc, once; k = 0 fails none. Either way the count starts
 // again, and AllocationCount() tells how many allocations came since.
-// On Windows the replacement reaches only the program's own code: a DLL, the
-// loaded plug-in among them, keeps the C++ runtime's operator new.
 void FailAllocationAt(std::size_t k);
 std::size_t AllocationCount();
+
+// On Linux the dynamic linker binds every library of the program to the
+// replacement. A Windows DLL binds its own imports of the C++ runtime's
+// operator new and delete: ShareAllocatorWith points those of the loaded DLL
+// `module` at the replacement (the host library is done at start-up). It does
+// nothing elsewhere or for a DLL that is not loaded.
+void ShareAllocatorWith(const char* module);
