@@ -1,7 +1,8 @@
-# Fails unless the DLL's export directory names it KDJ.dll and holds exactly
-# one export, by name, Execute, and unless the DLL imports the host library and
-# the shared C++ runtime (so that host and plug-in share one heap). Read with
-# objdump -p, MinGW-w64's or the build machine's (both read PE files).
+# Fails unless the DLL is a PE32+ x86-64 image whose export directory names it
+# KDJ.dll and holds exactly one export, by name, Execute, and unless it imports
+# the host library and the shared C++ runtime (so that host and plug-in share
+# one heap). Read with objdump -p, MinGW-w64's or the build machine's (both
+# read PE files).
 cmake_minimum_required(VERSION 3.25)
 
 find_program(OBJDUMP NAMES x86_64-w64-mingw32-objdump objdump REQUIRED)
@@ -10,6 +11,9 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "${OBJDUMP} -p failed on ${LIBRARY}")
 endif()
 
+if(NOT headers MATCHES "file format pei-x86-64\n" OR NOT headers MATCHES "\nMagic[ \t]+020b[ \t]")
+  message(FATAL_ERROR "${LIBRARY} is not a PE32+ x86-64 image")
+endif()
 if(NOT headers MATCHES "The Export Tables")
   message(FATAL_ERROR "${LIBRARY} has no export directory")
 endif()
