@@ -20,6 +20,7 @@
 #include "series/Numeric.h"
 #include "series/PathKey.h"
 #include "stand_in_host/HostSession.h"
+#include "tests/support/Plugin.h"
 
 namespace {
 
@@ -193,6 +194,31 @@ TEST(LongWindowTest, AbsurdLengthsReachAsDeepAsTheyAsk) {
             std::int32_t depth = 0;
             RunSite(function, history, c.length, depth);
             EXPECT_EQ(depth, c.depth) << "length " << c.length;
+        }
+    }
+}
+
+// The whole plug-in, as a host whose user typed a few zeros too many calls
+// it: every bar is calculated and published, and the depth is the reach of
+// the deepest term of bar 0.
+TEST(LongWindowTest, ExecuteCalculatesEveryBarWithAbsurdLengths) {
+    const struct {
+        double length;
+        std::int32_t depth;
+    } cases[] = {{1e9, 999999999}, {2147483648.0, 2147483647}, {1e10, 0}};
+    std::vector<PriceBar> bars;
+    for (int i = 0; i < 2000; ++i) {
+        const double mid = 100.0 + 10.0 * std::sin(i * 0.1);
+        bars.push_back(PriceBar{mid + 1.0, mid - 1.0, mid + 0.5 * std::cos(i * 0.7)});
+    }
+    for (const auto& c : cases) {
+        HostSession session(bars);
+        session.SetParams({c.length, c.length, c.length});
+        RunFrom(session, 0);
+        EXPECT_EQ(session.Record().CurrentBar, 1999);
+        EXPECT_EQ(session.Record().LookbackDepth, c.depth) << "length " << c.length;
+        for (std::int32_t bar = 0; bar < 2000; ++bar) {
+            ASSERT_TRUE(session.Plot(bar, "K").has_value()) << "length " << c.length << " bar " << bar;
         }
     }
 }
