@@ -18,6 +18,7 @@ endif()
 # The plug-in's code, also linked into the unit tests.
 add_library(kdj_engine STATIC
   series/BindSeries.cpp
+  functions/AddRepeatedly.cpp
   functions/SummationFC.cpp
   functions/AverageFC.cpp
   functions/ExtremesFC.cpp
