@@ -87,6 +87,7 @@ TEST(ExhaustedMemoryTest, EveryFailedAllocationLeavesARecordThatCarriesOn) {
     const std::vector<Call> run = TheRun();
     HostSession undisturbed;
     std::vector<std::size_t> allocations;
+    allocations.reserve(run.size());
     for (const Call& call : run) {
         call.Prepare(undisturbed);
         FailAllocationAt(0);
