@@ -1,0 +1,3 @@
+#include "tools/kdj/Commands.h"
+
+int LiveCommand(const CalculationRequest&) { return 1; }
