@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "tools/kdj/Chart.h"
 #include "tools/kdj/OutputFile.h"
 #include "tools/kdj/OutputTable.h"
 
@@ -16,6 +17,14 @@ void CheckFirstBar(const PriceFile& prices, const RunSettings& settings) {
 
 void WriteCalculation(const CalculationRequest& request, const PriceFile& prices,
                       const std::vector<BarOutputs>& outputs) {
+    // The chart first: a table on standard output is then only printed when
+    // everything else has been written.
+    if (!request.Chart.empty()) {
+        ChartSettings chart;
+        chart.Last = request.Last;
+        chart.Params = request.Settings.Params;
+        WriteFileWhole(request.Chart, RenderChart(prices, outputs, chart));
+    }
     const std::string table = FormatTable(prices, outputs);
     if (request.Out.empty()) {
         WriteStandardOutput(table);

@@ -55,8 +55,9 @@ std::vector<SampleBar> SampleSeries(const SampleSettings& settings) {
     // Volatility clusters: each day's variance follows the last move and the
     // last variance, around a long-run daily volatility of 1.6%.
     constexpr double LongRunVariance = 0.016 * 0.016;
-    constexpr double Reaction = 0.09;
-    constexpr double Persistence = 0.89;
+    constexpr double Reaction = 0.08;
+    constexpr double Persistence = 0.88;
+    constexpr double Ceiling = 6.0 * LongRunVariance;
     constexpr double Floor = LongRunVariance * (1.0 - Reaction - Persistence);
     constexpr double Drift = 0.0002;
 
@@ -81,7 +82,7 @@ std::vector<SampleBar> SampleSeries(const SampleSettings& settings) {
             bars.push_back(sample);
             continue;
         }
-        variance = Floor + Reaction * lastMove * lastMove + Persistence * variance;
+        variance = std::min(Ceiling, Floor + Reaction * lastMove * lastMove + Persistence * variance);
         const double volatility = std::sqrt(variance);
         double gap = 0.0;
         if (bar > 0 && draws.Chance(0.05)) {
@@ -92,11 +93,11 @@ std::vector<SampleBar> SampleSeries(const SampleSettings& settings) {
         const double next = OnGrid(open * std::exp(move));
         const double high = OnGrid(std::max(open, next) * std::exp(0.5 * volatility * std::fabs(draws.Normal())));
         const double low = OnGrid(std::min(open, next) * std::exp(-0.5 * volatility * std::fabs(draws.Normal())));
-        lastMove = std::log(next / close);
+        lastMove = std::log(next / open);
         close = next;
         sample.Prices = PriceRow{sample.Prices.Time, open, high, low, close};
         sample.Volume = static_cast<std::int64_t>(
-            std::round(800'000.0 * std::exp(0.35 * draws.Normal()) * (1.0 + 25.0 * std::fabs(lastMove))));
+            std::round(800'000.0 * std::exp(0.35 * draws.Normal()) * (1.0 + 25.0 * std::fabs(std::log(close / open) + gap))));
         bars.push_back(sample);
     }
     return bars;
