@@ -194,7 +194,8 @@ PriceFile ParsePriceText(std::string_view text, const std::string& name) {
             const CsvField& field = row.Fields[columns.Time];
             throw InputError(name, field.Place.Line, field.Place.Column,
                              fmt::format("time {} goes backwards: the row before has {}",
-                                         FormatTimestamp(bar.Time, true), FormatTimestamp(file.Rows.back().Time, true)));
+                                         FormatTimestamp(bar.Time, !IsMidnight(bar.Time)),
+                                         FormatTimestamp(file.Rows.back().Time, !IsMidnight(file.Rows.back().Time))));
         }
         std::array<double, 4> prices{};
         for (std::size_t i = 0; i < prices.size(); ++i) {
