@@ -12,12 +12,13 @@ extern "C" void Execute(CQZBaseData* record) {
         return;
     }
     CSystemFuncs context(record);
-    const bool supplied = record->ParamsFirst != record->ParamsEnd;
+    // Whether there are parameters, and how many, is settled once per call.
+    const std::size_t held = CountParameterRecords(*record);
     // The counter is the loop's own: a bar number the host writes into
     // CurrentBar during a checkout is overwritten at the next bar.
     for (std::int32_t bar = std::max(record->CurrentBar, 0); bar < record->BarCount; ++bar) {
         record->CurrentBar = bar;
-        const KdjParameters parameters = supplied ? ReadParameters(*record) : DefaultParameters;
+        const KdjParameters parameters = held > 0 ? ReadParameters(*record, held) : DefaultParameters;
         KDJ(context, parameters.N, parameters.M1, parameters.M2);
         context.BarCheckout();
     }

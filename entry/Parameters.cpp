@@ -2,15 +2,16 @@
 
 #include <cstdint>
 
-KdjParameters ReadParameters(const CQZBaseData& record) {
-    // Counted from the addresses, so that an end before the start holds none.
+std::size_t CountParameterRecords(const CQZBaseData& record) {
     const auto first = reinterpret_cast<std::uintptr_t>(record.ParamsFirst);
     const auto end = reinterpret_cast<std::uintptr_t>(record.ParamsEnd);
-    const std::uintptr_t held = end > first ? (end - first) / sizeof(ParamRecord) : 0;
+    return end > first ? (end - first) / sizeof(ParamRecord) : 0;
+}
 
+KdjParameters ReadParameters(const CQZBaseData& record, std::size_t held) {
     KdjParameters parameters = DefaultParameters;
     double* const slots[] = {&parameters.N, &parameters.M1, &parameters.M2};
-    for (std::uintptr_t i = 0; i < held && i < 3; ++i) {
+    for (std::size_t i = 0; i < held && i < 3; ++i) {
         *slots[i] = record.ParamsFirst[i].Value;
     }
     return parameters;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "host/CQZBaseData.h"
 
 struct KdjParameters {
@@ -10,6 +12,11 @@ struct KdjParameters {
 
 inline constexpr KdjParameters DefaultParameters{14.0, 3.0, 3.0};
 
-// N, M1 and M2 from the values of parameter records 0, 1 and 2, as they stand;
-// a record that the array does not hold gives its default.
-KdjParameters ReadParameters(const CQZBaseData& record);
+// How many whole parameter records the host's array holds, counted from its
+// two addresses; an end before the start holds none.
+std::size_t CountParameterRecords(const CQZBaseData& record);
+
+// N, M1 and M2 from the values of parameter records 0, 1 and 2 as they stand,
+// read afresh from Params (first); a record beyond the `held` ones keeps its
+// default, so a short array is never read past its end.
+KdjParameters ReadParameters(const CQZBaseData& record, std::size_t held);

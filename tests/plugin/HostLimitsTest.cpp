@@ -1,1 +1,99 @@
+#include <memory>
+#include <stdexcept>
 
+#include <gtest/gtest.h>
+
+#include "series/PathKey.h"
+#include "tests/support/Plugin.h"
+#include "tests/support/SameDouble.h"
+
+namespace {
+
+const std::vector<PriceBar> SixBars{{12, 8, 11}, {13, 9, 10}, {11, 10, 10.5}, {14, 9.5, 13}, {12.5, 10.5, 11}, {13.5, 11, 13}};
+
+std::unique_ptr<HostSession> Calculated(const std::vector<double>& params) {
+    auto session = std::make_unique<HostSession>(SixBars);
+    session->SetParams(params);
+    RunFrom(*session, 0);
+    return session;
+}
+
+void ExpectSamePlots(const HostSession& actual, const HostSession& expected) {
+    for (std::int32_t bar = 0; bar < 6; ++bar) {
+        const BarPlots a = PlotsAt(actual, bar);
+        const BarPlots e = PlotsAt(expected, bar);
+        EXPECT_TRUE(SameDouble(a.K, e.K)) << bar;
+        EXPECT_TRUE(SameDouble(a.D, e.D)) << bar;
+        EXPECT_TRUE(SameDouble(a.J, e.J)) << bar;
+    }
+}
+
+TEST(HostLimitsTest, NullRecordReturnsAtOnce) { Plugin().Execute(nullptr); }
+
+// Records the host did not supply take their defaults.
+TEST(HostLimitsTest, ShortParameterArraysTakeDefaultsForTheMissingRecords) {
+    ExpectSamePlots(*Calculated({9}), *Calculated({9, 3, 3}));
+    ExpectSamePlots(*Calculated({9, 2}), *Calculated({9, 2, 3}));
+}
+
+TEST(HostLimitsTest, ParameterEndBeforeItsStartCountsAsNone) {
+    HostSession reversed(SixBars);
+    reversed.SetParams({9, 2, 4});
+    std::swap(reversed.Record().ParamsFirst, reversed.Record().ParamsEnd);
+    RunFrom(reversed, 0);
+    ExpectSamePlots(reversed, *Calculated({}));
+}
+
+TEST(HostLimitsTest, ParameterArrayShorterThanOneRecordCountsAsNone) {
+    HostSession session(SixBars);
+    session.SetParams({9, 2, 4});
+    session.Record().ParamsEnd =
+        reinterpret_cast<ParamRecord*>(reinterpret_cast<std::byte*>(session.Record().ParamsFirst) + 55);
+    RunFrom(session, 0);
+    ExpectSamePlots(session, *Calculated({}));
+}
+
+// Bars before 0 do not exist: the calculation starts at bar 0.
+TEST(HostLimitsTest, NegativeCurrentBarStartsAtBarZero) {
+    for (const std::int32_t entry : {-1, -7, INT32_MIN}) {
+        SCOPED_TRACE(entry);
+        HostSession session(SixBars);
+        RunFrom(session, entry);
+        ExpectSamePlots(session, *Calculated({}));
+        EXPECT_EQ(session.Record().CurrentBar, 5);
+        for (const auto& series : session.Record().SeriesTable) {
+            EXPECT_EQ(series.size(), 6u);
+        }
+    }
+}
+
+TEST(HostLimitsTest, NegativeCurrentBarWithNothingToCalculateChangesNothing) {
+    HostSession session;
+    RunFrom(session, -3);
+    EXPECT_EQ(session.Record().CurrentBar, -3);
+    EXPECT_TRUE(session.Record().SeriesTable.empty());
+}
+
+// A position that names no series is refused before anything is touched.
+TEST(HostLimitsTest, IndexPositionOutsideTheTableIsRefused) {
+    HostSession session(SixBars);
+    CQZBaseData& record = session.Record();
+    record.SeriesIndex.emplace(PathKey(0, "/v1"), 5);
+    record.SeriesTable.push_back({1.0});
+    EXPECT_THROW(RunFrom(session, 0), std::out_of_range);
+    EXPECT_EQ(record.SeriesIndex.size(), 1u);
+    ASSERT_EQ(record.SeriesTable.size(), 1u);
+    EXPECT_EQ(record.SeriesTable[0], std::vector<double>{1.0});
+}
+
+// A record that met a refusal is still usable once the host mends its index.
+TEST(HostLimitsTest, RecordStaysUsableAfterARefusal) {
+    HostSession session(SixBars);
+    session.Record().SeriesIndex.emplace(PathKey(0, "/v1"), 99);
+    EXPECT_THROW(RunFrom(session, 0), std::out_of_range);
+    session.Record().SeriesIndex.clear();
+    RunFrom(session, 0);
+    ExpectSamePlots(session, *Calculated({}));
+}
+
+}  // namespace

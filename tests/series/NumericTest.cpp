@@ -10,6 +10,7 @@
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double Infinity = std::numeric_limits<double>::infinity();
 
 TEST(Numeric, ConstantBitPatterns) {
     EXPECT_EQ(std::bit_cast<std::uint64_t>(InvalidNumeric), 0x7FEFFFFFFFFFFFFFu);
@@ -25,7 +26,7 @@ TEST(Numeric, RoundCount) {
     } cases[] = {
         {14.0, 14}, {13.8, 14}, {13.7, 13}, {2.8, 3}, {2.5, 2}, {0.8, 1}, {0.0, 0}, {-0.0, 0}, {-0.5, 0},
         {-0.8, -1}, {-2.5, -2}, {-2.8, -3}, {1.7999999999999998, 1}, {1e10, INT32_MIN}, {-1e10, INT32_MIN},
-        {NaN, INT32_MIN}, {INFINITY, INT32_MIN}, {-INFINITY, INT32_MIN}, {2147483647.0, 2147483647},
+        {NaN, INT32_MIN}, {Infinity, INT32_MIN}, {-Infinity, INT32_MIN}, {2147483647.0, 2147483647},
         {2147483647.8, INT32_MIN}, {2147483646.9, 2147483647}, {2147483648.8, INT32_MIN},
         {-2147483648.0, INT32_MIN}, {-2147483647.0, -2147483647}, {-2147483647.9, INT32_MIN},
         {-2147483648.7, INT32_MIN}, {5e-324, 0},
@@ -49,7 +50,7 @@ TEST(Numeric, RelationsAtTheBounds) {
         {1e-7, 0.0, false, false, false, true, true},      // d exactly 1e-7
         {1.0, 0.0, false, false, false, true, true},       // above
         {NaN, 0.0, false, false, false, false, true},      // NaN
-        {INFINITY, INFINITY, false, false, false, false, true},
+        {Infinity, Infinity, false, false, false, false, true},
         {InvalidNumeric, InvalidNumeric, true, false, true, true, false},
     };
     for (const auto& c : cases) {

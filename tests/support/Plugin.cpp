@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "series/PathKey.h"
+
 const PluginLibrary& Plugin() {
     static const PluginLibrary plugin(PluginLibrary::BesideExecutable());
     return plugin;
@@ -18,3 +20,10 @@ BarPlots PlotsAt(const HostSession& session, std::int32_t bar) {
     };
     return BarPlots{value("K"), value("D"), value("J"), value("Ref1"), value("Ref2")};
 }
+
+double KeptAt(const HostSession& session, const char* path, std::int32_t bar) {
+    const CQZBaseData& record = session.Record();
+    return record.SeriesTable.at(record.SeriesIndex.at(PathKey(0, path))).at(static_cast<std::size_t>(bar));
+}
+
+std::vector<PriceBar> Repeated(PriceBar prices, std::size_t count) { return std::vector<PriceBar>(count, prices); }

@@ -17,3 +17,9 @@ struct BarPlots {
     double K, D, J, Ref1, Ref2;
 };
 BarPlots PlotsAt(const HostSession& session, std::int32_t bar);
+
+// The slot of `bar` in the record's series of the full path `path`.
+double KeptAt(const HostSession& session, const char* path, std::int32_t bar);
+
+// The same prices at every bar.
+std::vector<PriceBar> Repeated(PriceBar prices, std::size_t count);
