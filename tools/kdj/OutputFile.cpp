@@ -12,6 +12,7 @@
 #if defined(_WIN32)
 #  include <fcntl.h>
 #  include <io.h>
+#  include <share.h>
 #  include <sys/stat.h>
 #  include <windows.h>
 #else
@@ -63,7 +64,11 @@ bool CloseFile(int descriptor) {
 
 bool Replace(const std::filesystem::path& from, const std::filesystem::path& to) {
 #if defined(_WIN32)
-    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0) {
+        return true;
+    }
+    errno = EACCES;  // the reason is in GetLastError, which strerror does not read
+    return false;
 #else
     return std::rename(from.c_str(), to.c_str()) == 0;
 #endif
