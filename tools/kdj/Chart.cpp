@@ -50,8 +50,11 @@ void ValueAxisMarks(std::string& svg, const char* id, const ValueAxis& axis, con
         const double y = scale(tick);
         svg += fmt::format("<line x1=\"{:.1f}\" y1=\"{:.1f}\" x2=\"{:.1f}\" y2=\"{:.1f}\" stroke=\"{}\"/>\n", Left, y,
                            Right, y, GridColour);
-        svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" dominant-baseline=\"middle\">{:.{}f}</text>\n", Right + 6.0,
-                           y, tick, axis.Decimals);
+        // Prices of a million and more in short form, to fit beside the pane.
+        const std::string label =
+            std::fabs(tick) >= 1e6 ? fmt::format("{:.3g}", tick) : fmt::format("{:.{}f}", tick, axis.Decimals);
+        svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" dominant-baseline=\"middle\">{}</text>\n", Right + 6.0,
+                           y, label);
     }
     svg += "</g>\n";
 }
@@ -122,18 +125,23 @@ void Legend(std::string& svg, const std::vector<BarOutputs>& outputs) {
     svg += "<g id=\"legend\" font-size=\"12\">\n";
     double x = Left + 8.0;
     const double y = OscillatorTop + 14.0;
+    std::string items;
     for (std::size_t output = 0; output < OutputNames.size(); ++output) {
         const std::optional<double> last = LastValue(outputs, output);
         const std::string text =
             fmt::format("{} {}", OutputNames[output], last ? fmt::format("{:.2f}", *last) : std::string("-"));
-        svg += fmt::format("<line x1=\"{:.1f}\" y1=\"{:.1f}\" x2=\"{:.1f}\" y2=\"{:.1f}\" stroke=\"{}\" "
-                           "stroke-width=\"2\"{}/>\n",
+        items += fmt::format("<line x1=\"{:.1f}\" y1=\"{:.1f}\" x2=\"{:.1f}\" y2=\"{:.1f}\" stroke=\"{}\" "
+                             "stroke-width=\"2\"{}/>\n",
                            x, y - 4.0, x + 18.0, y - 4.0, LineColours[output],
                            output >= FirstLevel ? " stroke-dasharray=\"4 2\"" : "");
-        svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\">{}</text>\n", x + 22.0, y, SvgText(text));
+        items += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\">{}</text>\n", x + 22.0, y, SvgText(text));
         x += 34.0 + 7.0 * static_cast<double>(text.size());
     }
-    svg += "</g>\n";
+    // A backing, so that the lines do not run through the legend.
+    svg += fmt::format("<rect x=\"{:.1f}\" y=\"{:.1f}\" width=\"{:.1f}\" height=\"20\" fill=\"white\" "
+                       "fill-opacity=\"0.85\"/>\n",
+                       Left + 2.0, OscillatorTop + 2.0, x - Left + 4.0);
+    svg += items + "</g>\n";
 }
 
 void DateAxis(std::string& svg, const std::vector<PriceRow>& rows, const Slots& slots) {
@@ -146,6 +154,9 @@ void DateAxis(std::string& svg, const std::vector<PriceRow>& rows, const Slots& 
     svg += "<g id=\"date-axis\" font-size=\"11\" fill=\"#555\" text-anchor=\"middle\">\n";
     for (const TimeLabel& label : TimeLabels(times, most)) {
         const double x = slots.Centre(label.Bar);
+        if (x < Left + 30.0 || x > Right - 30.0) {
+            continue;  // a label half outside the panes
+        }
         for (const auto& [top, bottom] : {std::pair{PriceTop, PriceBottom}, std::pair{OscillatorTop, OscillatorBottom}}) {
             svg += fmt::format("<line x1=\"{0:.1f}\" y1=\"{1:.1f}\" x2=\"{0:.1f}\" y2=\"{2:.1f}\" stroke=\"{3}\"/>\n", x,
                                top, bottom, GridColour);
@@ -156,7 +167,7 @@ void DateAxis(std::string& svg, const std::vector<PriceRow>& rows, const Slots& 
     svg += "</g>\n";
 }
 
-std::string Title(const PriceFile& prices, const ChartSettings& settings) {
+std::string Title(const PriceFile& prices, const ChartSettings& settings, std::size_t group) {
     const std::size_t slash = prices.Name.find_last_of("/\\");
     const std::string file = slash == std::string::npos ? prices.Name : prices.Name.substr(slash + 1);
     std::string params;
@@ -164,7 +175,8 @@ std::string Title(const PriceFile& prices, const ChartSettings& settings) {
         params += params.empty() ? "" : ",";
         params += ShortestText(value);
     }
-    return fmt::format("{}  KDJ({})", file, params);
+    const std::string merged = group > 1 ? fmt::format("  (each candle {} bars)", group) : std::string();
+    return fmt::format("{}  KDJ({}){}", file, params, merged);
 }
 
 // The lowest and highest finite K, D and J shown, with 0 and 100 always in view.
@@ -182,6 +194,36 @@ std::pair<double, double> OscillatorRange(const std::vector<BarOutputs>& outputs
     return {low, high};
 }
 
+// The bars as drawn: with more bars than the pane has pixels, each candle
+// stands for `Group` bars in a row (its first open, highest high, lowest low
+// and last close), and the lines show the last bar of each group.
+struct ShownBars {
+    std::vector<PriceRow> Rows;
+    std::vector<BarOutputs> Outputs;
+    std::size_t Group;
+};
+
+ShownBars Merged(const std::vector<PriceRow>& rows, const std::vector<BarOutputs>& outputs) {
+    const auto most = static_cast<std::size_t>(Right - Left);
+    const std::size_t group = std::max<std::size_t>(1, (rows.size() + most - 1) / most);
+    if (group == 1) {
+        return ShownBars{rows, outputs, 1};
+    }
+    ShownBars shown{{}, {}, group};
+    for (std::size_t first = 0; first < rows.size(); first += group) {
+        const std::size_t last = std::min(first + group, rows.size()) - 1;
+        PriceRow merged = rows[first];
+        for (std::size_t bar = first + 1; bar <= last; ++bar) {
+            merged.High = std::max(merged.High, rows[bar].High);
+            merged.Low = std::min(merged.Low, rows[bar].Low);
+        }
+        merged.Close = rows[last].Close;
+        shown.Rows.push_back(merged);
+        shown.Outputs.push_back(outputs[last]);
+    }
+    return shown;
+}
+
 }  // namespace
 
 std::string RenderChart(const PriceFile& prices, const std::vector<BarOutputs>& allOutputs,
@@ -189,9 +231,11 @@ std::string RenderChart(const PriceFile& prices, const std::vector<BarOutputs>& 
     const std::size_t count = settings.Last > 0 ? std::min(prices.Rows.size(), static_cast<std::size_t>(settings.Last))
                                                 : prices.Rows.size();
     const auto first = static_cast<std::ptrdiff_t>(prices.Rows.size() - count);
-    const std::vector<PriceRow> rows(prices.Rows.begin() + first, prices.Rows.end());
-    const std::vector<BarOutputs> outputs(allOutputs.begin() + first, allOutputs.end());
-    const Slots slots{(Right - Left) / static_cast<double>(std::max<std::size_t>(count, 1))};
+    const ShownBars shown = Merged({prices.Rows.begin() + first, prices.Rows.end()},
+                                   {allOutputs.begin() + first, allOutputs.end()});
+    const std::vector<PriceRow>& rows = shown.Rows;
+    const std::vector<BarOutputs>& outputs = shown.Outputs;
+    const Slots slots{(Right - Left) / static_cast<double>(std::max<std::size_t>(rows.size(), 1))};
 
     double low = std::numeric_limits<double>::infinity();
     double high = -low;
@@ -213,7 +257,7 @@ std::string RenderChart(const PriceFile& prices, const std::vector<BarOutputs>& 
         "font-family=\"Helvetica, Arial, sans-serif\">\n"
         "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n"
         "<text id=\"title\" x=\"{2}\" y=\"26\" font-size=\"16\" font-weight=\"bold\">{3}</text>\n",
-        Width, Height, Left, SvgText(Title(prices, settings)));
+        Width, Height, Left, SvgText(Title(prices, settings, shown.Group)));
 
     svg += "<g id=\"price-pane\">\n";
     PaneFrame(svg, "price-pane", PriceTop, PriceBottom);

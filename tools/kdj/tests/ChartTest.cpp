@@ -113,4 +113,16 @@ TEST_F(KdjTest, ChartStaysWellFormedWithMarkupInTheFileNameAndGapsInTheLines) {
     EXPECT_EQ(PointsIn(svg.Text("//svg:path[@id='line-K']/@d")), 4U);
 }
 
+TEST_F(KdjTest, ChartWithMoreBarsThanPixelsMergesThemIntoCandlesOfSeveralBars) {
+    const std::string prices = Path("long.csv").string();
+    ASSERT_EQ(RunKdj({"sample", "--bars", "3000", "--out", prices}).Status, 0);
+    const ProgramRun run = RunKdj({"run", prices, "--chart", Path("chart.svg").string(), "--out", Path("t.csv").string()});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const SvgDocument svg(ReadText(Path("chart.svg")));
+    ASSERT_TRUE(svg.WellFormed());
+    EXPECT_EQ(svg.Count("//svg:g[@id='candles']//svg:rect"), 1000);
+    EXPECT_EQ(PointsIn(svg.Text("//svg:path[@id='line-J']/@d")), 1000U);
+    EXPECT_EQ(svg.Text("//svg:text[@id='title']"), "long.csv  KDJ(14,3,3)  (each candle 3 bars)");
+}
+
 }  // namespace
