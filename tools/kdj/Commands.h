@@ -14,6 +14,7 @@ struct CalculationRequest {
     std::string Out;      // the table's file; standard output when empty
     std::string Chart;    // the chart's file; none when empty
     std::int32_t Last = 0;  // bars shown on the chart; all when 0
+    std::string Ticks;      // live: the tick file; none when empty
 };
 
 struct SampleRequest {

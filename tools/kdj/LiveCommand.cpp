@@ -6,6 +6,7 @@
 #include "tools/kdj/Commands.h"
 #include "tools/kdj/LiveReplay.h"
 #include "tools/kdj/PriceFile.h"
+#include "tools/kdj/TickFile.h"
 
 namespace {
 
@@ -18,8 +19,12 @@ std::string Microseconds(std::int64_t nanoseconds) {
 int LiveCommand(const CalculationRequest& request) {
     const PriceFile prices = ReadPriceFile(request.Prices);
     CheckFirstBar(prices, request.Settings);
+    std::vector<std::vector<double>> ticks;
+    if (!request.Ticks.empty()) {
+        ticks = TicksByBar(prices, ReadTickFile(request.Ticks));
+    }
     const PluginLibrary plugin(request.Plugin);
-    const LiveReport report = ReplayLive(plugin, prices, request.Settings);
+    const LiveReport report = ReplayLive(plugin, prices, request.Settings, request.Ticks.empty() ? nullptr : &ticks);
     WriteCalculation(request, prices, report.Outputs);
     if (report.UpdateNanoseconds.empty()) {
         fmt::print(stderr, "kdj live: all {} bars were on the chart before the indicator; none arrived live\n",

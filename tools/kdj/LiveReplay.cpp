@@ -22,6 +22,22 @@ std::array<PriceBar, TicksPerBar> TickStates(const PriceRow& row) {
     return states;
 }
 
+std::vector<PriceBar> TickFileStates(const PriceRow& row, const std::vector<double>& ticks) {
+    std::vector<PriceBar> states;
+    states.reserve(ticks.size() + 1);
+    for (const double price : ticks) {
+        states.push_back(states.empty() ? PriceBar{price, price, price}
+                                        : PriceBar{std::max(states.back().High, price),
+                                                   std::min(states.back().Low, price), price});
+    }
+    const PriceBar whole{row.High, row.Low, row.Close};
+    if (states.empty() || states.back().High != whole.High || states.back().Low != whole.Low ||
+        states.back().Close != whole.Close) {
+        states.push_back(whole);
+    }
+    return states;
+}
+
 namespace {
 
 // Times one Execute on the record as it stands.
@@ -35,7 +51,8 @@ std::int64_t TimedExecute(const PluginLibrary& plugin, HostSession& session, std
 
 }  // namespace
 
-LiveReport ReplayLive(const PluginLibrary& plugin, const PriceFile& prices, const RunSettings& settings) {
+LiveReport ReplayLive(const PluginLibrary& plugin, const PriceFile& prices, const RunSettings& settings,
+                      const std::vector<std::vector<double>>* ticksByBar) {
     CheckBarCount(prices);
     const auto bars = static_cast<std::int32_t>(prices.Rows.size());
     HostSession session;
@@ -55,10 +72,16 @@ LiveReport ReplayLive(const PluginLibrary& plugin, const PriceFile& prices, cons
     Progress progress("replaying", prices.Rows.size());
     for (std::int32_t bar = history; bar < bars; ++bar) {
         const auto slot = static_cast<std::size_t>(bar);
-        const std::array<PriceBar, TicksPerBar> states = TickStates(prices.Rows[slot]);
+        std::vector<PriceBar> states;
+        if (ticksByBar != nullptr) {
+            states = TickFileStates(prices.Rows[slot], (*ticksByBar)[slot]);
+        } else {
+            const std::array<PriceBar, TicksPerBar> walk = TickStates(prices.Rows[slot]);
+            states.assign(walk.begin(), walk.end());
+        }
         session.AppendBar(states[0]);
         report.UpdateNanoseconds.push_back(TimedExecute(plugin, session, bar));
-        for (std::size_t tick = 1; tick < TicksPerBar; ++tick) {
+        for (std::size_t tick = 1; tick < states.size(); ++tick) {
             session.SetBar(slot, states[tick]);
             report.UpdateNanoseconds.push_back(TimedExecute(plugin, session, bar));
         }

@@ -15,6 +15,12 @@
 constexpr std::size_t TicksPerBar = 4;
 std::array<PriceBar, TicksPerBar> TickStates(const PriceRow& row);
 
+// The states of a bar formed by its ticks from a tick file: each tick the
+// bar so far, and last, when the ticks did not reach them, the bar's values as
+// the price file has them, as a feed's closing bar. A bar without ticks
+// arrives whole.
+std::vector<PriceBar> TickFileStates(const PriceRow& row, const std::vector<double>& ticks);
+
 struct LiveReport {
     std::vector<BarOutputs> Outputs;           // each bar's values after its last tick
     std::vector<std::int64_t> UpdateNanoseconds;  // one Execute per tick
@@ -24,7 +30,9 @@ struct LiveReport {
 // and is updated by its other ticks, every tick calculated with Execute on the
 // one record. With a first bar B above 0 the indicator is put onto a chart that
 // already holds bars 0 to B, as `run` does, and the later bars arrive live.
-LiveReport ReplayLive(const PluginLibrary& plugin, const PriceFile& prices, const RunSettings& settings);
+// With `ticksByBar` (one list per bar) the bars are formed by those ticks.
+LiveReport ReplayLive(const PluginLibrary& plugin, const PriceFile& prices, const RunSettings& settings,
+                      const std::vector<std::vector<double>>* ticksByBar = nullptr);
 
 // The value below which `share` of the sorted samples lie (nearest rank).
 std::int64_t Percentile(std::vector<std::int64_t> samples, double share);

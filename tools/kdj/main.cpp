@@ -53,6 +53,9 @@ int main(int argc, char** argv) {
     CLI::App* live = app.add_subcommand(
         "live", "Replay a price file as a live feed, bar by bar and tick by tick, and time each update");
     AddCalculationOptions(*live, request);
+    live->add_option("--ticks", request.Ticks,
+                     "Tick file (CSV: time and price) whose ticks form the bars, each bar then closing with its "
+                     "values from PRICES");
 
     SampleRequest sample;
     CLI::App* sampler = app.add_subcommand("sample", "Write a synthetic daily price series as a price file");

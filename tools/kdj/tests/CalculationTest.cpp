@@ -123,4 +123,64 @@ TEST_F(KdjTest, HelpAndVersionAnswerWithoutWork) {
     EXPECT_EQ(version.Out.rfind("kdj ", 0), 0U) << version.Out;
 }
 
+// Ticks of the six bars, each bar walked from its open through its low and
+// high to its close during its day.
+std::string SixBarTicks() {
+    const char* const days[] = {"2024-01-11", "2024-01-12", "2024-01-15", "2024-01-16", "2024-01-17", "2024-01-18"};
+    const double bars[][4] = {{10, 8, 12, 11},   {11, 9, 13, 10},     {10, 10, 11, 10.5},
+                              {10.5, 9.5, 14, 13}, {12, 10.5, 12.5, 11}, {11, 11, 13.5, 13}};
+    std::string ticks = "Time,Price,Size\n";
+    for (std::size_t bar = 0; bar < 6; ++bar) {
+        for (std::size_t tick = 0; tick < 4; ++tick) {
+            ticks += std::string(days[bar]) + " 1" + std::to_string(tick) + ":00:00," + std::to_string(bars[bar][tick]) +
+                     ",100\n";
+        }
+    }
+    return ticks;
+}
+
+TEST_F(KdjTest, LiveFromATickFileFormsTheBarsFromItsTicks) {
+    const std::string prices = File("prices.csv", SixBars);
+    const std::string ticks = File("ticks.csv", SixBarTicks());
+    const ProgramRun live = RunKdj({"live", prices, "--ticks", ticks});
+    ASSERT_EQ(live.Status, 0) << live.Err;
+    EXPECT_EQ(live.Out, RunKdj({"run", prices}).Out);
+    EXPECT_NE(live.Err.find("6 bars, 24 updates"), std::string::npos) << live.Err;
+}
+
+TEST_F(KdjTest, LiveFromATickFileClosesEachBarWithItsValuesFromThePriceFile) {
+    // Bar 1 has no ticks and arrives whole; bar 2's ticks miss its high, so a
+    // closing update brings it; bar 3 on take everything after them.
+    const std::string ticks = "time,last\n2024-01-11 10:00,10\n2024-01-11 11:00,8\n2024-01-11 12:00,12\n"
+                              "2024-01-11 13:00,11\n2024-01-15 10:00,10\n2024-01-15 11:00,10.5\n"
+                              "2024-01-16 10:00,99\n";
+    const std::string prices = File("prices.csv", SixBars);
+    const ProgramRun live = RunKdj({"live", prices, "--ticks", File("ticks.csv", ticks)});
+    ASSERT_EQ(live.Status, 0) << live.Err;
+    EXPECT_EQ(live.Out, RunKdj({"run", prices}).Out);
+    EXPECT_NE(live.Err.find("6 bars, 12 updates"), std::string::npos) << live.Err;
+}
+
+TEST_F(KdjTest, TicksBeforeTheFirstBarOrOutOfOrderStopTheReplay) {
+    const std::string prices = File("prices.csv", SixBars);
+    const struct {
+        std::string Text;
+        std::string Place;
+        std::string Message;
+    } cases[] = {
+        {"time,price\n2024-01-10 23:59,10\n", ":2:1: ", "comes before the first bar"},
+        {"time,price\n2024-01-12 10:00,10\n2024-01-11 10:00,10\n", ":3:1: ", "goes backwards"},
+        {"time,size\n2024-01-12 10:00,10\n", ":1: ", "no \"price\" column"},
+        {"time,price\n2024-01-12 10:00,ten\n", ":2:18: ", "price \"ten\" is not a number"},
+    };
+    for (const auto& c : cases) {
+        const std::string ticks = File("ticks.csv", c.Text);
+        const ProgramRun live = RunKdj({"live", prices, "--ticks", ticks, "--out", Path("table.csv").string()});
+        EXPECT_EQ(live.Status, 1) << c.Text;
+        EXPECT_EQ(live.Err.rfind("kdj: " + ticks + c.Place, 0), 0U) << live.Err;
+        EXPECT_NE(live.Err.find(c.Message), std::string::npos) << live.Err;
+        EXPECT_EQ(Files(), (std::vector<std::string>{"prices.csv", "ticks.csv"}));
+    }
+}
+
 }  // namespace
