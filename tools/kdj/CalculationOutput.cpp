@@ -10,8 +10,8 @@
 
 void CheckFirstBar(const PriceFile& prices, const RunSettings& settings) {
     if (static_cast<std::size_t>(settings.From) >= prices.Rows.size()) {
-        throw std::runtime_error(fmt::format("--from {}: {} has bars 0 to {}", settings.From, prices.Name,
-                                             prices.Rows.size() - 1));
+        throw std::runtime_error(
+            fmt::format("--from {}: {} has bars 0 to {}", settings.From, prices.Name, prices.Rows.size() - 1));
     }
 }
 

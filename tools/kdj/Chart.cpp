@@ -53,19 +53,21 @@ void ValueAxisMarks(std::string& svg, const char* id, const ValueAxis& axis, con
         // Prices of a million and more in short form, to fit beside the pane.
         const std::string label =
             std::fabs(tick) >= 1e6 ? fmt::format("{:.3g}", tick) : fmt::format("{:.{}f}", tick, axis.Decimals);
-        svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" dominant-baseline=\"middle\">{}</text>\n", Right + 6.0,
-                           y, label);
+        svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" dominant-baseline=\"middle\">{}</text>\n", Right + 6.0, y,
+                           label);
     }
     svg += "</g>\n";
 }
 
 void PaneFrame(std::string& svg, const char* id, double top, double bottom) {
-    svg += fmt::format("<clipPath id=\"{}-clip\"><rect x=\"{:.1f}\" y=\"{:.1f}\" width=\"{:.1f}\" height=\"{:.1f}\"/>"
-                       "</clipPath>\n",
-                       id, Left, top, Right - Left, bottom - top);
-    svg += fmt::format("<rect x=\"{:.1f}\" y=\"{:.1f}\" width=\"{:.1f}\" height=\"{:.1f}\" fill=\"none\" "
-                       "stroke=\"#bbb\"/>\n",
-                       Left, top, Right - Left, bottom - top);
+    svg += fmt::format(
+        "<clipPath id=\"{}-clip\"><rect x=\"{:.1f}\" y=\"{:.1f}\" width=\"{:.1f}\" height=\"{:.1f}\"/>"
+        "</clipPath>\n",
+        id, Left, top, Right - Left, bottom - top);
+    svg += fmt::format(
+        "<rect x=\"{:.1f}\" y=\"{:.1f}\" width=\"{:.1f}\" height=\"{:.1f}\" fill=\"none\" "
+        "stroke=\"#bbb\"/>\n",
+        Left, top, Right - Left, bottom - top);
 }
 
 void Candles(std::string& svg, const std::vector<PriceRow>& rows, const Slots& slots, const Scale& scale) {
@@ -82,9 +84,10 @@ void Candles(std::string& svg, const std::vector<PriceRow>& rows, const Slots& s
             const double x = slots.Centre(bar);
             const double top = scale(std::max(row.Open, row.Close));
             const double height = std::max(0.5, scale(std::min(row.Open, row.Close)) - top);
-            svg += fmt::format("<line x1=\"{0:.2f}\" y1=\"{1:.2f}\" x2=\"{0:.2f}\" y2=\"{2:.2f}\"/>"
-                               "<rect x=\"{3:.2f}\" y=\"{4:.2f}\" width=\"{5:.2f}\" height=\"{6:.2f}\"/>\n",
-                               x, scale(row.High), scale(row.Low), x - body / 2.0, top, body, height);
+            svg += fmt::format(
+                "<line x1=\"{0:.2f}\" y1=\"{1:.2f}\" x2=\"{0:.2f}\" y2=\"{2:.2f}\"/>"
+                "<rect x=\"{3:.2f}\" y=\"{4:.2f}\" width=\"{5:.2f}\" height=\"{6:.2f}\"/>\n",
+                x, scale(row.High), scale(row.Low), x - body / 2.0, top, body, height);
         }
         svg += "</g>\n";
     }
@@ -107,8 +110,8 @@ void OutputLine(std::string& svg, const std::vector<BarOutputs>& outputs, std::s
         drawing = true;
     }
     svg += fmt::format("<path id=\"{}-{}\" d=\"{}\" fill=\"none\" stroke=\"{}\" stroke-width=\"{}\"{}/>\n",
-                       level ? "level" : "line", OutputNames[output], path.empty() ? "M0,0" : path,
-                       LineColours[output], level ? "1" : "1.5", level ? " stroke-dasharray=\"6 4\"" : "");
+                       level ? "level" : "line", OutputNames[output], path.empty() ? "M0,0" : path, LineColours[output],
+                       level ? "1" : "1.5", level ? " stroke-dasharray=\"6 4\"" : "");
 }
 
 // The last published value of an output among the bars shown.
@@ -130,17 +133,19 @@ void Legend(std::string& svg, const std::vector<BarOutputs>& outputs) {
         const std::optional<double> last = LastValue(outputs, output);
         const std::string text =
             fmt::format("{} {}", OutputNames[output], last ? fmt::format("{:.2f}", *last) : std::string("-"));
-        items += fmt::format("<line x1=\"{:.1f}\" y1=\"{:.1f}\" x2=\"{:.1f}\" y2=\"{:.1f}\" stroke=\"{}\" "
-                             "stroke-width=\"2\"{}/>\n",
-                           x, y - 4.0, x + 18.0, y - 4.0, LineColours[output],
-                           output >= FirstLevel ? " stroke-dasharray=\"4 2\"" : "");
+        items += fmt::format(
+            "<line x1=\"{:.1f}\" y1=\"{:.1f}\" x2=\"{:.1f}\" y2=\"{:.1f}\" stroke=\"{}\" "
+            "stroke-width=\"2\"{}/>\n",
+            x, y - 4.0, x + 18.0, y - 4.0, LineColours[output],
+            output >= FirstLevel ? " stroke-dasharray=\"4 2\"" : "");
         items += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\">{}</text>\n", x + 22.0, y, SvgText(text));
         x += 34.0 + 7.0 * static_cast<double>(text.size());
     }
     // A backing, so that the lines do not run through the legend.
-    svg += fmt::format("<rect x=\"{:.1f}\" y=\"{:.1f}\" width=\"{:.1f}\" height=\"20\" fill=\"white\" "
-                       "fill-opacity=\"0.85\"/>\n",
-                       Left + 2.0, OscillatorTop + 2.0, x - Left + 4.0);
+    svg += fmt::format(
+        "<rect x=\"{:.1f}\" y=\"{:.1f}\" width=\"{:.1f}\" height=\"20\" fill=\"white\" "
+        "fill-opacity=\"0.85\"/>\n",
+        Left + 2.0, OscillatorTop + 2.0, x - Left + 4.0);
     svg += items + "</g>\n";
 }
 
@@ -157,12 +162,13 @@ void DateAxis(std::string& svg, const std::vector<PriceRow>& rows, const Slots& 
         if (x < Left + 30.0 || x > Right - 30.0) {
             continue;  // a label half outside the panes
         }
-        for (const auto& [top, bottom] : {std::pair{PriceTop, PriceBottom}, std::pair{OscillatorTop, OscillatorBottom}}) {
-            svg += fmt::format("<line x1=\"{0:.1f}\" y1=\"{1:.1f}\" x2=\"{0:.1f}\" y2=\"{2:.1f}\" stroke=\"{3}\"/>\n", x,
-                               top, bottom, GridColour);
+        for (const auto& [top, bottom] :
+             {std::pair{PriceTop, PriceBottom}, std::pair{OscillatorTop, OscillatorBottom}}) {
+            svg += fmt::format("<line x1=\"{0:.1f}\" y1=\"{1:.1f}\" x2=\"{0:.1f}\" y2=\"{2:.1f}\" stroke=\"{3}\"/>\n",
+                               x, top, bottom, GridColour);
         }
-        svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\">{}</text>\n", x, OscillatorBottom + 16.0,
-                           SvgText(label.Text));
+        svg +=
+            fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\">{}</text>\n", x, OscillatorBottom + 16.0, SvgText(label.Text));
     }
     svg += "</g>\n";
 }
@@ -228,11 +234,11 @@ ShownBars Merged(const std::vector<PriceRow>& rows, const std::vector<BarOutputs
 
 std::string RenderChart(const PriceFile& prices, const std::vector<BarOutputs>& allOutputs,
                         const ChartSettings& settings) {
-    const std::size_t count = settings.Last > 0 ? std::min(prices.Rows.size(), static_cast<std::size_t>(settings.Last))
-                                                : prices.Rows.size();
+    const std::size_t count =
+        settings.Last > 0 ? std::min(prices.Rows.size(), static_cast<std::size_t>(settings.Last)) : prices.Rows.size();
     const auto first = static_cast<std::ptrdiff_t>(prices.Rows.size() - count);
-    const ShownBars shown = Merged({prices.Rows.begin() + first, prices.Rows.end()},
-                                   {allOutputs.begin() + first, allOutputs.end()});
+    const ShownBars shown =
+        Merged({prices.Rows.begin() + first, prices.Rows.end()}, {allOutputs.begin() + first, allOutputs.end()});
     const std::vector<PriceRow>& rows = shown.Rows;
     const std::vector<BarOutputs>& outputs = shown.Outputs;
     const Slots slots{(Right - Left) / static_cast<double>(std::max<std::size_t>(rows.size(), 1))};

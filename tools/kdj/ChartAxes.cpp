@@ -1,9 +1,9 @@
 #include "tools/kdj/ChartAxes.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <algorithm>
 #include <functional>
 
 #include <fmt/format.h>

@@ -8,11 +8,11 @@
 
 // What `run` and `live` were asked for.
 struct CalculationRequest {
-    std::string Plugin;   // the plug-in library to load
-    std::string Prices;   // the price file
+    std::string Plugin;  // the plug-in library to load
+    std::string Prices;  // the price file
     RunSettings Settings;
-    std::string Out;      // the table's file; standard output when empty
-    std::string Chart;    // the chart's file; none when empty
+    std::string Out;        // the table's file; standard output when empty
+    std::string Chart;      // the chart's file; none when empty
     std::int32_t Last = 0;  // bars shown on the chart; all when 0
     std::string Ticks;      // live: the tick file; none when empty
 };

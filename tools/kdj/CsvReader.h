@@ -27,7 +27,6 @@ public:
     CsvReader(std::string_view text, std::string file);
 
     char Separator() const { return separator_; }
-    const std::string& File() const { return file_; }
 
     // The next record; false at the end of the text. Throws InputError on a
     // quote that is never closed or is followed by more than blanks.

@@ -10,7 +10,8 @@
 
 void CheckBarCount(const PriceFile& prices) {
     if (prices.Rows.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-        throw InputError(prices.Name, 0, 0, fmt::format("{} bars are more than a host record holds", prices.Rows.size()));
+        throw InputError(prices.Name, 0, 0,
+                         fmt::format("{} bars are more than a host record holds", prices.Rows.size()));
     }
 }
 
@@ -32,14 +33,14 @@ BarOutputs OutputsAt(const HostSession& session, std::int32_t bar) {
     return outputs;
 }
 
-std::vector<BarOutputs> RunIndicator(const PluginLibrary& plugin, const PriceFile& prices, const RunSettings& settings) {
+std::vector<BarOutputs> RunIndicator(const PluginLibrary& plugin, const PriceFile& prices,
+                                     const RunSettings& settings) {
     CheckBarCount(prices);
     HostSession session;
     LoadSession(session, prices.Rows, settings);
     Progress progress("calculating", prices.Rows.size());
-    session.OnCheckout([&progress](HostSession& host) {
-        progress.Update(static_cast<std::size_t>(host.Record().CurrentBar) + 1);
-    });
+    session.OnCheckout(
+        [&progress](HostSession& host) { progress.Update(static_cast<std::size_t>(host.Record().CurrentBar) + 1); });
     session.Record().CurrentBar = settings.From;
     plugin.Execute(&session.Record());
 

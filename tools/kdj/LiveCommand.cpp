@@ -32,7 +32,8 @@ int LiveCommand(const CalculationRequest& request) {
         return 0;
     }
     fmt::print(stderr, "kdj live: {} bars, {} updates; one update took {} (median), {} (99th percentile)\n",
-               prices.Rows.size(), report.UpdateNanoseconds.size(), Microseconds(Percentile(report.UpdateNanoseconds, 0.5)),
+               prices.Rows.size(), report.UpdateNanoseconds.size(),
+               Microseconds(Percentile(report.UpdateNanoseconds, 0.5)),
                Microseconds(Percentile(report.UpdateNanoseconds, 0.99)));
     return 0;
 }

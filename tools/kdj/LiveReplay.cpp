@@ -26,9 +26,9 @@ std::vector<PriceBar> TickFileStates(const PriceRow& row, const std::vector<doub
     std::vector<PriceBar> states;
     states.reserve(ticks.size() + 1);
     for (const double price : ticks) {
-        states.push_back(states.empty() ? PriceBar{price, price, price}
-                                        : PriceBar{std::max(states.back().High, price),
-                                                   std::min(states.back().Low, price), price});
+        states.push_back(
+            states.empty() ? PriceBar{price, price, price}
+                           : PriceBar{std::max(states.back().High, price), std::min(states.back().Low, price), price});
     }
     const PriceBar whole{row.High, row.Low, row.Close};
     if (states.empty() || states.back().High != whole.High || states.back().Low != whole.Low ||

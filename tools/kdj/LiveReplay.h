@@ -22,7 +22,7 @@ std::array<PriceBar, TicksPerBar> TickStates(const PriceRow& row);
 std::vector<PriceBar> TickFileStates(const PriceRow& row, const std::vector<double>& ticks);
 
 struct LiveReport {
-    std::vector<BarOutputs> Outputs;           // each bar's values after its last tick
+    std::vector<BarOutputs> Outputs;              // each bar's values after its last tick
     std::vector<std::int64_t> UpdateNanoseconds;  // one Execute per tick
 };
 

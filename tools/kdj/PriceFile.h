@@ -15,7 +15,7 @@ struct PriceRow {
 };
 
 struct PriceFile {
-    std::string Name;           // as given on the command line
+    std::string Name;            // as given on the command line
     std::vector<PriceRow> Rows;  // in file order
     bool Intraday = false;       // some bar is not at midnight
 };

@@ -5,9 +5,9 @@
 #include <fmt/format.h>
 
 #if defined(_WIN32)
-#  include <io.h>
+#include <io.h>
 #else
-#  include <unistd.h>
+#include <unistd.h>
 #endif
 
 namespace {

@@ -96,8 +96,8 @@ std::vector<SampleBar> SampleSeries(const SampleSettings& settings) {
         lastMove = std::log(next / open);
         close = next;
         sample.Prices = PriceRow{sample.Prices.Time, open, high, low, close};
-        sample.Volume = static_cast<std::int64_t>(
-            std::round(800'000.0 * std::exp(0.35 * draws.Normal()) * (1.0 + 25.0 * std::fabs(std::log(close / open) + gap))));
+        sample.Volume = static_cast<std::int64_t>(std::round(800'000.0 * std::exp(0.35 * draws.Normal()) *
+                                                             (1.0 + 25.0 * std::fabs(std::log(close / open) + gap))));
         bars.push_back(sample);
     }
     return bars;

@@ -23,8 +23,8 @@ std::vector<std::vector<double>> TicksByBar(const PriceFile& prices, const TickF
     std::size_t bar = 0;
     for (const Tick& tick : ticks.Ticks) {
         if (prices.Rows.empty() || tick.Time < prices.Rows.front().Time) {
-            const std::string first = prices.Rows.empty() ? std::string("none")
-                                                          : FormatTimestamp(prices.Rows.front().Time, true);
+            const std::string first =
+                prices.Rows.empty() ? std::string("none") : FormatTimestamp(prices.Rows.front().Time, true);
             throw InputError(ticks.Name, tick.Place.Line, tick.Place.Column,
                              fmt::format("tick at {} comes before the first bar of {} ({})",
                                          FormatTimestamp(tick.Time, true), prices.Name, first));

@@ -29,7 +29,7 @@ std::string Lowered(std::string_view text) {
 
 // Where each needed value stands in a row.
 struct Columns {
-    std::size_t Time = NoColumn;     // a full timestamp, or the date when TimeOfDay is set
+    std::size_t Time = NoColumn;  // a full timestamp, or the date when TimeOfDay is set
     std::size_t TimeOfDay = NoColumn;
     std::vector<std::size_t> Numbers;  // in the order asked for
 };
@@ -122,8 +122,8 @@ DayMonthOrder FileDayMonthOrder(const std::vector<CsvRecord>& rows, const Column
         const std::optional<DayMonthOrder> forced = ForcedOrder(field.Text);
         if (forced && order && *forced != *order) {
             throw InputError(file, field.Place.Line, field.Place.Column,
-                             fmt::format("date \"{}\" puts the day {} the month, earlier dates the other way", field.Text,
-                                         *forced == DayMonthOrder::DayFirst ? "before" : "after"));
+                             fmt::format("date \"{}\" puts the day {} the month, earlier dates the other way",
+                                         field.Text, *forced == DayMonthOrder::DayFirst ? "before" : "after"));
         }
         order = forced ? forced : order;
     }
@@ -201,7 +201,8 @@ TimedTable ParseTimedCsv(std::string_view text, const std::string& name, const s
         }
         for (std::size_t i = 0; i < wanted.size(); ++i) {
             const std::string& what = wanted[i].Names.front();
-            row.Numbers.push_back(NumberOf(FieldOf(record, columns.Numbers[i], what, name), what, reader.Separator(), name));
+            row.Numbers.push_back(
+                NumberOf(FieldOf(record, columns.Numbers[i], what, name), what, reader.Separator(), name));
         }
         table.Rows.push_back(std::move(row));
     }

@@ -14,7 +14,7 @@ struct NumberColumn {
 };
 
 struct TimedRow {
-    std::int64_t Time;  // milliseconds since 1970-01-01 UTC
+    std::int64_t Time;            // milliseconds since 1970-01-01 UTC
     std::vector<double> Numbers;  // in the order the columns were asked for
     SourcePlace Place;            // of the row's time
 };

@@ -107,8 +107,8 @@ std::optional<std::int64_t> ReadDate(Cursor& cursor, DayMonthOrder order) {
     cursor.Take(pair->Separator);
     std::int64_t year = 0;
     cursor.Digits(year, 4);
-    const bool dayFirst = pair->Separator == '.' || pair->First > 12 ||
-                          (pair->Second <= 12 && order == DayMonthOrder::DayFirst);
+    const bool dayFirst =
+        pair->Separator == '.' || pair->First > 12 || (pair->Second <= 12 && order == DayMonthOrder::DayFirst);
     return dayFirst ? DaysOf(year, pair->Second, pair->First) : DaysOf(year, pair->First, pair->Second);
 }
 
@@ -260,8 +260,8 @@ std::string FormatTimestamp(std::int64_t time, bool withTimeOfDay) {
     std::string text = fmt::format("{:04}-{:02}-{:02}", static_cast<int>(date.year()),
                                    static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
     if (withTimeOfDay) {
-        text += fmt::format(" {:02}:{:02}:{:02}", inDay / MsPerHour, inDay / MsPerMinute % 60,
-                            inDay / MsPerSecond % 60);
+        text +=
+            fmt::format(" {:02}:{:02}:{:02}", inDay / MsPerHour, inDay / MsPerMinute % 60, inDay / MsPerSecond % 60);
         if (inDay % MsPerSecond != 0) {
             text += fmt::format(".{:03}", inDay % MsPerSecond);
         }

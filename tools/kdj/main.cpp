@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <exception>
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 
 #include "stand_in_host/PluginLibrary.h"
 #include "tools/kdj/Commands.h"
@@ -13,11 +13,14 @@
 namespace {
 
 void AddCalculationOptions(CLI::App& command, CalculationRequest& request) {
-    command.add_option("PRICES", request.Prices, "Price file: CSV with a header naming date (or time, timestamp), "
-                                                 "open, high, low and close")
+    command
+        .add_option("PRICES", request.Prices,
+                    "Price file: CSV with a header naming date (or time, timestamp), "
+                    "open, high, low and close")
         ->required();
-    command.add_option("--params", request.Settings.Params,
-                       "N,M1,M2: the plug-in's three parameter records (without them it uses 14,3,3)")
+    command
+        .add_option("--params", request.Settings.Params,
+                    "N,M1,M2: the plug-in's three parameter records (without them it uses 14,3,3)")
         ->delimiter(',')
         ->expected(3)
         ->check(CLI::Validator(
@@ -27,14 +30,14 @@ void AddCalculationOptions(CLI::App& command, CalculationRequest& request) {
                                                                                       : "not a finite number";
             },
             "NUMBER"));
-    command.add_option("--from", request.Settings.From,
-                       "First bar of the first calculation (0 is the oldest bar), as when the indicator is put onto "
-                       "a chart that already holds bars")
+    command
+        .add_option("--from", request.Settings.From,
+                    "First bar of the first calculation (0 is the oldest bar), as when the indicator is put onto "
+                    "a chart that already holds bars")
         ->check(CLI::NonNegativeNumber);
     command.add_option("--out", request.Out, "Write the table to FILE instead of standard output");
     command.add_option("--chart", request.Chart, "Draw the chart into FILE.svg");
-    command.add_option("--last", request.Last, "Show only the newest N bars on the chart")
-        ->check(CLI::PositiveNumber);
+    command.add_option("--last", request.Last, "Show only the newest N bars on the chart")->check(CLI::PositiveNumber);
 }
 
 }  // namespace

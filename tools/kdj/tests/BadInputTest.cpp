@@ -28,12 +28,12 @@ const BadFile BadFileCases[] = {
     {"not_a_finite_price", Header + FirstRow + "2024-01-12,11,13,9,inf\n", ":3:20: ", "close \"inf\" is not a number"},
     {"price_with_trailing_text", Header + FirstRow + "2024-01-12,11,13 x,9,10\n", ":3:15: ", "high \"13 x\""},
     {"impossible_date", Header + FirstRow + "2024-02-30,11,13,9,10\n", ":3:1: ", "\"2024-02-30\" is not a date"},
-    {"time_going_backwards", Header + FirstRow + "2024-01-12,11,13,9,10\n2024-01-10,11,13,9,10\n", ":4:1: ",
-     "time 2024-01-10 goes backwards: the row before has 2024-01-12"},
+    {"time_going_backwards", Header + FirstRow + "2024-01-12,11,13,9,10\n2024-01-10,11,13,9,10\n",
+     ":4:1: ", "time 2024-01-10 goes backwards: the row before has 2024-01-12"},
     {"short_row", Header + FirstRow + "2024-01-12,11,13\n", ":3:17: ", "the row ends before its low field"},
     {"unclosed_quote", Header + FirstRow + "2024-01-12,\"11,13,9,10\n", ":3:12: ", "quoted field is never closed"},
-    {"day_and_month_both_ways", Header + "13/01/2024,10,12,8,11\n01/14/2024,10,12,8,11\n", ":3:1: ",
-     "puts the day after the month"},
+    {"day_and_month_both_ways", Header + "13/01/2024,10,12,8,11\n01/14/2024,10,12,8,11\n",
+     ":3:1: ", "puts the day after the month"},
 };
 
 void PrintTo(const BadFile& value, std::ostream* out) { *out << value.Name; }
@@ -90,10 +90,16 @@ TEST_F(KdjTest, APlugInThatCannotBeLoadedIsNamed) {
 
 TEST_F(KdjTest, BadCommandLinesAreUsageErrors) {
     const std::string prices = File("prices.csv", SixBars);
-    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-             {}, {"run"}, {"frobnicate", prices}, {"run", prices, "--params", "9,2"},
-             {"run", prices, "--params", "9,x,2"}, {"run", prices, "--params", "9,nan,2"},
-             {"run", prices, "--from", "-1"}, {"run", prices, "--last", "0"}, {"sample", "--bars", "0"}}) {
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{},
+                                               {"run"},
+                                               {"frobnicate", prices},
+                                               {"run", prices, "--params", "9,2"},
+                                               {"run", prices, "--params", "9,x,2"},
+                                               {"run", prices, "--params", "9,nan,2"},
+                                               {"run", prices, "--from", "-1"},
+                                               {"run", prices, "--last", "0"},
+                                               {"sample", "--bars", "0"}}) {
         const ProgramRun run = RunKdj(arguments);
         EXPECT_EQ(run.Status, 2) << ::testing::PrintToString(arguments);
         EXPECT_EQ(run.Out, "") << ::testing::PrintToString(arguments);

@@ -76,8 +76,8 @@ TEST_F(KdjTest, FromStartsTheFirstCalculationAtThatBarAndLeavesEarlierBarsEmpty)
     for (std::size_t bar = 0; bar < 10; ++bar) {
         // On a record first calculated at bar 5 the windows hold copies of bar
         // 5, so K, D and J stay 0 where a calculation from bar 0 gives 75.
-        const std::vector<std::string> expected =
-            bar < 5 ? std::vector<std::string>{"", "", "", "", ""} : std::vector<std::string>{"0", "0", "0", "20", "80"};
+        const std::vector<std::string> expected = bar < 5 ? std::vector<std::string>{"", "", "", "", ""}
+                                                          : std::vector<std::string>{"0", "0", "0", "20", "80"};
         EXPECT_EQ(std::vector<std::string>(rows[bar + 1].begin() + 1, rows[bar + 1].end()), expected) << "bar " << bar;
     }
     const ProgramRun beyond = RunKdj({"run", File("prices.csv", prices), "--from", "10"});
@@ -127,13 +127,13 @@ TEST_F(KdjTest, HelpAndVersionAnswerWithoutWork) {
 // high to its close during its day.
 std::string SixBarTicks() {
     const char* const days[] = {"2024-01-11", "2024-01-12", "2024-01-15", "2024-01-16", "2024-01-17", "2024-01-18"};
-    const double bars[][4] = {{10, 8, 12, 11},   {11, 9, 13, 10},     {10, 10, 11, 10.5},
+    const double bars[][4] = {{10, 8, 12, 11},     {11, 9, 13, 10},      {10, 10, 11, 10.5},
                               {10.5, 9.5, 14, 13}, {12, 10.5, 12.5, 11}, {11, 11, 13.5, 13}};
     std::string ticks = "Time,Price,Size\n";
     for (std::size_t bar = 0; bar < 6; ++bar) {
         for (std::size_t tick = 0; tick < 4; ++tick) {
-            ticks += std::string(days[bar]) + " 1" + std::to_string(tick) + ":00:00," + std::to_string(bars[bar][tick]) +
-                     ",100\n";
+            ticks += std::string(days[bar]) + " 1" + std::to_string(tick) + ":00:00," +
+                     std::to_string(bars[bar][tick]) + ",100\n";
         }
     }
     return ticks;
@@ -151,9 +151,10 @@ TEST_F(KdjTest, LiveFromATickFileFormsTheBarsFromItsTicks) {
 TEST_F(KdjTest, LiveFromATickFileClosesEachBarWithItsValuesFromThePriceFile) {
     // Bar 1 has no ticks and arrives whole; bar 2's ticks miss its high, so a
     // closing update brings it; bar 3 on take everything after them.
-    const std::string ticks = "time,last\n2024-01-11 10:00,10\n2024-01-11 11:00,8\n2024-01-11 12:00,12\n"
-                              "2024-01-11 13:00,11\n2024-01-15 10:00,10\n2024-01-15 11:00,10.5\n"
-                              "2024-01-16 10:00,99\n";
+    const std::string ticks =
+        "time,last\n2024-01-11 10:00,10\n2024-01-11 11:00,8\n2024-01-11 12:00,12\n"
+        "2024-01-11 13:00,11\n2024-01-15 10:00,10\n2024-01-15 11:00,10.5\n"
+        "2024-01-16 10:00,99\n";
     const std::string prices = File("prices.csv", SixBars);
     const ProgramRun live = RunKdj({"live", prices, "--ticks", File("ticks.csv", ticks)});
     ASSERT_EQ(live.Status, 0) << live.Err;

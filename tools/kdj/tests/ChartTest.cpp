@@ -60,7 +60,8 @@ std::size_t PointsIn(const std::string& path) {
 
 TEST_F(KdjTest, ChartHasCandlesAboveAndKdjWithDashedLevelsBelow) {
     const std::string chart = Path("chart.svg").string();
-    const ProgramRun run = RunKdj({"run", KDJ_SAMPLE, "--chart", chart, "--last", "120", "--out", Path("t.csv").string()});
+    const ProgramRun run =
+        RunKdj({"run", KDJ_SAMPLE, "--chart", chart, "--last", "120", "--out", Path("t.csv").string()});
     ASSERT_EQ(run.Status, 0) << run.Err;
     const SvgDocument svg(ReadText(chart));
     ASSERT_TRUE(svg.WellFormed());
@@ -116,7 +117,8 @@ TEST_F(KdjTest, ChartStaysWellFormedWithMarkupInTheFileNameAndGapsInTheLines) {
 TEST_F(KdjTest, ChartWithMoreBarsThanPixelsMergesThemIntoCandlesOfSeveralBars) {
     const std::string prices = Path("long.csv").string();
     ASSERT_EQ(RunKdj({"sample", "--bars", "3000", "--out", prices}).Status, 0);
-    const ProgramRun run = RunKdj({"run", prices, "--chart", Path("chart.svg").string(), "--out", Path("t.csv").string()});
+    const ProgramRun run =
+        RunKdj({"run", prices, "--chart", Path("chart.svg").string(), "--out", Path("t.csv").string()});
     ASSERT_EQ(run.Status, 0) << run.Err;
     const SvgDocument svg(ReadText(Path("chart.svg")));
     ASSERT_TRUE(svg.WellFormed());

@@ -108,9 +108,10 @@ INSTANTIATE_TEST_SUITE_P(Kdj, InputForms, ::testing::ValuesIn(Forms),
                          [](const ::testing::TestParamInfo<Form>& form) { return std::string(form.param.Name); });
 
 TEST_F(KdjTest, IntradayBarsFromSeparateDateAndTimeColumnsKeepTheirTimes) {
-    const ProgramRun run = RunKdj({"run", File("intraday.csv", "Date,Time,Open,High,Low,Close\n"
-                                                              "2024.03.15,09:30,10,12,8,11\n"
-                                                              "2024.03.15,09:31:30.250,11,13,9,10\n")});
+    const ProgramRun run = RunKdj({"run", File("intraday.csv",
+                                               "Date,Time,Open,High,Low,Close\n"
+                                               "2024.03.15,09:30,10,12,8,11\n"
+                                               "2024.03.15,09:31:30.250,11,13,9,10\n")});
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Out.substr(0, run.Out.find('\n')), "time,K,D,J,Ref1,Ref2");
     EXPECT_NE(run.Out.find("\n2024-03-15 09:30:00,75,75,75,20,80\n"), std::string::npos) << run.Out;

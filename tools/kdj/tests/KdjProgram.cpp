@@ -7,7 +7,7 @@
 #include <sstream>
 
 #if !defined(_WIN32)
-#  include <sys/wait.h>
+#include <sys/wait.h>
 #endif
 
 const char* const SixBars =
@@ -64,7 +64,8 @@ void KdjTest::SetUp() {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(test->test_suite_name()) + "-" + test->name();
     std::replace(name.begin(), name.end(), '/', '-');
-    folder_ = std::filesystem::temp_directory_path() / ("kdj-test-" + name + "-" + std::to_string(std::random_device{}()));
+    folder_ =
+        std::filesystem::temp_directory_path() / ("kdj-test-" + name + "-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(folder_);
 }
 
