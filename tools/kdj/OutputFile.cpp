@@ -80,10 +80,26 @@ std::filesystem::path TemporaryBeside(const std::filesystem::path& target) {
     return temporary;
 }
 
+// Writes straight into a device or pipe, which cannot be replaced by a file.
+void WriteInPlace(const std::string& path, std::string_view contents) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    const bool written = file != nullptr && std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
+    const int error = errno;
+    if (file == nullptr || std::fclose(file) != 0 || !written) {
+        throw std::runtime_error(fmt::format("cannot write {}: {}", path, std::strerror(error)));
+    }
+}
+
 }  // namespace
 
 void WriteFileWhole(const std::string& path, std::string_view contents) {
     const std::filesystem::path target(path);
+    std::error_code ignored;
+    if (std::filesystem::exists(target, ignored) && !std::filesystem::is_regular_file(target, ignored) &&
+        !std::filesystem::is_directory(target, ignored)) {
+        WriteInPlace(path, contents);
+        return;
+    }
     std::filesystem::path temporary;
     int descriptor = -1;
     for (int attempt = 0; attempt < 16 && descriptor < 0; ++attempt) {

@@ -47,6 +47,8 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", "kdj " KDJ_VERSION);
     app.require_subcommand(1);
     app.fallthrough();
+    // Paths such as /data/prices.csv are files, on Windows too, not /options.
+    app.allow_windows_style_options(false);
     std::string plugin = PluginLibrary::BesideExecutable();
     app.add_option("--plugin", plugin, "The plug-in library to load (by default the one beside kdj)");
 

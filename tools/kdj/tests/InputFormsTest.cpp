@@ -128,4 +128,11 @@ TEST_F(KdjTest, OutWritesTheTableToAFileAndReplacesAnOldOne) {
     EXPECT_EQ(Files(), (std::vector<std::string>{"prices.csv", "table.csv"}));
 }
 
+TEST_F(KdjTest, OutputsMayGoToADevice) {
+    const ProgramRun run = RunKdj({"run", File("prices.csv", SixBars), "--out", "/dev/null", "--chart", "/dev/stdout"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out.rfind("<?xml", 0), 0U);
+    EXPECT_EQ(Files(), std::vector<std::string>{"prices.csv"});
+}
+
 }  // namespace
