@@ -117,7 +117,6 @@ void WriteFileWhole(const std::string& path, std::string_view contents) {
     const bool closed = CloseFile(descriptor);
     if (!written || !closed || !Replace(temporary, target)) {
         const int error = !written ? writeError : errno;
-        std::error_code ignored;
         std::filesystem::remove(temporary, ignored);
         throw std::runtime_error(fmt::format("cannot write {}: {}", path, std::strerror(error)));
     }
