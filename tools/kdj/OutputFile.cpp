@@ -93,11 +93,21 @@ void WriteInPlace(const std::string& path, std::string_view contents) {
 }  // namespace
 
 void WriteFileWhole(const std::string& path, std::string_view contents) {
-    const std::filesystem::path target(path);
+    std::filesystem::path target(path);
     std::error_code ignored;
+    // A link stays a link: the file it leads to is replaced, beside itself.
+    if (std::filesystem::is_symlink(target, ignored)) {
+        std::error_code unresolved;
+        const std::filesystem::path resolved = std::filesystem::canonical(target, unresolved);
+        if (unresolved) {
+            WriteInPlace(path, contents);
+            return;
+        }
+        target = resolved;
+    }
     if (std::filesystem::exists(target, ignored) && !std::filesystem::is_regular_file(target, ignored) &&
         !std::filesystem::is_directory(target, ignored)) {
-        WriteInPlace(path, contents);
+        WriteInPlace(target.string(), contents);
         return;
     }
     std::filesystem::path temporary;

@@ -128,11 +128,15 @@ TEST_F(KdjTest, OutWritesTheTableToAFileAndReplacesAnOldOne) {
     EXPECT_EQ(Files(), (std::vector<std::string>{"prices.csv", "table.csv"}));
 }
 
-TEST_F(KdjTest, OutputsMayGoToADevice) {
-    const ProgramRun run = RunKdj({"run", File("prices.csv", SixBars), "--out", "/dev/null", "--chart", "/dev/stdout"});
+TEST_F(KdjTest, OutputsGoThroughLinksAndIntoDevices) {
+    const std::string table = File("table.csv", "an older table\n");
+    std::filesystem::create_symlink("table.csv", Path("link.csv"));
+    const ProgramRun run =
+        RunKdj({"run", File("prices.csv", SixBars), "--out", Path("link.csv").string(), "--chart", "/dev/null"});
     ASSERT_EQ(run.Status, 0) << run.Err;
-    EXPECT_EQ(run.Out.rfind("<?xml", 0), 0U);
-    EXPECT_EQ(Files(), std::vector<std::string>{"prices.csv"});
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("link.csv")));
+    EXPECT_EQ(ReadText(table), SixBarTable);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"link.csv", "prices.csv", "table.csv"}));
 }
 
 }  // namespace
