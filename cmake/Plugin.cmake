@@ -14,6 +14,7 @@ target_link_libraries(SysFuncs PRIVATE ${CMAKE_DL_LIBS})
 # The plug-in's code, also linked into the unit tests.
 add_library(kdj_engine STATIC
   series/BindSeries.cpp
+  functions/AddRepeatedly.cpp
   functions/SummationFC.cpp
   functions/AverageFC.cpp
   functions/ExtremesFC.cpp
