@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
@@ -12,7 +13,7 @@
 
 namespace {
 
-void AddCalculationOptions(CLI::App& command, CalculationRequest& request) {
+void AddCalculationOptions(CLI::App& command, CalculationRequest& request, const std::string& fromHelp) {
     command
         .add_option("PRICES", request.Prices,
                     "Price file: CSV with a header naming date (or time, timestamp), "
@@ -31,9 +32,7 @@ void AddCalculationOptions(CLI::App& command, CalculationRequest& request) {
             },
             "NUMBER"));
     command
-        .add_option("--from", request.Settings.From,
-                    "First bar of the first calculation (0 is the oldest bar), as when the indicator is put onto "
-                    "a chart that already holds bars")
+        .add_option("--from", request.Settings.From, fromHelp)
         ->check(CLI::NonNegativeNumber);
     command.add_option("--out", request.Out, "Write the table to FILE instead of standard output");
     command.add_option("--chart", request.Chart, "Draw the chart into FILE.svg");
@@ -54,10 +53,14 @@ int main(int argc, char** argv) {
 
     CalculationRequest request;
     CLI::App* run = app.add_subcommand("run", "Calculate every bar of a price file and print K, D, J, Ref1, Ref2");
-    AddCalculationOptions(*run, request);
+    AddCalculationOptions(*run, request,
+                          "First bar of the first calculation (0 is the oldest bar), as when the indicator is put "
+                          "onto a chart that already holds bars");
     CLI::App* live = app.add_subcommand(
         "live", "Replay a price file as a live feed, bar by bar and tick by tick, and time each update");
-    AddCalculationOptions(*live, request);
+    AddCalculationOptions(*live, request,
+                          "The indicator is put onto a chart that holds bars 0 to BAR and calculates them at once; "
+                          "the later bars arrive live (without it every bar arrives live)");
     live->add_option("--ticks", request.Ticks,
                      "Tick file (CSV: time and price) whose ticks form the bars, each bar then closing with its "
                      "values from PRICES");
