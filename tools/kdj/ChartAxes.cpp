@@ -52,11 +52,11 @@ std::int64_t MonthOf(std::int64_t time) {
 // The period a time lies in, as a number that changes when a new one begins.
 using PeriodKind = std::function<std::int64_t(std::int64_t)>;
 
-const std::array<PeriodKind, 12>& PeriodKinds() {
+const std::array<PeriodKind, 13>& PeriodKinds() {
     const auto every = [](std::int64_t length) {
         return [length](std::int64_t time) { return time >= 0 ? time / length : (time + 1) / length - 1; };
     };
-    static const std::array<PeriodKind, 12> kinds{{
+    static const std::array<PeriodKind, 13> kinds{{
         {[](std::int64_t t) { return MonthOf(t) / 12; }},
         {[](std::int64_t t) { return MonthOf(t) / 6; }},
         {[](std::int64_t t) { return MonthOf(t) / 3; }},
@@ -64,6 +64,7 @@ const std::array<PeriodKind, 12>& PeriodKinds() {
         {[](std::int64_t t) { return (DayOf(t) + 3) / 7; }},  // weeks from Monday
         {DayOf},
         {every(360 * MsPerMinute)},
+        {every(180 * MsPerMinute)},
         {every(60 * MsPerMinute)},
         {every(30 * MsPerMinute)},
         {every(15 * MsPerMinute)},
