@@ -42,16 +42,19 @@ if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
   endif()
 endif()
 
-# kdj_add_emulated_test(TARGET): the program as one test that runs all its
-# cases in one emulated process. Under Wine every test first waits for the
-# build tree's prefix, which is made once, by the first run.
+# kdj_add_emulated_test(TARGET [ARGS...]): the program, given ARGS, as one
+# test: a test program runs all its cases in one emulated process. Under Wine
+# every test first waits for the build tree's prefix, which is made once, by
+# the first run.
 function(kdj_add_emulated_test target)
-  add_test(NAME ${target} COMMAND ${target})
+  add_test(NAME ${target} COMMAND ${target} ${ARGN})
   if(KDJ_WINE_PREFIX)
-    if(NOT TEST wine_prefix)
+    get_property(prefix_test GLOBAL PROPERTY KDJ_WINE_PREFIX_TEST SET)
+    if(NOT prefix_test)
       add_test(NAME wine_prefix COMMAND ${CMAKE_COMMAND} -DPREFIX=${KDJ_WINE_PREFIX}
         -P ${PROJECT_SOURCE_DIR}/cmake/windows/WinePrefix.cmake -- ${CMAKE_CROSSCOMPILING_EMULATOR})
       set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine_prefix)
+      set_property(GLOBAL PROPERTY KDJ_WINE_PREFIX_TEST TRUE)
     endif()
     set_tests_properties(${target} PROPERTIES FIXTURES_REQUIRED wine_prefix)
   endif()
