@@ -10,10 +10,15 @@ target_include_directories(SysFuncs PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_definitions(SysFuncs PRIVATE SYSFUNCS_BUILDING)
 set_target_properties(SysFuncs PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 target_link_libraries(SysFuncs PRIVATE ${CMAKE_DL_LIBS})
+if(WIN32)
+  # Named as the platform names it: SysFuncs.dll.
+  set_target_properties(SysFuncs PROPERTIES PREFIX "")
+endif()
 
 # The plug-in's code, also linked into the unit tests.
 add_library(kdj_engine STATIC
   series/BindSeries.cpp
+  functions/AddRepeatedly.cpp
   functions/SummationFC.cpp
   functions/AverageFC.cpp
   functions/ExtremesFC.cpp

@@ -1,5 +1,7 @@
 #include "functions/ExtremesFC.h"
 
+#include <algorithm>
+
 #include "series/BindSeries.h"
 #include "series/Numeric.h"
 #include "series/PathKey.h"
@@ -12,18 +14,41 @@ struct Extreme {
     SeriesRef Offset;
 };
 
-// Newest bar first; a value takes over only when it lies beyond the candidate
-// by more than the tolerance, so among equal values the newest wins.
+// Offset i of the window takes over when it lies beyond the candidate by more
+// than the tolerance, so among equal values the newest wins.
+bool Consider(const Extreme& kept, const SeriesRef& series, std::int64_t i, bool highest) {
+    const double value = SeriesAt(series, static_cast<std::int32_t>(i));
+    const double candidate = SeriesAt(kept.Value, 0);
+    if (!(highest ? NumericGreater(value, candidate) : NumericLess(value, candidate))) {
+        return false;
+    }
+    SeriesPut(kept.Value, value);
+    SeriesPut(kept.Offset, static_cast<double>(i));
+    return true;
+}
+
+// Newest bar first. Offsets up to the current bar are looked at one by one;
+// every deeper offset reads the first bar's value v. The first of them
+// compares v with the candidate; if v takes over, the next compares v with
+// itself, and whatever that gives every deeper one gives too: only a v that
+// beats itself (NaN, an infinity against itself in the highest) goes on taking
+// over, down to the deepest offset.
 void Scan(const Extreme& kept, const SeriesRef& series, double last, bool highest) {
     const std::int32_t count = RoundCount(last);
-    for (std::int64_t i = 1; i <= count; ++i) {
-        const double value = SeriesAt(series, static_cast<std::int32_t>(i));
-        const double candidate = SeriesAt(kept.Value, 0);
-        if (highest ? NumericGreater(value, candidate) : NumericLess(value, candidate)) {
-            SeriesPut(kept.Value, value);
-            SeriesPut(kept.Offset, static_cast<double>(i));
-        }
+    const std::int64_t bar = series.Owner->CurrentBar;
+    const std::int64_t inHistory = std::min<std::int64_t>(count, bar);
+    for (std::int64_t i = 1; i <= inHistory; ++i) {
+        Consider(kept, series, i, highest);
     }
+    const std::int64_t firstBefore = std::max<std::int64_t>(bar + 1, 1);
+    if (count < firstBefore) {
+        return;
+    }
+    if (Consider(kept, series, firstBefore, highest) && count > firstBefore &&
+        Consider(kept, series, firstBefore + 1, highest)) {
+        SeriesPut(kept.Offset, static_cast<double>(count));
+    }
+    SeriesAt(series, count);  // the deepest reach, as the offset-by-offset scan makes it
 }
 
 // The current bar takes over on a tie; otherwise the previous extreme is

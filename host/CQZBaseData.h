@@ -51,6 +51,11 @@ static_assert(offsetof(CQZBaseData, SeriesTable) == 0x60 + sizeof(SeriesIndexMap
 // The host's own build: 16-byte ordered map, 24-byte growable arrays.
 static_assert(sizeof(SeriesIndexMap) == 16 && sizeof(SeriesTableArray) == 24 && sizeof(SeriesColumn) == 24);
 static_assert(offsetof(CQZBaseData, SeriesTable) == 0x70);
+#elif defined(__GLIBCXX__) && !defined(_GLIBCXX_DEBUG)
+// libstdc++ (not its debug mode), on Linux and with MinGW-w64 alike: a 48-byte
+// ordered map.
+static_assert(sizeof(SeriesIndexMap) == 48 && sizeof(SeriesTableArray) == 24 && sizeof(SeriesColumn) == 24);
+static_assert(offsetof(CQZBaseData, SeriesTable) == 0x90);
 #endif
 #if defined(__GNUC__)
 #  pragma GCC diagnostic pop

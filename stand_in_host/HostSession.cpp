@@ -88,13 +88,13 @@ double HostSession::Price(HostCallKind field) {
         price = field == HostCallKind::High ? prices.High : field == HostCallKind::Low ? prices.Low : prices.Close;
     }
     Note(field, {}, price);
-    record_.CallStatus = ServedStatus;
+    record_.CallStatus = HostServedStatus;
     return price;
 }
 
 void HostSession::Publish(const std::string& name, double value) {
     Note(HostCallKind::Plot, name, value);
-    record_.CallStatus = ServedStatus;
+    record_.CallStatus = HostServedStatus;
     const std::int32_t bar = record_.CurrentBar;
     if (bar < 0) {
         return;

@@ -31,11 +31,14 @@ struct HostCall {
     double Value;             // plots: the value; data calls: the price served
 };
 
+// The status word the host leaves in CallStatus after serving a call. Outside
+// the class because MinGW's g++ does not export an inline constant member of
+// an exported class, and a program that takes its address could not link
+// against the host library's DLL.
+inline constexpr std::int32_t HostServedStatus = 1;
+
 class SYSFUNCS_API HostSession {
 public:
-    // The status word the host leaves in CallStatus after serving a call.
-    static constexpr std::int32_t ServedStatus = 1;
-
     explicit HostSession(std::vector<PriceBar> bars = {});
     ~HostSession();
     HostSession(const HostSession&) = delete;

@@ -1,25 +1,51 @@
 #include "stand_in_host/PluginLibrary.h"
 
 #include <stdexcept>
+#include <string>
 
 #if defined(_WIN32)
 #  include <windows.h>
 #else
 #  include <dlfcn.h>
-#  include <unistd.h>
+
+#  include <filesystem>
+#  include <system_error>
 #endif
 
 namespace {
 
 #if defined(_WIN32)
-void* Open(const std::string& path) { return LoadLibraryA(path.c_str()); }
+// Paths travel as UTF-8; Windows takes them as UTF-16.
+std::wstring Wide(const std::string& text) {
+    const int size = static_cast<int>(text.size());
+    std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0)), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), static_cast<int>(wide.size()));
+    return wide;
+}
+std::string Narrow(const std::wstring& wide) {
+    const int size = static_cast<int>(wide.size());
+    std::string text(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), static_cast<int>(text.size()), nullptr, nullptr);
+    return text;
+}
+void* Open(const std::string& path) { return LoadLibraryW(Wide(path).c_str()); }
 void* Find(void* handle) { return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle), "Execute")); }
 void Close(void* handle) { FreeLibrary(static_cast<HMODULE>(handle)); }
 std::string LastError() { return "error " + std::to_string(GetLastError()); }
 std::string ExecutablePath() {
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    return std::string(path, length);
+    // The buffer grows until the whole path fits: paths may be longer than MAX_PATH.
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) {
+            return std::string();
+        }
+        if (length < path.size()) {
+            path.resize(length);
+            return Narrow(path);
+        }
+        path.resize(path.size() * 2);
+    }
 }
 constexpr const char* PluginFile = "KDJ.dll";
 #else
@@ -31,9 +57,8 @@ std::string LastError() {
     return text ? text : "unknown error";
 }
 std::string ExecutablePath() {
-    char path[4096];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
-    return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error).string();
 }
 constexpr const char* PluginFile = "KDJ.so";
 #endif
@@ -58,6 +83,7 @@ PluginLibrary::~PluginLibrary() { Close(handle_); }
 std::string PluginLibrary::BesideExecutable() {
     const std::string executable = ExecutablePath();
     const std::size_t slash = executable.find_last_of("/\\");
-    const std::string folder = slash == std::string::npos ? std::string(".") : executable.substr(0, slash);
-    return folder + "/" + PluginFile;
+    // The folder keeps the executable's own separator.
+    const std::string folder = slash == std::string::npos ? std::string("./") : executable.substr(0, slash + 1);
+    return folder + PluginFile;
 }

@@ -58,7 +58,7 @@ TEST_F(GuardedCallTest, NegativeBarIsServedAtBarZeroAndCounted) {
     ASSERT_EQ(session.Log().size(), 1u);
     EXPECT_EQ(session.Log()[0].BarSeen, 0);
     EXPECT_EQ(record().CurrentBar, -3);
-    EXPECT_EQ(record().CallStatus, HostSession::ServedStatus);
+    EXPECT_EQ(record().CallStatus, HostServedStatus);
     EXPECT_EQ(record().LookbackDepth, 3);
     EXPECT_EQ(record().LookbackFlag, 1);
 

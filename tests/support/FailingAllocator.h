@@ -8,3 +8,10 @@
 // again, and AllocationCount() tells how many allocations came since.
 void FailAllocationAt(std::size_t k);
 std::size_t AllocationCount();
+
+// On Linux the dynamic linker binds every library of the program to the
+// replacement. A Windows DLL binds its own imports of the C++ runtime's
+// operator new and delete: ShareAllocatorWith points those of the loaded DLL
+// `module` at the replacement (the host library is done at start-up). It does
+// nothing elsewhere or for a DLL that is not loaded.
+void ShareAllocatorWith(const char* module);

@@ -3,9 +3,11 @@
 #include <limits>
 
 #include "series/PathKey.h"
+#include "tests/support/FailingAllocator.h"
 
 const PluginLibrary& Plugin() {
     static const PluginLibrary plugin(PluginLibrary::BesideExecutable());
+    [[maybe_unused]] static const bool shared = (ShareAllocatorWith("KDJ.dll"), true);
     return plugin;
 }
 

@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzzers (fuzz/corpus/), one file per host story.
+
+The host fuzzer reads its input front to back, one byte at a time (see
+HostFuzzer.cpp); a number is a tag byte: 0-31 a value that turns the
+arithmetic, 32-127 the whole number tag - 48, 128-223 the price
+100 + (tag - 176) / 4, 224-255 followed by the eight bytes of any double.
+"""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# Tags of the special values.
+ZERO, ONE, TWO, THREE, FOURTEEN, HALF, TWO_AND_HALF, TWO_POINT_EIGHT = 0, 2, 3, 4, 5, 6, 7, 8
+MINUS_THREE, NAN, INF, MINUS_INF, INVALID, MINUS_INVALID, DENORM, E6, E9 = 11, 16, 17, 18, 19, 20, 22, 24, 25
+INT32_MAX, TWO_POW_31, TWO_POW_32, E300 = 26, 27, 29, 31
+
+
+def whole(n):
+    return n + 48
+
+
+def price(p):
+    return 176 + round((p - 100) * 4)
+
+
+def raw(x):
+    return [224] + list(struct.pack('<d', x))
+
+
+def walk(count):
+    """Bars from the fuzzer's own price walk."""
+    return [count] + [1] * count
+
+
+def bars(prices):
+    """Bars of given prices, each a number (a tag or a list of bytes)."""
+    out = [len(prices)]
+    for bar in prices:
+        out.append(0)
+        for number in bar:
+            out += number if isinstance(number, list) else [number]
+    return out
+
+
+def params(*tags):
+    return [len(tags)] + list(tags)
+
+
+def call(mode, *extra, changes=0, change_bytes=()):
+    return [changes, *change_bytes, mode, *extra]
+
+
+NEXT, SAME, SKIP, REWIND, ANY, AT_END, FROM_ZERO = range(7)
+
+
+def story(history, parameters, gate, calls, checkouts=()):
+    return bytes([0, 8] + history + parameters + [gate, len(calls) - 1] + sum(calls, []) + list(checkouts))
+
+
+SEEDS = {
+    'defaults': story(walk(60), params(), 1, [call(FROM_ZERO)]),
+    'lengths-1e9': story(walk(120), params(E9, E9, E9), 1, [call(FROM_ZERO)]),
+    'lengths-2pow31': story(walk(80), params(TWO_POW_31, INT32_MAX, TWO_POW_31), 1, [call(FROM_ZERO)]),
+    'lengths-beyond-int32': story(walk(30), params(TWO_POW_32, INF, NAN), 1, [call(FROM_ZERO)]),
+    'lengths-zero-negative-fractional': story(walk(30), params(ZERO, MINUS_THREE, TWO_POINT_EIGHT), 1,
+                                              [call(FROM_ZERO)]),
+    'prices-special': story(bars([(whole(12), whole(8), whole(11)), (NAN, whole(9), whole(10)),
+                                  (INVALID, MINUS_INVALID, INF), (MINUS_INF, DENORM, E300),
+                                  (raw(1e-320), raw(-0.0), raw(5e307)), (price(101), price(99.5), price(100.25))]),
+                            params(whole(3), whole(2), whole(2)), 1, [call(FROM_ZERO)]),
+    'gate-shut-then-open': story(walk(40), params(), 0, [call(FROM_ZERO), call(REWIND, 20, changes=1,
+                                                                               change_bytes=(1,))]),
+    'forward-repeat-skip-rewind-negative': story(
+        walk(50), params(whole(5), whole(3), whole(2)), 1,
+        [call(AT_END), call(REWIND, 10), call(SAME), call(NEXT), call(SKIP, 7), call(REWIND, 3),
+         call(ANY, 0xF6, 0xFF, 0xFF, 0xFF), call(FROM_ZERO)]),
+    'one-and-two-parameter-records': story(walk(40), params(whole(9)), 1,
+                                           [call(FROM_ZERO), call(REWIND, 5, changes=2,
+                                                                  change_bytes=(2, whole(4), E6))]),
+    'parameters-end-before-first': story(walk(20), [251, whole(6)], 1, [call(FROM_ZERO)]),
+    # Checkouts that append bars, change a parameter, shut the gate and write CurrentBar.
+    'checkout-changes': story(walk(20), params(whole(4), whole(3), whole(2)), 1, [call(FROM_ZERO)],
+                              [0, 200 + 0, 10, 0, 215, 0, E9, 0, 230, 0, 0, 230, 1, 240, 5, 0, 0, 0, 0]),
+    'bar-count-beyond-bars': story(walk(10), params(), 1, [call(FROM_ZERO, changes=4, change_bytes=(200,))]),
+    'lookback-marks-cleared': story(walk(30), params(whole(20), whole(3), whole(3)), 1,
+                                    [call(FROM_ZERO), call(REWIND, 2, changes=8, change_bytes=(0,))]),
+}
+
+
+def repeat_seed(total, value, times):
+    return struct.pack('<ddH', total, value, times)
+
+
+REPEAT_SEEDS = {
+    'tenth': repeat_seed(0.0, 0.1, 60000),
+    'tie-to-even': repeat_seed(2.0 ** 53, 1.0, 1000),
+    'crosses-zero': repeat_seed(-1000.5, 0.75, 5000),
+    'subnormal': repeat_seed(5e-324, 5e-324, 65535),
+    'overflow': repeat_seed(1.7e308, 1e304, 65535),
+    'invalid': repeat_seed(0.0, 1.7976931348623157e308, 3),
+}
+
+if __name__ == '__main__':
+    for folder, seeds in (('host', SEEDS), ('add_repeatedly', REPEAT_SEEDS)):
+        os.makedirs(os.path.join(HERE, 'corpus', folder), exist_ok=True)
+        for name, data in seeds.items():
+            with open(os.path.join(HERE, 'corpus', folder, name), 'wb') as f:
+                f.write(data)

@@ -1,0 +1,53 @@
+# Fails unless the DLL is a PE32+ x86-64 image whose export directory names it
+# KDJ.dll and holds exactly one export, by name, Execute, and unless it imports
+# the host library and the shared C++ runtime (so that host and plug-in share
+# one heap). Read with objdump -p, MinGW-w64's or the build machine's (both
+# read PE files).
+cmake_minimum_required(VERSION 3.25)
+
+find_program(OBJDUMP NAMES x86_64-w64-mingw32-objdump objdump REQUIRED)
+execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY} OUTPUT_VARIABLE headers RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${OBJDUMP} -p failed on ${LIBRARY}")
+endif()
+
+if(NOT headers MATCHES "file format pei-x86-64\n" OR NOT headers MATCHES "\nMagic[ \t]+020b[ \t]")
+  message(FATAL_ERROR "${LIBRARY} is not a PE32+ x86-64 image")
+endif()
+if(NOT headers MATCHES "The Export Tables")
+  message(FATAL_ERROR "${LIBRARY} has no export directory")
+endif()
+if(NOT headers MATCHES "\nName[ \t]+[0-9a-fA-F]+ ([^\n]*)\n")
+  message(FATAL_ERROR "${LIBRARY}: no name in the export directory")
+endif()
+set(name "${CMAKE_MATCH_1}")
+if(NOT name STREQUAL "KDJ.dll")
+  message(FATAL_ERROR "${LIBRARY}: export directory names '${name}', expected KDJ.dll")
+endif()
+
+foreach(table "Export Address Table" "\\[Name Pointer/Ordinal\\] Table")
+  if(NOT headers MATCHES "\n[ \t]*${table}[ \t]+([0-9a-fA-F]+)\n")
+    message(FATAL_ERROR "${LIBRARY}: no entry count for ${table}")
+  endif()
+  math(EXPR count "0x${CMAKE_MATCH_1}")
+  if(NOT count EQUAL 1)
+    message(FATAL_ERROR "${LIBRARY}: ${count} entries in ${table}, expected 1")
+  endif()
+endforeach()
+
+if(NOT headers MATCHES "\\[Ordinal/Name Pointer\\] Table\n(([ \t]+\\[[ 0-9]+\\] [^\n]*\n)*)")
+  message(FATAL_ERROR "${LIBRARY}: no export name table")
+endif()
+string(REGEX MATCHALL "\\] [^\n]+" names "${CMAKE_MATCH_1}")
+list(TRANSFORM names REPLACE "^\\] " "")
+if(NOT names STREQUAL "Execute")
+  message(FATAL_ERROR "exports of ${LIBRARY}: '${names}', expected only Execute")
+endif()
+string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${headers}")
+list(TRANSFORM imports REPLACE "^DLL Name: " "")
+foreach(needed SysFuncs.dll libstdc++-6.dll)
+  if(NOT needed IN_LIST imports)
+    message(FATAL_ERROR "${LIBRARY} imports '${imports}', not ${needed}")
+  endif()
+endforeach()
+message(STATUS "${name}: one export, Execute; imports ${imports}")

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A value axis: the range it shows and the values that carry a label.
+struct ValueAxis {
+    double Low;
+    double High;
+    std::vector<double> Ticks;
+    int Decimals;  // for the labels
+};
+
+// An axis from `low` to `high` (widened when they are equal), with round ticks
+// 1, 2, 2.5 or 5 times a power of ten apart, about `wanted` of them.
+ValueAxis RoundAxis(double low, double high, int wanted);
+
+// A date label on the bar that opens a calendar period.
+struct TimeLabel {
+    std::size_t Bar;  // index among the bars shown
+    std::string Text;
+};
+
+// Labels at the starts of calendar periods (years, quarters, months, weeks,
+// days, hours, minutes), the finest kind of period of which at most `most`
+// begin among the bars; bars without a period start of any kind get evenly
+// spaced labels.
+std::vector<TimeLabel> TimeLabels(const std::vector<std::int64_t>& times, std::size_t most);

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Text as it may stand in an XML document: markup characters escaped, control
+// characters and bytes that are not UTF-8 replaced by "?".
+std::string SvgText(std::string_view text);

@@ -1,0 +1,187 @@
+// What reaches the plug-in: its parameters, the first bar of its first
+// calculation, and the live feed whose final values are those of a run.
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "tools/kdj/tests/KdjProgram.h"
+
+namespace {
+
+// The cells of a CSV table, header first.
+std::vector<std::vector<std::string>> Cells(const std::string& table) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(table);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string>& row = rows.emplace_back();
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, ',');) {
+            row.push_back(cell);
+        }
+        if (!line.empty() && line.back() == ',') {
+            row.emplace_back();
+        }
+    }
+    return rows;
+}
+
+std::vector<double> Column(const std::string& table, std::size_t column) {
+    std::vector<double> values;
+    const auto rows = Cells(table);
+    for (std::size_t row = 1; row < rows.size(); ++row) {
+        values.push_back(std::stod(rows[row].at(column)));
+    }
+    return values;
+}
+
+void ExpectNear(const std::vector<double>& actual, const std::vector<double>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(actual[i], expected[i], 5e-7) << "bar " << i;
+    }
+}
+
+TEST_F(KdjTest, ParamsBecomeThePlugInsThreeParameterRecords) {
+    const ProgramRun run = RunKdj({"run", File("prices.csv", SixBars), "--params", "3,2,2"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    ExpectNear(Column(run.Out, 1), {75, 55.555556, 45, 65, 57.894737, 55.555556});
+    ExpectNear(Column(run.Out, 2), {75, 65.277778, 50.277778, 55, 61.447368, 56.725146});
+}
+
+TEST_F(KdjTest, ParamsPassUnchangedEvenWhereTheyMakeNoWindow) {
+    // An average over no bar is not a number; the table says so rather than
+    // inventing a value.
+    const ProgramRun run = RunKdj({"run", File("prices.csv", SixBars), "--params", "14,3,0"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::vector<std::string> first = Cells(run.Out)[1];
+    ASSERT_EQ(first.size(), 6U);
+    EXPECT_EQ(first[1], "75");
+    EXPECT_THAT(first[2], ::testing::AnyOf("nan", "-nan"));  // the sign the processor gives 0/0
+    EXPECT_THAT(first[3], ::testing::AnyOf("nan", "-nan"));
+}
+
+TEST_F(KdjTest, FromStartsTheFirstCalculationAtThatBarAndLeavesEarlierBarsEmpty) {
+    std::string prices = "date,open,high,low,close\n";
+    for (int day = 10; day < 20; ++day) {
+        prices += "2024-01-" + std::to_string(day) + ",10,12,8,11\n";
+    }
+    const ProgramRun run = RunKdj({"run", File("prices.csv", prices), "--from", "5"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const auto rows = Cells(run.Out);
+    ASSERT_EQ(rows.size(), 11U);
+    for (std::size_t bar = 0; bar < 10; ++bar) {
+        // On a record first calculated at bar 5 the windows hold copies of bar
+        // 5, so K, D and J stay 0 where a calculation from bar 0 gives 75.
+        const std::vector<std::string> expected = bar < 5 ? std::vector<std::string>{"", "", "", "", ""}
+                                                          : std::vector<std::string>{"0", "0", "0", "20", "80"};
+        EXPECT_EQ(std::vector<std::string>(rows[bar + 1].begin() + 1, rows[bar + 1].end()), expected) << "bar " << bar;
+    }
+    const ProgramRun beyond = RunKdj({"run", File("prices.csv", prices), "--from", "10"});
+    EXPECT_EQ(beyond.Status, 1);
+    EXPECT_NE(beyond.Err.find("--from 10"), std::string::npos) << beyond.Err;
+}
+
+TEST_F(KdjTest, LiveEndsEveryBarWithTheValuesOfARunBitForBit) {
+    for (const std::vector<std::string>& options : std::vector<std::vector<std::string>>{
+             {}, {"--params", "9,2,4"}, {"--from", "0"}, {"--from", "40"}, {"--params", "5,1,1", "--from", "599"}}) {
+        std::vector<std::string> run{"run", KDJ_SAMPLE};
+        std::vector<std::string> live{"live", KDJ_SAMPLE};
+        run.insert(run.end(), options.begin(), options.end());
+        live.insert(live.end(), options.begin(), options.end());
+        const ProgramRun calculated = RunKdj(run);
+        const ProgramRun replayed = RunKdj(live);
+        ASSERT_EQ(calculated.Status, 0) << calculated.Err;
+        ASSERT_EQ(replayed.Status, 0) << replayed.Err;
+        EXPECT_EQ(Cells(replayed.Out).size(), 601U);
+        EXPECT_TRUE(replayed.Out == calculated.Out) << ::testing::PrintToString(options);
+    }
+}
+
+TEST_F(KdjTest, LiveReportsTheMedianAndTheNinetyNinthPercentileOfAnUpdate) {
+    const ProgramRun run = RunKdj({"live", File("prices.csv", SixBars), "--out", Path("table.csv").string()});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_NE(run.Err.find("6 bars, 24 updates"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("(median)"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("(99th percentile)"), std::string::npos) << run.Err;
+    EXPECT_EQ(ReadText(Path("table.csv")), RunKdj({"run", Path("prices.csv").string()}).Out);
+}
+
+TEST_F(KdjTest, HelpAndVersionAnswerWithoutWork) {
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"--help"}, {"run", "--help"}, {"live", "--help"}, {"sample", "--help"}}) {
+        const ProgramRun run = RunKdj(arguments);
+        EXPECT_EQ(run.Status, 0);
+        EXPECT_NE(run.Out.find("Usage:"), std::string::npos) << run.Out;
+    }
+    const ProgramRun version = RunKdj({"--version"});
+    EXPECT_EQ(version.Status, 0);
+    EXPECT_EQ(version.Out.rfind("kdj ", 0), 0U) << version.Out;
+}
+
+// Ticks of the six bars, each bar walked from its open through its low and
+// high to its close during its day.
+std::string SixBarTicks() {
+    const char* const days[] = {"2024-01-11", "2024-01-12", "2024-01-15", "2024-01-16", "2024-01-17", "2024-01-18"};
+    const double bars[][4] = {{10, 8, 12, 11},     {11, 9, 13, 10},      {10, 10, 11, 10.5},
+                              {10.5, 9.5, 14, 13}, {12, 10.5, 12.5, 11}, {11, 11, 13.5, 13}};
+    std::string ticks = "Time,Price,Size\n";
+    for (std::size_t bar = 0; bar < 6; ++bar) {
+        for (std::size_t tick = 0; tick < 4; ++tick) {
+            ticks += std::string(days[bar]) + " 1" + std::to_string(tick) + ":00:00," +
+                     std::to_string(bars[bar][tick]) + ",100\n";
+        }
+    }
+    return ticks;
+}
+
+TEST_F(KdjTest, LiveFromATickFileFormsTheBarsFromItsTicks) {
+    const std::string prices = File("prices.csv", SixBars);
+    const std::string ticks = File("ticks.csv", SixBarTicks());
+    const ProgramRun live = RunKdj({"live", prices, "--ticks", ticks});
+    ASSERT_EQ(live.Status, 0) << live.Err;
+    EXPECT_EQ(live.Out, RunKdj({"run", prices}).Out);
+    EXPECT_NE(live.Err.find("6 bars, 24 updates"), std::string::npos) << live.Err;
+}
+
+TEST_F(KdjTest, LiveFromATickFileClosesEachBarWithItsValuesFromThePriceFile) {
+    // Bar 1 has no ticks and arrives whole; bar 2's ticks miss its high, so a
+    // closing update brings it; bar 3 on take everything after them.
+    const std::string ticks =
+        "time,last\n2024-01-11 10:00,10\n2024-01-11 11:00,8\n2024-01-11 12:00,12\n"
+        "2024-01-11 13:00,11\n2024-01-15 10:00,10\n2024-01-15 11:00,10.5\n"
+        "2024-01-16 10:00,99\n";
+    const std::string prices = File("prices.csv", SixBars);
+    const ProgramRun live = RunKdj({"live", prices, "--ticks", File("ticks.csv", ticks)});
+    ASSERT_EQ(live.Status, 0) << live.Err;
+    EXPECT_EQ(live.Out, RunKdj({"run", prices}).Out);
+    EXPECT_NE(live.Err.find("6 bars, 12 updates"), std::string::npos) << live.Err;
+}
+
+TEST_F(KdjTest, TicksBeforeTheFirstBarOrOutOfOrderStopTheReplay) {
+    const std::string prices = File("prices.csv", SixBars);
+    const struct {
+        std::string Text;
+        std::string Place;
+        std::string Message;
+    } cases[] = {
+        {"time,price\n2024-01-10 23:59,10\n", ":2:1: ", "comes before the first bar"},
+        {"time,price\n2024-01-12 10:00,10\n2024-01-11 10:00,10\n", ":3:1: ", "goes backwards"},
+        {"time,size\n2024-01-12 10:00,10\n", ":1: ", "no \"price\" column"},
+        {"time,price\n2024-01-12 10:00,ten\n", ":2:18: ", "price \"ten\" is not a number"},
+    };
+    for (const auto& c : cases) {
+        const std::string ticks = File("ticks.csv", c.Text);
+        const ProgramRun live = RunKdj({"live", prices, "--ticks", ticks, "--out", Path("table.csv").string()});
+        EXPECT_EQ(live.Status, 1) << c.Text;
+        EXPECT_EQ(live.Err.rfind("kdj: " + ticks + c.Place, 0), 0U) << live.Err;
+        EXPECT_NE(live.Err.find(c.Message), std::string::npos) << live.Err;
+        EXPECT_EQ(Files(), (std::vector<std::string>{"prices.csv", "ticks.csv"}));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// The chart is well-formed SVG, as an XML parser reads it, with the panes,
+// candles, lines, levels, axes and legend in it.
+
+#include <libxml/parser.h>
+#include <libxml/xpath.h>
+#include <libxml/xpathInternals.h>
+
+#include <memory>
+#include <string>
+
+#include "tools/kdj/tests/KdjProgram.h"
+
+namespace {
+
+const xmlChar* XmlString(const std::string& text) { return reinterpret_cast<const xmlChar*>(text.c_str()); }
+
+class SvgDocument {
+public:
+    explicit SvgDocument(const std::string& text)
+        : document_(xmlReadMemory(text.data(), static_cast<int>(text.size()), "chart.svg", nullptr,
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
+                    xmlFreeDoc) {
+        if (document_) {
+            context_.reset(xmlXPathNewContext(document_.get()));
+            xmlXPathRegisterNs(context_.get(), XmlString("svg"), XmlString("http://www.w3.org/2000/svg"));
+        }
+    }
+
+    bool WellFormed() const { return document_ != nullptr; }
+
+    // The number of nodes an XPath expression selects.
+    int Count(const std::string& path) const {
+        std::unique_ptr<xmlXPathObject, decltype(&xmlXPathFreeObject)> result(
+            xmlXPathEvalExpression(XmlString(path), context_.get()), xmlXPathFreeObject);
+        return result && result->nodesetval ? result->nodesetval->nodeNr : 0;
+    }
+
+    // The string value of an XPath expression.
+    std::string Text(const std::string& path) const {
+        std::unique_ptr<xmlXPathObject, decltype(&xmlXPathFreeObject)> result(
+            xmlXPathEvalExpression(XmlString("string(" + path + ")"), context_.get()), xmlXPathFreeObject);
+        return result && result->stringval ? reinterpret_cast<const char*>(result->stringval) : "";
+    }
+
+private:
+    struct ContextFree {
+        void operator()(xmlXPathContext* context) const { xmlXPathFreeContext(context); }
+    };
+    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> document_;
+    std::unique_ptr<xmlXPathContext, ContextFree> context_;
+};
+
+std::size_t PointsIn(const std::string& path) {
+    std::size_t points = 0;
+    for (const char c : path) {
+        points += c == 'M' || c == 'L' ? 1U : 0U;
+    }
+    return points;
+}
+
+TEST_F(KdjTest, ChartHasCandlesAboveAndKdjWithDashedLevelsBelow) {
+    const std::string chart = Path("chart.svg").string();
+    const ProgramRun run =
+        RunKdj({"run", KDJ_SAMPLE, "--chart", chart, "--last", "120", "--out", Path("t.csv").string()});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const SvgDocument svg(ReadText(chart));
+    ASSERT_TRUE(svg.WellFormed());
+    EXPECT_EQ(svg.Count("/svg:svg"), 1);
+    EXPECT_EQ(svg.Count("//svg:g[@id='candles']//svg:rect"), 120);
+    EXPECT_EQ(svg.Count("//svg:g[@id='candles']//svg:line"), 120);
+    EXPECT_GT(svg.Count("//svg:g[@id='candles']/svg:g[@class='up']/*"), 0);
+    EXPECT_GT(svg.Count("//svg:g[@id='candles']/svg:g[@class='down']/*"), 0);
+    for (const char* line : {"line-K", "line-D", "line-J"}) {
+        const std::string at = std::string("//svg:g[@id='kdj-pane']//svg:path[@id='") + line + "']";
+        ASSERT_EQ(svg.Count(at), 1) << line;
+        EXPECT_EQ(PointsIn(svg.Text(at + "/@d")), 120U) << line;
+        EXPECT_EQ(svg.Count(at + "[@stroke-dasharray]"), 0) << line;
+    }
+    for (const char* level : {"level-Ref1", "level-Ref2"}) {
+        const std::string at = std::string("//svg:g[@id='kdj-pane']//svg:path[@id='") + level + "']";
+        ASSERT_EQ(svg.Count(at + "[@stroke-dasharray]"), 1) << level;
+        EXPECT_EQ(PointsIn(svg.Text(at + "/@d")), 120U) << level;
+    }
+    // Both levels on the oscillator's value axis: the 80 level above the 20.
+    const std::string ref1 = svg.Text("//svg:path[@id='level-Ref1']/@d");
+    const std::string ref2 = svg.Text("//svg:path[@id='level-Ref2']/@d");
+    EXPECT_LT(std::stod(ref2.substr(ref2.find(',') + 1)), std::stod(ref1.substr(ref1.find(',') + 1)));
+    EXPECT_GE(svg.Count("//svg:g[@id='price-axis']/svg:text"), 3);
+    EXPECT_GE(svg.Count("//svg:g[@id='kdj-axis']/svg:text"), 3);
+    EXPECT_GE(svg.Count("//svg:g[@id='date-axis']/svg:text"), 3);
+    for (const char* name : {"K ", "D ", "J ", "Ref1 20.00", "Ref2 80.00"}) {
+        EXPECT_EQ(svg.Count(std::string("//svg:g[@id='legend']/svg:text[starts-with(., '") + name + "')]"), 1) << name;
+    }
+    EXPECT_EQ(svg.Text("//svg:text[@id='title']"), "prices.csv  KDJ(14,3,3)");
+}
+
+TEST_F(KdjTest, ChartOfALiveReplayIsTheChartOfTheRun) {
+    const ProgramRun run = RunKdj({"run", KDJ_SAMPLE, "--params", "9,3,3", "--chart", Path("run.svg").string()});
+    const ProgramRun live = RunKdj({"live", KDJ_SAMPLE, "--params", "9,3,3", "--chart", Path("live.svg").string()});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    ASSERT_EQ(live.Status, 0) << live.Err;
+    EXPECT_TRUE(ReadText(Path("run.svg")) == ReadText(Path("live.svg")));
+    EXPECT_EQ(SvgDocument(ReadText(Path("run.svg"))).Text("//svg:text[@id='title']"), "prices.csv  KDJ(9,3,3)");
+}
+
+TEST_F(KdjTest, ChartStaysWellFormedWithMarkupInTheFileNameAndGapsInTheLines) {
+    // Bars before --from have no values: the lines start later.
+    const std::string prices = File("a&b <\"c\">\x01\xff.csv", SixBars);
+    const ProgramRun run = RunKdj({"run", prices, "--from", "2", "--chart", Path("chart.svg").string()});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const SvgDocument svg(ReadText(Path("chart.svg")));
+    ASSERT_TRUE(svg.WellFormed());
+    EXPECT_EQ(svg.Text("//svg:text[@id='title']"), "a&b <\"c\">??.csv  KDJ(14,3,3)");
+    EXPECT_EQ(PointsIn(svg.Text("//svg:path[@id='line-K']/@d")), 4U);
+}
+
+TEST_F(KdjTest, ChartWithMoreBarsThanPixelsMergesThemIntoCandlesOfSeveralBars) {
+    const std::string prices = Path("long.csv").string();
+    ASSERT_EQ(RunKdj({"sample", "--bars", "3000", "--out", prices}).Status, 0);
+    const ProgramRun run =
+        RunKdj({"run", prices, "--chart", Path("chart.svg").string(), "--out", Path("t.csv").string()});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const SvgDocument svg(ReadText(Path("chart.svg")));
+    ASSERT_TRUE(svg.WellFormed());
+    EXPECT_EQ(svg.Count("//svg:g[@id='candles']//svg:rect"), 1000);
+    EXPECT_EQ(PointsIn(svg.Text("//svg:path[@id='line-J']/@d")), 1000U);
+    EXPECT_EQ(svg.Text("//svg:text[@id='title']"), "long.csv  KDJ(14,3,3)  (each candle 3 bars)");
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+#include "tools/kdj/tests/KdjProgram.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#endif
+
+const char* const SixBars =
+    "date,open,high,low,close,volume\n"
+    "2024-01-11,10,12,8,11,100\n"
+    "2024-01-12,11,13,9,10,100\n"
+    "2024-01-15,10,11,10,10.5,100\n"
+    "2024-01-16,10.5,14,9.5,13,100\n"
+    "2024-01-17,12,12.5,10.5,11,100\n"
+    "2024-01-18,11,13.5,11,13,100\n";
+
+namespace {
+
+std::string Quoted(const std::string& argument) {
+    std::string quoted = "'";
+    for (const char c : argument) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+}  // namespace
+
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream stream(path, std::ios::binary);
+    std::ostringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+void WriteText(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream stream(path, std::ios::binary);
+    stream << text;
+}
+
+ProgramRun RunKdj(const std::vector<std::string>& arguments) {
+    static std::mt19937_64 random{std::random_device{}()};
+    const std::filesystem::path base = std::filesystem::temp_directory_path() / ("kdj-run-" + std::to_string(random()));
+    const std::filesystem::path out = base.string() + ".out";
+    const std::filesystem::path err = base.string() + ".err";
+    std::string command = Quoted(KDJ_PROGRAM);
+    for (const std::string& argument : arguments) {
+        command += " " + Quoted(argument);
+    }
+    command += " </dev/null >" + Quoted(out.string()) + " 2>" + Quoted(err.string());
+    const int status = std::system(command.c_str());
+    ProgramRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out), ReadText(err)};
+    std::filesystem::remove(out);
+    std::filesystem::remove(err);
+    return run;
+}
+
+void KdjTest::SetUp() {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "-" + test->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    folder_ =
+        std::filesystem::temp_directory_path() / ("kdj-test-" + name + "-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder_);
+}
+
+void KdjTest::TearDown() { std::filesystem::remove_all(folder_); }
+
+std::string KdjTest::File(const std::string& name, const std::string& text) const {
+    WriteText(Path(name), text);
+    return Path(name).string();
+}
+
+std::vector<std::string> KdjTest::Files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+// What one run of the kdj program left behind.
+struct ProgramRun {
+    int Status;
+    std::string Out;
+    std::string Err;
+};
+
+// Runs the built kdj with these arguments (each quoted whole), standard input
+// empty.
+ProgramRun RunKdj(const std::vector<std::string>& arguments);
+
+std::string ReadText(const std::filesystem::path& path);
+void WriteText(const std::filesystem::path& path, const std::string& text);
+
+// Each test gets a folder of its own, removed afterwards.
+class KdjTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::filesystem::path Path(const std::string& name) const { return folder_ / name; }
+    // Writes a file into the folder and gives its path.
+    std::string File(const std::string& name, const std::string& text) const;
+    // The names of the files in the folder.
+    std::vector<std::string> Files() const;
+
+private:
+    std::filesystem::path folder_;
+};
+
+// The six bars of the indicator's worked example, a day apart.
+extern const char* const SixBars;

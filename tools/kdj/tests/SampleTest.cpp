@@ -1,0 +1,88 @@
+// The synthetic series: reproducible from its seed, with the traits of a real
+// market, and the bundled sample made with it.
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/kdj/tests/KdjProgram.h"
+
+namespace {
+
+struct Bar {
+    double Open, High, Low, Close;
+};
+
+std::vector<Bar> Bars(const std::string& csv) {
+    std::vector<Bar> bars;
+    std::istringstream lines(csv);
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line)) {
+        Bar bar{};
+        char date[16];
+        long long volume = 0;
+        EXPECT_EQ(std::sscanf(line.c_str(), "%10[^,],%lf,%lf,%lf,%lf,%lld", date, &bar.Open, &bar.High, &bar.Low,
+                              &bar.Close, &volume),
+                  6)
+            << line;
+        bars.push_back(bar);
+    }
+    return bars;
+}
+
+TEST_F(KdjTest, BundledSampleIsMadeBySample) {
+    const ProgramRun run = RunKdj({"sample", "--bars", "600", "--seed", "3"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_TRUE(run.Out == ReadText(KDJ_SAMPLE));
+}
+
+TEST_F(KdjTest, SampleIsReproducibleFromItsSeedAndReadsBackAsAPriceFile) {
+    const std::string out = Path("sample.csv").string();
+    ASSERT_EQ(RunKdj({"sample", "--bars", "2000", "--seed", "11", "--start", "2020-03-02", "--out", out}).Status, 0);
+    const std::string sample = ReadText(out);
+    EXPECT_EQ(RunKdj({"sample", "--bars", "2000", "--seed", "11", "--start", "2020-03-02"}).Out, sample);
+    EXPECT_NE(RunKdj({"sample", "--bars", "2000", "--seed", "12", "--start", "2020-03-02"}).Out, sample);
+    EXPECT_EQ(sample.substr(0, 42), "date,open,high,low,close,volume\n2020-03-02");
+    const ProgramRun run = RunKdj({"run", out});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 2001);
+}
+
+TEST_F(KdjTest, SampleHasConsistentBarsGapsFlatStretchesAndCalmAndWildSpells) {
+    const std::vector<Bar> bars = Bars(RunKdj({"sample", "--bars", "2000", "--seed", "5"}).Out);
+    ASSERT_EQ(bars.size(), 2000U);
+    std::size_t gaps = 0;
+    std::size_t flatStretches = 0;
+    std::size_t flatRun = 0;
+    std::vector<double> ranges;
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        const Bar& bar = bars[i];
+        EXPECT_LE(bar.Low, std::min(bar.Open, bar.Close)) << i;
+        EXPECT_GE(bar.High, std::max(bar.Open, bar.Close)) << i;
+        EXPECT_GT(bar.Low, 0.0) << i;
+        gaps += i > 0 && bar.Open != bars[i - 1].Close ? 1U : 0U;
+        const bool flat = bar.High == bar.Low;
+        flatRun = flat ? flatRun + 1 : 0;
+        flatStretches += flatRun == 3 ? 1U : 0U;
+        ranges.push_back((bar.High - bar.Low) / bar.Close);
+    }
+    EXPECT_GE(gaps, 20U);
+    EXPECT_GE(flatStretches, 5U);
+    // Clustered volatility: the calmest and the wildest 100-bar spells differ
+    // far more than independent draws of one volatility would.
+    double calmest = 1e9;
+    double wildest = 0.0;
+    for (std::size_t start = 0; start + 100 <= ranges.size(); start += 100) {
+        double sum = 0.0;
+        for (std::size_t i = start; i < start + 100; ++i) {
+            sum += ranges[i];
+        }
+        calmest = std::min(calmest, sum);
+        wildest = std::max(wildest, sum);
+    }
+    EXPECT_GT(wildest, 1.8 * calmest);
+}
+
+}  // namespace
