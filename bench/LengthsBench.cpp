@@ -1,7 +1,6 @@
 // Execute over 10^4 bars with window lengths from the defaults up to 10^9.
-// The long lengths reach far before the first bar on every early bar; until
-// the window functions take such reaches in one step these take minutes, so
-// scripts/bench leaves the two longest out unless asked.
+// The long lengths reach far before the first bar on every bar, and every bar
+// is one of the first bars, which sum and scan the whole history in full.
 
 #include <vector>
 
