@@ -54,11 +54,10 @@ void HostSession::SetParam(std::size_t index, double value) { params_.at(index).
 std::optional<double> HostSession::Plot(std::int32_t bar, std::string_view name) const {
     for (const PlotLine& line : plots_) {
         if (line.Name == name) {
-            const auto slot = static_cast<std::size_t>(bar);
-            if (bar < 0 || slot >= line.Values.size() || !line.Published[slot]) {
+            if (bar < 0 || static_cast<std::size_t>(bar) >= line.Values.size()) {
                 return std::nullopt;
             }
-            return line.Values[slot];
+            return line.Values[static_cast<std::size_t>(bar)];
         }
     }
     return std::nullopt;
@@ -103,15 +102,12 @@ void HostSession::Publish(const std::string& name, double value) {
     const auto slot = static_cast<std::size_t>(bar);
     if (slot == line.Values.size()) {
         line.Values.push_back(value);
-        line.Published.push_back(true);
         return;
     }
     if (slot > line.Values.size()) {
         line.Values.resize(slot + 1);
-        line.Published.resize(slot + 1);
     }
     line.Values[slot] = value;
-    line.Published[slot] = true;
 }
 
 HostSession::PlotLine& HostSession::LineOf(const std::string& name) {
@@ -124,10 +120,9 @@ HostSession::PlotLine& HostSession::LineOf(const std::string& name) {
             return plots_[line];
         }
     }
-    PlotLine& line = plots_.emplace_back(PlotLine{name, {}, {}});
+    PlotLine& line = plots_.emplace_back(PlotLine{name, {}});
     if (record_.BarCount > 0) {
         line.Values.reserve(static_cast<std::size_t>(record_.BarCount));
-        line.Published.reserve(static_cast<std::size_t>(record_.BarCount));
     }
     nextLine_ = plots_.size();
     return line;

@@ -81,12 +81,11 @@ public:
     void Checkout();
 
 private:
-    // One published line, slot i for bar i; a slot that nothing was
-    // published to is not Published.
+    // One published line, slot i for bar i, empty where nothing was
+    // published. One container, so that a failed allocation leaves it whole.
     struct PlotLine {
         std::string Name;
-        std::vector<double> Values;
-        std::vector<bool> Published;
+        std::vector<std::optional<double>> Values;
     };
 
     void Note(HostCallKind kind, std::string_view name, double value);
