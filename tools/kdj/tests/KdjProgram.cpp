@@ -22,11 +22,16 @@ const char* const SixBars =
 namespace {
 
 std::string Quoted(const std::string& argument) {
-    std::string quoted = "'";
+    std::string quoted(1, '\'');
     for (const char c : argument) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        if (c == '\'') {
+            quoted.append("'\\''");
+        } else {
+            quoted.push_back(c);
+        }
     }
-    return quoted + "'";
+    quoted.push_back('\'');
+    return quoted;
 }
 
 }  // namespace
@@ -50,9 +55,9 @@ ProgramRun RunKdj(const std::vector<std::string>& arguments) {
     const std::filesystem::path err = base.string() + ".err";
     std::string command = Quoted(KDJ_PROGRAM);
     for (const std::string& argument : arguments) {
-        command += " " + Quoted(argument);
+        command.append(" ").append(Quoted(argument));
     }
-    command += " </dev/null >" + Quoted(out.string()) + " 2>" + Quoted(err.string());
+    command.append(" </dev/null >").append(Quoted(out.string())).append(" 2>").append(Quoted(err.string()));
     const int status = std::system(command.c_str());
     ProgramRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out), ReadText(err)};
     std::filesystem::remove(out);
