@@ -3,10 +3,10 @@
 
 #include <vector>
 
-#include "bench/AllocationCount.h"
 #include "bench/BatchKdj.h"
 #include "bench/BenchSupport.h"
 #include "bench/PriceData.h"
+#include "tests/support/FailingAllocator.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ void MeasureBatch(benchmark::State& state, std::size_t first, std::size_t count,
                   std::int64_t m2, double bars) {
     const PriceArrays& prices = BenchArrays();
     std::vector<double> k(count), d(count), j(count);
-    const std::uint64_t before = AllocationsSoFar();
+    const std::uint64_t before = AllocationCount();
     for (auto _ : state) {
         BatchKdj(prices.High.data() + first, prices.Low.data() + first, prices.Close.data() + first, count, n, m1, m2,
                  k.data(), d.data(), j.data());
@@ -24,7 +24,7 @@ void MeasureBatch(benchmark::State& state, std::size_t first, std::size_t count,
         benchmark::ClobberMemory();
     }
     CountBars(state, bars);
-    CountAllocations(state, AllocationsSoFar() - before, bars);
+    CountAllocations(state, AllocationCount() - before, bars);
 }
 
 void Batch(benchmark::State& state) {
@@ -46,10 +46,4 @@ void BatchLengths(benchmark::State& state) {
 
 BENCHMARK(Batch)->ArgName("bars")->RangeMultiplier(10)->Range(10'000, 10'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BatchWindow);
-BENCHMARK(BatchLengths)
-    ->ArgNames({"n", "m1", "m2"})
-    ->Args({14, 3, 3})
-    ->Args({1'000, 1'000, 1'000})
-    ->Args({1'000'000, 1'000'000, 1'000'000})
-    ->Args({1'000'000'000, 1'000'000'000, 1'000'000'000})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BatchLengths)->Apply(LengthCases);

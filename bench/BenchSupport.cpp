@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "bench/AllocationCount.h"
+#include "tests/support/FailingAllocator.h"
 #include "bench/PriceData.h"
 
 namespace {
@@ -60,11 +60,11 @@ void MeasureHistory(benchmark::State& state, const PluginLibrary& library, const
         state.PauseTiming();
         auto session = std::make_unique<HostSession>(bars);
         session->SetParams(params);
-        const std::uint64_t before = AllocationsSoFar();
+        const std::uint64_t before = AllocationCount();
         state.ResumeTiming();
         RunFrom(library, *session, 0);
         state.PauseTiming();
-        allocations += AllocationsSoFar() - before;
+        allocations += AllocationCount() - before;
         session.reset();
         state.ResumeTiming();
     }
@@ -76,12 +76,12 @@ void MeasureRecalculation(benchmark::State& state, const PluginLibrary& library,
     HostSession session(LastBars(count));
     RunFrom(library, session, 0);
     const auto last = static_cast<std::int32_t>(count - 1);
-    const std::uint64_t before = AllocationsSoFar();
+    const std::uint64_t before = AllocationCount();
     for (auto _ : state) {
         RunFrom(library, session, last);
     }
     CountBars(state, 1.0);
-    CountAllocations(state, AllocationsSoFar() - before, 1.0);
+    CountAllocations(state, AllocationCount() - before, 1.0);
 }
 
 void MeasureAppend(benchmark::State& state, const PluginLibrary& library, std::size_t count) {
@@ -96,10 +96,19 @@ void MeasureAppend(benchmark::State& state, const PluginLibrary& library, std::s
         ++bar;
     };
     append();
-    const std::uint64_t before = AllocationsSoFar();
+    const std::uint64_t before = AllocationCount();
     for (auto _ : state) {
         append();
     }
     CountBars(state, 1.0);
-    CountAllocations(state, AllocationsSoFar() - before, 1.0);
+    CountAllocations(state, AllocationCount() - before, 1.0);
+}
+
+void LengthCases(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgNames({"n", "m1", "m2"})
+        ->Args({14, 3, 3})
+        ->Args({1'000, 1'000, 1'000})
+        ->Args({1'000'000, 1'000'000, 1'000'000})
+        ->Args({1'000'000'000, 1'000'000'000, 1'000'000'000})
+        ->Unit(benchmark::kMillisecond);
 }

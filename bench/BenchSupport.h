@@ -24,6 +24,10 @@ void RunFrom(const PluginLibrary& library, HostSession& session, std::int32_t fr
 void CountBars(benchmark::State& state, double bars);
 void CountAllocations(benchmark::State& state, std::uint64_t allocations, double bars);
 
+// The lengths N, M1, M2 that the plug-in and the batch peer are both run with
+// over 10^4 bars: the defaults, then lengths beyond the history.
+void LengthCases(benchmark::internal::Benchmark* benchmark);
+
 // The benchmark's bar count, its first argument.
 std::size_t BarsArgument(const benchmark::State& state);
 

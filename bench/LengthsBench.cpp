@@ -17,10 +17,4 @@ void Lengths(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(Lengths)
-    ->ArgNames({"n", "m1", "m2"})
-    ->Args({14, 3, 3})
-    ->Args({1'000, 1'000, 1'000})
-    ->Args({1'000'000, 1'000'000, 1'000'000})
-    ->Args({1'000'000'000, 1'000'000'000, 1'000'000'000})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Lengths)->Apply(LengthCases);
