@@ -18,7 +18,7 @@ extern "C" void Execute(CQZBaseData* record) {
     // CurrentBar during a checkout is overwritten at the next bar.
     for (std::int32_t bar = std::max(record->CurrentBar, 0); bar < record->BarCount; ++bar) {
         record->CurrentBar = bar;
-        const KdjParameters parameters = held > 0 ? ReadParameters(*record, held) : DefaultParameters;
+        const KdjParameters parameters = ReadParameters(*record, held);
         KDJ(context, parameters.N, parameters.M1, parameters.M2);
         context.BarCheckout();
     }

@@ -18,5 +18,6 @@ std::size_t CountParameterRecords(const CQZBaseData& record);
 
 // N, M1 and M2 from the values of parameter records 0, 1 and 2 as they stand,
 // read afresh from Params (first); a record beyond the `held` ones keeps its
-// default, so a short array is never read past its end.
+// default, so a short array is never read past its end and an empty one is
+// not read at all.
 KdjParameters ReadParameters(const CQZBaseData& record, std::size_t held);

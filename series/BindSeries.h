@@ -55,6 +55,12 @@ inline void BindFound(SeriesRef& ref, std::uint64_t position, bool declared) {
     series[bar] = ref.Value;
 }
 
+inline SeriesRef Bind(CSystemFuncs& context, std::uint64_t key, double value, bool declared) {
+    SeriesRef ref{value, 0, context.Record};
+    BindSeries(ref, key, declared);
+    return ref;
+}
+
 }  // namespace bind_detail
 
 inline SeriesRef& BindSeries(SeriesRef& ref, std::uint64_t key, bool declared) {
@@ -70,13 +76,9 @@ inline SeriesRef& BindSeries(SeriesRef& ref, std::uint64_t key, bool declared) {
 }
 
 inline SeriesRef BindDeclared(CSystemFuncs& context, std::uint64_t key, double initial) {
-    SeriesRef ref{initial, 0, context.Record};
-    BindSeries(ref, key, true);
-    return ref;
+    return bind_detail::Bind(context, key, initial, true);
 }
 
 inline SeriesRef BindTemporary(CSystemFuncs& context, std::uint64_t key, double value) {
-    SeriesRef ref{value, 0, context.Record};
-    BindSeries(ref, key, false);
-    return ref;
+    return bind_detail::Bind(context, key, value, false);
 }

@@ -9,15 +9,6 @@
 
 namespace {
 
-const std::vector<PriceBar> SixBars{{12, 8, 11}, {13, 9, 10}, {11, 10, 10.5}, {14, 9.5, 13}, {12.5, 10.5, 11}, {13.5, 11, 13}};
-
-std::unique_ptr<HostSession> Calculated(const std::vector<double>& params) {
-    auto session = std::make_unique<HostSession>(SixBars);
-    session->SetParams(params);
-    RunFrom(*session, 0);
-    return session;
-}
-
 void ExpectSamePlots(const HostSession& actual, const HostSession& expected) {
     for (std::int32_t bar = 0; bar < 6; ++bar) {
         const BarPlots a = PlotsAt(actual, bar);
@@ -32,8 +23,8 @@ TEST(HostLimitsTest, NullRecordReturnsAtOnce) { Plugin().Execute(nullptr); }
 
 // Records the host did not supply take their defaults.
 TEST(HostLimitsTest, ShortParameterArraysTakeDefaultsForTheMissingRecords) {
-    ExpectSamePlots(*Calculated({9}), *Calculated({9, 3, 3}));
-    ExpectSamePlots(*Calculated({9, 2}), *Calculated({9, 2, 3}));
+    ExpectSamePlots(*Calculated(SixBars, {9}), *Calculated(SixBars, {9, 3, 3}));
+    ExpectSamePlots(*Calculated(SixBars, {9, 2}), *Calculated(SixBars, {9, 2, 3}));
 }
 
 TEST(HostLimitsTest, ParameterEndBeforeItsStartCountsAsNone) {
@@ -41,7 +32,7 @@ TEST(HostLimitsTest, ParameterEndBeforeItsStartCountsAsNone) {
     reversed.SetParams({9, 2, 4});
     std::swap(reversed.Record().ParamsFirst, reversed.Record().ParamsEnd);
     RunFrom(reversed, 0);
-    ExpectSamePlots(reversed, *Calculated({}));
+    ExpectSamePlots(reversed, *Calculated(SixBars));
 }
 
 TEST(HostLimitsTest, ParameterArrayShorterThanOneRecordCountsAsNone) {
@@ -50,7 +41,7 @@ TEST(HostLimitsTest, ParameterArrayShorterThanOneRecordCountsAsNone) {
     session.Record().ParamsEnd =
         reinterpret_cast<ParamRecord*>(reinterpret_cast<std::byte*>(session.Record().ParamsFirst) + 55);
     RunFrom(session, 0);
-    ExpectSamePlots(session, *Calculated({}));
+    ExpectSamePlots(session, *Calculated(SixBars));
 }
 
 // Bars before 0 do not exist: the calculation starts at bar 0.
@@ -59,7 +50,7 @@ TEST(HostLimitsTest, NegativeCurrentBarStartsAtBarZero) {
         SCOPED_TRACE(entry);
         HostSession session(SixBars);
         RunFrom(session, entry);
-        ExpectSamePlots(session, *Calculated({}));
+        ExpectSamePlots(session, *Calculated(SixBars));
         EXPECT_EQ(session.Record().CurrentBar, 5);
         for (const auto& series : session.Record().SeriesTable) {
             EXPECT_EQ(series.size(), 6u);
@@ -93,7 +84,7 @@ TEST(HostLimitsTest, RecordStaysUsableAfterARefusal) {
     EXPECT_THROW(RunFrom(session, 0), std::out_of_range);
     session.Record().SeriesIndex.clear();
     RunFrom(session, 0);
-    ExpectSamePlots(session, *Calculated({}));
+    ExpectSamePlots(session, *Calculated(SixBars));
 }
 
 }  // namespace

@@ -10,15 +10,6 @@
 
 namespace {
 
-std::unique_ptr<HostSession> Calculated(std::vector<PriceBar> bars, const std::vector<double>& params = {}) {
-    auto session = std::make_unique<HostSession>(std::move(bars));
-    session->SetParams(params);
-    RunFrom(*session, 0);
-    return session;
-}
-
-const std::vector<PriceBar> SixBars{{12, 8, 11}, {13, 9, 10}, {11, 10, 10.5}, {14, 9.5, 13}, {12.5, 10.5, 11}, {13.5, 11, 13}};
-
 // Values given to six decimals.
 struct TableRow {
     double HH, LL, S1, S2, K, D, J;

@@ -1,6 +1,7 @@
 #include "tests/support/Plugin.h"
 
 #include <limits>
+#include <utility>
 
 #include "series/PathKey.h"
 #include "tests/support/FailingAllocator.h"
@@ -15,6 +16,15 @@ void RunFrom(HostSession& session, std::int32_t from) {
     session.Record().CurrentBar = from;
     Plugin().Execute(&session.Record());
 }
+
+std::unique_ptr<HostSession> Calculated(std::vector<PriceBar> bars, const std::vector<double>& params) {
+    auto session = std::make_unique<HostSession>(std::move(bars));
+    session->SetParams(params);
+    RunFrom(*session, 0);
+    return session;
+}
+
+const std::vector<PriceBar> SixBars{{12, 8, 11}, {13, 9, 10}, {11, 10, 10.5}, {14, 9.5, 13}, {12.5, 10.5, 11}, {13.5, 11, 13}};
 
 BarPlots PlotsAt(const HostSession& session, std::int32_t bar) {
     const auto value = [&](const char* name) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "stand_in_host/HostSession.h"
@@ -10,6 +11,13 @@ const PluginLibrary& Plugin();
 
 // Runs Execute on the session's record from `from` up to its last bar.
 void RunFrom(HostSession& session, std::int32_t from);
+
+// A fresh record with these bars and parameter records (none: the defaults),
+// calculated from bar 0.
+std::unique_ptr<HostSession> Calculated(std::vector<PriceBar> bars, const std::vector<double>& params = {});
+
+// The six worked bars (high, low, close) of the indicator's examples.
+extern const std::vector<PriceBar> SixBars;
 
 // The five published values of one bar, in publication order; NaN where
 // nothing was published.
