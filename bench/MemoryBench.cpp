@@ -17,16 +17,15 @@ namespace {
 constexpr double NeededBytesPerBar = 18 * sizeof(double);
 
 // The storage the record's containers own: every series' reserved slots, the
-// table's reserved entries and the index's tree nodes (libstdc++ nodes carry
-// a colour and three links before the key and position).
+// table's reserved entries and the index's tree nodes with its head (the
+// host's nodes carry three links, a colour and a flag before the entry).
 double RecordBytes(const CQZBaseData& record) {
     double bytes = 0.0;
     for (const SeriesColumn& series : record.SeriesTable) {
         bytes += static_cast<double>(series.capacity() * sizeof(double));
     }
     bytes += static_cast<double>(record.SeriesTable.capacity() * sizeof(SeriesColumn));
-    constexpr std::size_t NodeBytes = 32 + sizeof(SeriesIndexMap::value_type);
-    bytes += static_cast<double>(record.SeriesIndex.size() * NodeBytes);
+    bytes += static_cast<double>((record.SeriesIndex.size() + 1) * sizeof(SeriesIndexMap::Node));
     return bytes;
 }
 

@@ -2,18 +2,20 @@
 
 # The host library, in the role the platform's own plays: a shared library of
 # its own that the plug-in imports from.
-add_library(SysFuncs SHARED
-  stand_in_host/CSystemFuncs.cpp
-  stand_in_host/HostSession.cpp
-  stand_in_host/PluginLibrary.cpp)
+add_library(SysFuncs SHARED stand_in_host/CSystemFuncs.cpp)
 target_include_directories(SysFuncs PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_definitions(SysFuncs PRIVATE SYSFUNCS_BUILDING)
 set_target_properties(SysFuncs PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-target_link_libraries(SysFuncs PRIVATE ${CMAKE_DL_LIBS})
 if(WIN32)
   # Named as the platform names it: SysFuncs.dll.
   set_target_properties(SysFuncs PROPERTIES PREFIX "")
 endif()
+
+# The host application around the host library, for tests, tools and
+# benchmarks: an indicator instance with its record, prices and plot sink
+# (HostSession), and the loading of a plug-in.
+add_library(host_application STATIC stand_in_host/HostSession.cpp stand_in_host/PluginLibrary.cpp)
+target_link_libraries(host_application PUBLIC SysFuncs PRIVATE ${CMAKE_DL_LIBS})
 
 # The plug-in's code, also linked into the unit tests.
 add_library(kdj_engine STATIC

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "entry/HostContext.h"
 #include "entry/Parameters.h"
-#include "host/CSystemFuncs.h"
 #include "indicator/KDJ.h"
 
 extern "C" void Execute(CQZBaseData* record) {
     if (record == nullptr) {
         return;
     }
-    CSystemFuncs context(record);
+    const HostContext context(record);
     // Whether there are parameters, and how many, is settled once per call.
     const std::size_t held = CountParameterRecords(*record);
     // The counter is the loop's own: a bar number the host writes into
@@ -19,7 +19,7 @@ extern "C" void Execute(CQZBaseData* record) {
     for (std::int32_t bar = std::max(record->CurrentBar, 0); bar < record->BarCount; ++bar) {
         record->CurrentBar = bar;
         const KdjParameters parameters = ReadParameters(*record, held);
-        KDJ(context, parameters.N, parameters.M1, parameters.M2);
-        context.BarCheckout();
+        KDJ(*context, parameters.N, parameters.M1, parameters.M2);
+        context->BarCheckout();
     }
 }

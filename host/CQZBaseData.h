@@ -2,22 +2,22 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
-#include <vector>
 
+#include "host/GrowableArray.h"
+#include "host/OrderedMap.h"
 #include "host/ParamRecord.h"
 
-using SeriesIndexMap = std::map<std::uint64_t, std::uint64_t>;
-using SeriesColumn = std::vector<double>;
-using SeriesTableArray = std::vector<SeriesColumn>;
+// The record's containers, in the layout of the host's standard library on
+// every build, since host and plug-in grow and free them in place.
+using SeriesIndexMap = host_std::OrderedMap<std::uint64_t, std::uint64_t>;
+using SeriesColumn = host_std::GrowableArray<double>;
+using SeriesTableArray = host_std::GrowableArray<SeriesColumn>;
 
-// The host's data record for one indicator instance. The plain fields sit at
-// the byte offsets the host fixes; the containers are the host's own standard
-// library types and start at 0x60. Their sizes are those of the standard
-// library both sides are built with, so the record grows to fit them: with the
-// host's own compiler the table starts at 0x70, with libstdc++ (whose ordered
-// map is 48 bytes) at 0x90.
-struct CQZBaseData {
+// The host's data record for one indicator instance, every field at the byte
+// offset the host fixes. A class, as the host's library declares it: its
+// compiler decorates the names of classes and structs differently.
+class CQZBaseData {
+public:
     std::int32_t CallStatus;
     std::int32_t CurrentBar;
     std::int32_t BarCount;
@@ -45,18 +45,15 @@ static_assert(offsetof(CQZBaseData, LookbackDepth) == 0x14 && sizeof(CQZBaseData
 static_assert(offsetof(CQZBaseData, ParamsFirst) == 0x18 && sizeof(CQZBaseData::ParamsFirst) == 8);
 static_assert(offsetof(CQZBaseData, ParamsEnd) == 0x20 && sizeof(CQZBaseData::ParamsEnd) == 8);
 static_assert(offsetof(CQZBaseData, HostReserved) == 0x28);
-static_assert(offsetof(CQZBaseData, SeriesIndex) == 0x60);
-static_assert(offsetof(CQZBaseData, SeriesTable) == 0x60 + sizeof(SeriesIndexMap));
-#if defined(_MSC_VER) && !defined(__clang__)
-// The host's own build: 16-byte ordered map, 24-byte growable arrays.
-static_assert(sizeof(SeriesIndexMap) == 16 && sizeof(SeriesTableArray) == 24 && sizeof(SeriesColumn) == 24);
-static_assert(offsetof(CQZBaseData, SeriesTable) == 0x70);
-#elif defined(__GLIBCXX__) && !defined(_GLIBCXX_DEBUG)
-// libstdc++ (not its debug mode), on Linux and with MinGW-w64 alike: a 48-byte
-// ordered map.
-static_assert(sizeof(SeriesIndexMap) == 48 && sizeof(SeriesTableArray) == 24 && sizeof(SeriesColumn) == 24);
-static_assert(offsetof(CQZBaseData, SeriesTable) == 0x90);
-#endif
+// The ordered map: head-node pointer, then the element count.
+static_assert(offsetof(CQZBaseData, SeriesIndex) == 0x60 && sizeof(SeriesIndexMap) == 16);
+// The growable arrays: first, last and end of storage.
+static_assert(offsetof(CQZBaseData, SeriesTable) == 0x70 && sizeof(SeriesTableArray) == 24);
+static_assert(sizeof(SeriesColumn) == 24);
+static_assert(offsetof(CQZBaseData, HostTail) == 0x88);
+// A map node: left, parent, right, colour, is-nil, then key and value at 32.
+static_assert(sizeof(SeriesIndexMap::Node) == 48 && offsetof(SeriesIndexMap::Node, Colour) == 24 &&
+              offsetof(SeriesIndexMap::Node, IsNil) == 25 && offsetof(SeriesIndexMap::Node, Entry) == 32);
 #if defined(__GNUC__)
 #  pragma GCC diagnostic pop
 #endif

@@ -1,14 +1,25 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "host/CQZBaseData.h"
+#include "host/StandardString.h"
 #include "host/SysFuncsApi.h"
+
+// The host's `long`: 32 bits on Windows, where the host's library declares its
+// arguments so; a 32-bit integer elsewhere too.
+#if defined(_WIN32)
+using HostLong = long;
+#else
+using HostLong = std::int32_t;
+#endif
 
 // The host's services, built on one record for the length of one Execute call.
 // The plug-in relies on the record pointer right after the virtual-table
-// pointer, at byte 8, and on nothing else of the object's layout.
+// pointer, at byte 8, on the object taking at most 32 bytes, and on nothing
+// else of its layout. The destructor and BarCheckout are virtual, in this
+// order.
 class SYSFUNCS_API CSystemFuncs {
 public:
     explicit CSystemFuncs(CQZBaseData* record);
@@ -25,10 +36,10 @@ public:
     double Close();
 
     // Publishes value under name for the bar at the record's CurrentBar.
-    double PlotNumeric(const std::string& name, double value, double shift, std::int32_t colour,
-                       std::int32_t style);
+    double PlotNumeric(const std::string& name, double value, double shift, HostLong colour, HostLong style);
 
     CQZBaseData* Record;
+    std::byte HostPrivate[16];  // the rest of the host's object, opaque to the plug-in
 };
 
 #if defined(__GNUC__)
@@ -36,7 +47,7 @@ public:
 #  pragma GCC diagnostic ignored "-Winvalid-offsetof"
 #endif
 static_assert(offsetof(CSystemFuncs, Record) == 8);
-static_assert(sizeof(CSystemFuncs) <= 32);
+static_assert(sizeof(CSystemFuncs) == 32);
 #if defined(__GNUC__)
 #  pragma GCC diagnostic pop
 #endif

@@ -1,7 +1,8 @@
 #include "series/BindSeries.h"
 
-#include <stdexcept>
 #include <utility>
+
+#include "host/HostFailures.h"
 
 namespace bind_detail {
 
@@ -13,14 +14,15 @@ void BindNew(SeriesRef& ref, std::uint64_t key) {
     }
     series.assign(static_cast<std::size_t>(record.CurrentBar) + 1, ref.Value);
 
-    // The series must be in the table for as long as its key is in the index,
-    // so a failure on the way takes the key out again.
+    // A key may only stand in the index while its series stands in the table:
+    // the series goes in first and comes out again when the key cannot follow.
+    // (The index only ever grows: the host's map is never asked to erase.)
     const std::uint64_t position = record.SeriesTable.size();
-    const auto entry = record.SeriesIndex.emplace(key, position).first;
+    record.SeriesTable.push_back(std::move(series));
     try {
-        record.SeriesTable.push_back(std::move(series));
+        record.SeriesIndex.emplace(key, position);
     } catch (...) {
-        record.SeriesIndex.erase(entry);
+        record.SeriesTable.pop_back();
         throw;
     }
     ref.Index = position;
@@ -31,6 +33,6 @@ const std::uint64_t* FindPosition(const SeriesIndexMap& index, std::uint64_t key
     return found == index.end() ? nullptr : &found->second;
 }
 
-void RefusePosition() { throw std::out_of_range("series index names no series"); }
+void RefusePosition() { host_std::RaiseOutOfRange("series index names no series"); }
 
 }  // namespace bind_detail

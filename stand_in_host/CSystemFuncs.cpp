@@ -2,37 +2,39 @@
 
 #include <limits>
 
-#include "stand_in_host/HostSession.h"
+#include "stand_in_host/HostServices.h"
 
-// A record that no session made (a null record or a bare one) gets no prices
+// A null record, or one that no host application attached, gets no prices
 // and keeps no plots.
 
-CSystemFuncs::CSystemFuncs(CQZBaseData* record) : Record(record) {
-    if (HostSession* session = Record ? SessionOf(*Record) : nullptr) {
-        session->Constructed();
+namespace {
+
+HostServices* ServicesFor(CQZBaseData* record) { return record ? ServicesOf(*record) : nullptr; }
+
+double Serve(CQZBaseData* record, HostCallKind field) {
+    HostServices* services = ServicesFor(record);
+    return services ? services->Price(field) : std::numeric_limits<double>::quiet_NaN();
+}
+
+}  // namespace
+
+CSystemFuncs::CSystemFuncs(CQZBaseData* record) : Record(record), HostPrivate{} {
+    if (HostServices* services = ServicesFor(Record)) {
+        services->Constructed();
     }
 }
 
 CSystemFuncs::~CSystemFuncs() {
-    if (HostSession* session = Record ? SessionOf(*Record) : nullptr) {
-        session->Destroyed();
+    if (HostServices* services = ServicesFor(Record)) {
+        services->Destroyed();
     }
 }
 
 void CSystemFuncs::BarCheckout() {
-    if (HostSession* session = Record ? SessionOf(*Record) : nullptr) {
-        session->Checkout();
+    if (HostServices* services = ServicesFor(Record)) {
+        services->Checkout();
     }
 }
-
-namespace {
-
-double Serve(CQZBaseData* record, HostCallKind field) {
-    HostSession* session = record ? SessionOf(*record) : nullptr;
-    return session ? session->Price(field) : std::numeric_limits<double>::quiet_NaN();
-}
-
-}  // namespace
 
 double CSystemFuncs::High() { return Serve(Record, HostCallKind::High); }
 
@@ -40,9 +42,9 @@ double CSystemFuncs::Low() { return Serve(Record, HostCallKind::Low); }
 
 double CSystemFuncs::Close() { return Serve(Record, HostCallKind::Close); }
 
-double CSystemFuncs::PlotNumeric(const std::string& name, double value, double, std::int32_t, std::int32_t) {
-    if (HostSession* session = Record ? SessionOf(*Record) : nullptr) {
-        session->Publish(name, value);
+double CSystemFuncs::PlotNumeric(const std::string& name, double value, double, HostLong, HostLong) {
+    if (HostServices* services = ServicesFor(Record)) {
+        services->Publish(name, value);
     }
     return 0.0;
 }

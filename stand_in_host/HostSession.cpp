@@ -1,24 +1,9 @@
 #include "stand_in_host/HostSession.h"
 
-#include <cstring>
 #include <limits>
 
-namespace {
-
-// The host keeps its session pointer in the first opaque bytes of the record.
-constexpr std::size_t SessionSlot = 0;
-
-}  // namespace
-
-HostSession* SessionOf(const CQZBaseData& record) {
-    HostSession* session = nullptr;
-    std::memcpy(&session, record.HostReserved + SessionSlot, sizeof session);
-    return session;
-}
-
 HostSession::HostSession(std::vector<PriceBar> bars) {
-    HostSession* self = this;
-    std::memcpy(record_.HostReserved + SessionSlot, &self, sizeof self);
+    AttachServices(record_, this);
     record_.CallGate = 1;
     SetBars(std::move(bars));
 }

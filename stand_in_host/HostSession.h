@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/CQZBaseData.h"
-#include "host/SysFuncsApi.h"
+#include "stand_in_host/HostServices.h"
 
 // The host side of the stand-in host library: one indicator instance with its
 // record, its bars, its parameter records, its plot sink and its call log.
@@ -20,8 +20,6 @@ struct PriceBar {
     double Close;
 };
 
-enum class HostCallKind { Construct, High, Low, Close, Plot, BarCheckout, Destroy };
-
 // One host service call as the host saw it.
 struct HostCall {
     HostCallKind Kind;
@@ -31,16 +29,13 @@ struct HostCall {
     double Value;             // plots: the value; data calls: the price served
 };
 
-// The status word the host leaves in CallStatus after serving a call. Outside
-// the class because MinGW's g++ does not export an inline constant member of
-// an exported class, and a program that takes its address could not link
-// against the host library's DLL.
+// The status word the host leaves in CallStatus after serving a call.
 inline constexpr std::int32_t HostServedStatus = 1;
 
-class SYSFUNCS_API HostSession {
+class HostSession final : public HostServices {
 public:
     explicit HostSession(std::vector<PriceBar> bars = {});
-    ~HostSession();
+    ~HostSession() override;
     HostSession(const HostSession&) = delete;
     HostSession& operator=(const HostSession&) = delete;
 
@@ -74,11 +69,11 @@ public:
     void ClearLog() { log_.clear(); }
 
     // Served by CSystemFuncs on this session's record.
-    void Constructed();
-    void Destroyed();
-    double Price(HostCallKind field);
-    void Publish(const std::string& name, double value);
-    void Checkout();
+    void Constructed() override;
+    void Destroyed() override;
+    double Price(HostCallKind field) override;
+    void Publish(const std::string& name, double value) override;
+    void Checkout() override;
 
 private:
     // One published line, slot i for bar i, empty where nothing was
@@ -100,6 +95,3 @@ private:
     std::vector<HostCall> log_;
     bool logging_ = false;
 };
-
-// The session whose record this is, or null for a record no session made.
-SYSFUNCS_API HostSession* SessionOf(const CQZBaseData& record);

@@ -3,11 +3,10 @@
 #include <string>
 
 #include "host/CQZBaseData.h"
-#include "host/SysFuncsApi.h"
 
 // A plug-in library loaded the way the platform loads one: by file name at run
 // time, its entry resolved by the plain name "Execute".
-class SYSFUNCS_API PluginLibrary {
+class PluginLibrary {
 public:
     using ExecuteFunction = void (*)(CQZBaseData*);
 

@@ -187,14 +187,17 @@ TEST(ExecuteTest, OpaqueBytesAreLeftAlone) {
     std::memset(record.HostReserved + 8, 0xA5, sizeof record.HostReserved - 8);
     std::memset(record.HostTail, 0x5A, sizeof record.HostTail);
     record.CallGate = 3;
-    const CQZBaseData before = record;  // copies the containers too, but only the bytes below are compared
+    const auto reserved = std::to_array(record.HostReserved);
+    const auto tail = std::to_array(record.HostTail);
+    const ParamRecord* const paramsFirst = record.ParamsFirst;
+    const ParamRecord* const paramsEnd = record.ParamsEnd;
     RunFrom(session, 0);
-    EXPECT_EQ(std::memcmp(record.HostReserved, before.HostReserved, sizeof record.HostReserved), 0);
-    EXPECT_EQ(std::memcmp(record.HostTail, before.HostTail, sizeof record.HostTail), 0);
+    EXPECT_EQ(std::memcmp(record.HostReserved, reserved.data(), reserved.size()), 0);
+    EXPECT_EQ(std::memcmp(record.HostTail, tail.data(), tail.size()), 0);
     EXPECT_EQ(record.BarCount, 8);
     EXPECT_EQ(record.CallGate, 3);
-    EXPECT_EQ(record.ParamsFirst, before.ParamsFirst);
-    EXPECT_EQ(record.ParamsEnd, before.ParamsEnd);
+    EXPECT_EQ(record.ParamsFirst, paramsFirst);
+    EXPECT_EQ(record.ParamsEnd, paramsEnd);
 }
 
 }  // namespace

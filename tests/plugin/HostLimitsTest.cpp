@@ -74,7 +74,7 @@ TEST(HostLimitsTest, IndexPositionOutsideTheTableIsRefused) {
     EXPECT_THROW(RunFrom(session, 0), std::out_of_range);
     EXPECT_EQ(record.SeriesIndex.size(), 1u);
     ASSERT_EQ(record.SeriesTable.size(), 1u);
-    EXPECT_EQ(record.SeriesTable[0], std::vector<double>{1.0});
+    EXPECT_EQ(record.SeriesTable[0], SeriesColumn{1.0});
 }
 
 // A record that met a refusal is still usable once the host mends its index.

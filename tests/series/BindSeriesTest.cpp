@@ -20,7 +20,7 @@ protected:
     const SeriesColumn& column(std::uint64_t index) { return record().SeriesTable.at(index); }
 
     // A series of the given slots, entered as the next position under key.
-    void seed(std::uint64_t key, std::vector<double> slots) {
+    void seed(std::uint64_t key, SeriesColumn slots) {
         record().SeriesIndex.emplace(key, record().SeriesTable.size());
         record().SeriesTable.push_back(std::move(slots));
     }

@@ -1,0 +1,34 @@
+#pragma once
+
+// The failures of the host's standard library, raised as that library raises
+// them, so that the host catches them by type: std::length_error,
+// std::out_of_range and std::bad_alloc. In the host's own ABI the runtime DLL
+// of that library raises them; elsewhere the C++ library at hand does.
+
+#if defined(_MSC_VER)
+
+namespace std {
+// Exported by the host's C++ runtime (msvcp140.dll) under these names.
+[[noreturn]] __declspec(dllimport) void __cdecl _Xbad_alloc();
+[[noreturn]] __declspec(dllimport) void __cdecl _Xlength_error(const char* what);
+[[noreturn]] __declspec(dllimport) void __cdecl _Xout_of_range(const char* what);
+}  // namespace std
+
+namespace host_std {
+[[noreturn]] inline void RaiseBadAlloc() { std::_Xbad_alloc(); }
+[[noreturn]] inline void RaiseLengthError(const char* what) { std::_Xlength_error(what); }
+[[noreturn]] inline void RaiseOutOfRange(const char* what) { std::_Xout_of_range(what); }
+}  // namespace host_std
+
+#else
+
+#include <new>
+#include <stdexcept>
+
+namespace host_std {
+[[noreturn]] inline void RaiseBadAlloc() { throw std::bad_alloc(); }
+[[noreturn]] inline void RaiseLengthError(const char* what) { throw std::length_error(what); }
+[[noreturn]] inline void RaiseOutOfRange(const char* what) { throw std::out_of_range(what); }
+}  // namespace host_std
+
+#endif
