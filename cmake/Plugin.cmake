@@ -13,9 +13,12 @@ endif()
 
 # The host application around the host library, for tests, tools and
 # benchmarks: an indicator instance with its record, prices and plot sink
-# (HostSession), and the loading of a plug-in.
-add_library(host_application STATIC stand_in_host/HostSession.cpp stand_in_host/PluginLibrary.cpp)
-target_link_libraries(host_application PUBLIC SysFuncs PRIVATE ${CMAKE_DL_LIBS})
+# (HostSession), and the loading of a plug-in. It needs the full C++ library;
+# the host ABI's test program is a host application of its own.
+if(NOT KDJ_HOST_ABI)
+  add_library(host_application STATIC stand_in_host/HostSession.cpp stand_in_host/PluginLibrary.cpp)
+  target_link_libraries(host_application PUBLIC SysFuncs PRIVATE ${CMAKE_DL_LIBS})
+endif()
 
 # The plug-in's code, also linked into the unit tests.
 add_library(kdj_engine STATIC
@@ -38,7 +41,11 @@ add_library(KDJ MODULE entry/Execute.cpp)
 target_link_libraries(KDJ PRIVATE kdj_engine SysFuncs)
 set_target_properties(KDJ PROPERTIES PREFIX "" OUTPUT_NAME KDJ
   CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-if(WIN32)
+if(KDJ_HOST_ABI)
+  # lld-link exports only what is declared for export: Execute.
+  kdj_link_host_abi(SysFuncs)
+  kdj_link_host_abi(KDJ)
+elseif(WIN32)
   target_link_options(KDJ PRIVATE -Wl,--exclude-all-symbols)
 else()
   target_link_options(KDJ PRIVATE -Wl,--version-script=${CMAKE_SOURCE_DIR}/entry/KDJ.map -Wl,--no-undefined)

@@ -1,11 +1,10 @@
 #include "indicator/KDJ.h"
 
-#include <string>
-
 #include "functions/AverageFC.h"
 #include "functions/HighestFC.h"
 #include "functions/LowestFC.h"
 #include "functions/SummationFC.h"
+#include "host/StandardString.h"
 #include "series/BindSeries.h"
 #include "series/GuardedCall.h"
 #include "series/Numeric.h"

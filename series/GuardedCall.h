@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "host/CSystemFuncs.h"
+#include "host/StandardString.h"
 #include "series/Lookback.h"
 #include "series/Numeric.h"
 

@@ -7,6 +7,8 @@ namespace {
 
 std::size_t counted = 0;
 std::size_t failAt = 0;  // 0: never
+BlockRecord allocated{};
+BlockRecord deallocated{};
 
 void* Allocate(std::size_t size) {
     ++counted;
@@ -15,9 +17,15 @@ void* Allocate(std::size_t size) {
         throw std::bad_alloc();
     }
     if (void* block = std::malloc(size == 0 ? 1 : size)) {
+        allocated = {block, size};
         return block;
     }
     throw std::bad_alloc();
+}
+
+void Free(void* block, std::size_t size) noexcept {
+    deallocated = {block, size};
+    std::free(block);
 }
 
 }  // namespace
@@ -28,13 +36,15 @@ void FailAllocationAt(std::size_t k) {
 }
 
 std::size_t AllocationCount() { return counted; }
+BlockRecord LastAllocation() { return allocated; }
+BlockRecord LastDeallocation() { return deallocated; }
 
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block) noexcept { Free(block, 0); }
+void operator delete[](void* block) noexcept { Free(block, 0); }
+void operator delete(void* block, std::size_t size) noexcept { Free(block, size); }
+void operator delete[](void* block, std::size_t size) noexcept { Free(block, size); }
 
 #if defined(_WIN32)
 

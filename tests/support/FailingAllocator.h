@@ -9,6 +9,16 @@
 void FailAllocationAt(std::size_t k);
 std::size_t AllocationCount();
 
+// The last block operator new handed out and the last one operator delete
+// took back, with the size that came with it (0 from an unsized delete), so
+// that a test can see the exact sizes a container asks for and returns.
+struct BlockRecord {
+    const void* Block;
+    std::size_t Size;
+};
+BlockRecord LastAllocation();
+BlockRecord LastDeallocation();
+
 // On Linux the dynamic linker binds every library of the program to the
 // replacement. A Windows DLL binds its own imports of the C++ runtime's
 // operator new and delete: ShareAllocatorWith points those of the loaded DLL

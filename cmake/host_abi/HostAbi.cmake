@@ -1,0 +1,52 @@
+# The build in the host's own ABI (clang-cl, see
+# cmake/toolchains/clang-cl-x86_64-windows-msvc.cmake): import libraries of
+# the shared runtime DLLs, the start-up pieces the compiler's static runtime
+# would give, and Wine to run the programs.
+
+# Import libraries from the project's lists of what it uses of each DLL.
+set(KDJ_HOST_ABI_IMPORTS)
+foreach(dll vcruntime140 ucrtbase msvcp140 kernel32)
+  set(def ${PROJECT_SOURCE_DIR}/host_abi_runtime/imports/${dll}.def)
+  set(lib ${CMAKE_BINARY_DIR}/imports/${dll}.lib)
+  add_custom_command(OUTPUT ${lib}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/imports
+    COMMAND ${KDJ_LLVM_DLLTOOL} -m i386:x86-64 -d ${def} -l ${lib}
+    DEPENDS ${def} COMMENT "Import library of ${dll}.dll" VERBATIM)
+  add_custom_target(import_${dll} DEPENDS ${lib})
+  add_library(import::${dll} STATIC IMPORTED GLOBAL)
+  set_target_properties(import::${dll} PROPERTIES IMPORTED_LOCATION ${lib})
+  add_dependencies(import::${dll} import_${dll})
+endforeach()
+
+# What every module of the project takes from the compiler's static runtime,
+# rebuilt here; the entry points apart, since a DLL and a program differ.
+add_library(host_abi_runtime OBJECT
+  host_abi_runtime/OperatorNew.cpp
+  host_abi_runtime/SecurityCookie.cpp
+  host_abi_runtime/Initializers.cpp
+  host_abi_runtime/FloatingPoint.cpp
+  host_abi_runtime/TypeInfoVtable.cpp)
+add_library(host_abi_dll_entry OBJECT host_abi_runtime/DllEntry.cpp)
+add_library(host_abi_program_entry OBJECT host_abi_runtime/ProgramEntry.cpp)
+foreach(target host_abi_runtime host_abi_dll_entry host_abi_program_entry)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  # They set and check the stack cookie, so they cannot be checked by it.
+  target_compile_options(${target} PRIVATE /GS-)
+endforeach()
+
+# kdj_link_host_abi(TARGET): the runtime pieces and the shared runtime DLLs,
+# vcruntime140 before ucrtbase.
+function(kdj_link_host_abi target)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:host_abi_program_entry>)
+  else()
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:host_abi_dll_entry>)
+  endif()
+  target_sources(${target} PRIVATE $<TARGET_OBJECTS:host_abi_runtime>)
+  target_link_libraries(${target} PRIVATE import::msvcp140 import::vcruntime140 import::ucrtbase)
+  target_link_options(${target} PRIVATE /NODEFAULTLIB /MANIFEST:NO)
+endfunction()
+
+# The programs run under Wine, with the runtime DLLs that Wine brings.
+include(${PROJECT_SOURCE_DIR}/cmake/windows/Wine.cmake)

@@ -1,0 +1,56 @@
+# Cross build for 64-bit Windows in the host's own ABI: the host is a program
+# of the platform's compiler, linked against that compiler's shared runtime
+# (/MD). Here clang plays that compiler (clang-cl, in its MSVC mode) with
+# lld-link and llvm-lib, all from Debian; the C headers are Wine's
+# (libwine-dev), and at run time Wine's ucrtbase.dll, vcruntime140.dll and
+# msvcp140.dll stand for the runtime a /MD host loads.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR AMD64)
+
+foreach(tool clang-cl lld-link llvm-lib llvm-rc llvm-mt llvm-dlltool llvm-readobj)
+  string(TOUPPER ${tool} variable)
+  string(REPLACE "-" "_" variable KDJ_${variable})
+  find_program(${variable} NAMES ${tool} ${tool}-14 REQUIRED)
+endforeach()
+set(CMAKE_C_COMPILER ${KDJ_CLANG_CL})
+set(CMAKE_CXX_COMPILER ${KDJ_CLANG_CL})
+set(CMAKE_C_COMPILER_TARGET x86_64-pc-windows-msvc)
+set(CMAKE_CXX_COMPILER_TARGET x86_64-pc-windows-msvc)
+set(CMAKE_LINKER ${KDJ_LLD_LINK})
+set(CMAKE_AR ${KDJ_LLVM_LIB})
+set(CMAKE_RC_COMPILER ${KDJ_LLVM_RC})
+set(CMAKE_MT ${KDJ_LLVM_MT})
+
+# The C headers: Wine's, of the universal C runtime. The few C++ headers that
+# carry no ABI of their own (<cstdint>, <limits>, <utility>, <algorithm>, <new>
+# and the like) come from the GNU C++ library of Debian's MinGW-w64, made for
+# Windows; nothing of its compiled library is linked, and the containers the
+# host shares are host/'s own. __STRICT_ANSI__ keeps that library to
+# standard integer types.
+set(KDJ_WINE_INCLUDE /usr/include/wine/wine CACHE PATH "Wine's headers")
+set(KDJ_VOCABULARY_INCLUDE /usr/lib/gcc/x86_64-w64-mingw32/12-posix/include/c++
+    CACHE PATH "C++ headers of the GNU C++ library for Windows")
+foreach(folder ${KDJ_WINE_INCLUDE}/msvcrt ${KDJ_WINE_INCLUDE}/windows ${KDJ_VOCABULARY_INCLUDE}
+               ${KDJ_VOCABULARY_INCLUDE}/x86_64-w64-mingw32)
+  if(NOT EXISTS ${folder})
+    message(FATAL_ERROR "${folder} is missing: install Debian's libwine-dev and g++-mingw-w64-x86-64-posix")
+  endif()
+endforeach()
+set(KDJ_HOST_ABI_INCLUDES
+  "-imsvc ${KDJ_VOCABULARY_INCLUDE} -imsvc ${KDJ_VOCABULARY_INCLUDE}/x86_64-w64-mingw32 \
+-imsvc ${KDJ_WINE_INCLUDE}/msvcrt -imsvc ${KDJ_WINE_INCLUDE}/windows")
+set(CMAKE_C_FLAGS_INIT "${KDJ_HOST_ABI_INCLUDES} /D_UCRT")
+set(CMAKE_CXX_FLAGS_INIT "${KDJ_HOST_ABI_INCLUDES} /D_UCRT /D__STRICT_ANSI__")
+
+# No default libraries: the runtime is linked through the project's own
+# import libraries, and what the compiler's static runtime would add comes
+# from host_abi_runtime/.
+set(CMAKE_MSVC_RUNTIME_LIBRARY MultiThreadedDLL)
+set(CMAKE_C_STANDARD_LIBRARIES "" CACHE STRING "" FORCE)
+set(CMAKE_CXX_STANDARD_LIBRARIES "" CACHE STRING "" FORCE)
+set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
