@@ -18,6 +18,9 @@ foreach(dll vcruntime140 ucrtbase msvcp140 kernel32)
   add_dependencies(import::${dll} import_${dll})
 endforeach()
 
+# lld-link 14 numbers exports from 0; the host's linker from 1.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
 # What every module of the project takes from the compiler's static runtime,
 # rebuilt here; the entry points apart, since a DLL and a program differ.
 add_library(host_abi_runtime OBJECT
@@ -42,6 +45,9 @@ function(kdj_link_host_abi target)
     target_sources(${target} PRIVATE $<TARGET_OBJECTS:host_abi_program_entry>)
   else()
     target_sources(${target} PRIVATE $<TARGET_OBJECTS:host_abi_dll_entry>)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/host_abi/export_ordinal_base.py $<TARGET_FILE:${target}>
+      COMMENT "Export ordinals of $<TARGET_FILE_NAME:${target}> from 1" VERBATIM)
   endif()
   target_sources(${target} PRIVATE $<TARGET_OBJECTS:host_abi_runtime>)
   target_link_libraries(${target} PRIVATE import::msvcp140 import::vcruntime140 import::ucrtbase)

@@ -1,8 +1,8 @@
 # Fails unless the DLL is a PE32+ x86-64 image whose export directory names it
 # KDJ.dll and holds exactly one export, by name, Execute, and unless it imports
-# the host library and the shared C++ runtime (so that host and plug-in share
-# one heap). Read with objdump -p, MinGW-w64's or the build machine's (both
-# read PE files).
+# the DLLs in IMPORTS: by default the host library and the GNU C++ runtime
+# (so that host and plug-in share one heap). Read with objdump -p, MinGW-w64's
+# or the build machine's (both read PE files).
 cmake_minimum_required(VERSION 3.25)
 
 find_program(OBJDUMP NAMES x86_64-w64-mingw32-objdump objdump REQUIRED)
@@ -45,7 +45,10 @@ if(NOT names STREQUAL "Execute")
 endif()
 string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${headers}")
 list(TRANSFORM imports REPLACE "^DLL Name: " "")
-foreach(needed SysFuncs.dll libstdc++-6.dll)
+if(NOT DEFINED IMPORTS)
+  set(IMPORTS SysFuncs.dll libstdc++-6.dll)
+endif()
+foreach(needed IN LISTS IMPORTS)
   if(NOT needed IN_LIST imports)
     message(FATAL_ERROR "${LIBRARY} imports '${imports}', not ${needed}")
   endif()

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstddef>
+
+// The plug-in's heap, made to fail on request. KDJ.dll allocates through the
+// shared C runtime's malloc; RouteMallocOf points the DLL's import of it at a
+// counting malloc, after which FailMallocAt(k) makes the k-th call from then
+// on (counting from 1) return null, once; k = 0 fails none. Either way the
+// count starts again, and MallocCount() tells how many calls came since.
+bool RouteMallocOf(const wchar_t* module);
+void FailMallocAt(std::size_t k);
+std::size_t MallocCount();

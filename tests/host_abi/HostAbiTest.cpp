@@ -1,0 +1,323 @@
+// The plug-in as a host of the host's own ABI sees it: KDJ.dll loaded by name,
+// its Execute run on records in the host library's layout, the outputs bit for
+// bit those of the Linux build, the record's containers as the host's library
+// lays them out block by block, and the containers' failures caught by type.
+#include "tests/host_abi/Windows.h"
+
+#include <malloc.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "host/CQZBaseData.h"
+#include "series/PathKey.h"
+#include "tests/host_abi/AbiSession.h"
+#include "tests/host_abi/FailingMalloc.h"
+#include "tests/host_abi/GoldenTable.h"
+#include "tests/host_abi/HostExceptions.h"
+#include "tests/host_abi/Suite.h"
+#include "tests/support/HostLayoutCheck.h"
+
+namespace {
+
+using Golden = host_std::GrowableArray<GoldenBar>;
+
+AbiBar PricesOf(const GoldenBar& bar) {
+    return AbiBar{std::bit_cast<double>(bar.High), std::bit_cast<double>(bar.Low), std::bit_cast<double>(bar.Close)};
+}
+
+void RunFrom(ExecuteFunction execute, AbiSession& session, int from) {
+    session.Record().CurrentBar = from;
+    execute(&session.Record());
+}
+
+// Every bar of the sample, calculated in one call.
+void RunHistory(ExecuteFunction execute, AbiSession& session, const Golden& golden) {
+    for (std::size_t bar = 0; bar < golden.size(); ++bar) {
+        session.SetBar(static_cast<int>(bar), PricesOf(golden[bar]));
+    }
+    RunFrom(execute, session, 0);
+}
+
+// The bars arriving live with parameter records 9, 2 and 4: each bar opens at
+// the previous close, is calculated, and is calculated again when it closes.
+void RunLive(ExecuteFunction execute, AbiSession& session, const Golden& golden) {
+    const double params[] = {9.0, 2.0, 4.0};
+    session.SetParams(params, 3);
+    for (std::size_t bar = 0; bar < golden.size(); ++bar) {
+        const AbiBar closed = PricesOf(golden[bar]);
+        const double open = bar == 0 ? closed.Close : std::bit_cast<double>(golden[bar - 1].Close);
+        session.SetBar(static_cast<int>(bar), AbiBar{open, open, open});
+        RunFrom(execute, session, static_cast<int>(bar));
+        session.SetBar(static_cast<int>(bar), closed);
+        RunFrom(execute, session, static_cast<int>(bar));
+    }
+}
+
+bool SameBits(double value, std::uint64_t bits) { return std::bit_cast<std::uint64_t>(value) == bits; }
+
+// K, D and J as the golden table has them, and the levels 20 and 80.
+void ExpectGolden(Suite& suite, const AbiSession& session, const Golden& golden, bool live) {
+    int wrong = 0;
+    for (std::size_t bar = 0; bar < golden.size(); ++bar) {
+        const std::uint64_t* expected = live ? golden[bar].Live : golden[bar].History;
+        const int b = static_cast<int>(bar);
+        for (int line = 0; line < AbiSession::Lines; ++line) {
+            const bool ok = session.Published(b, line) &&
+                            (line < 3 ? SameBits(session.Plot(b, line), expected[line])
+                                      : session.Plot(b, line) == (line == 3 ? 20.0 : 80.0));
+            if (!ok && wrong++ == 0) {
+                printf("  first difference: bar %d, %s\n", b, AbiSession::LineNames[line]);
+            }
+        }
+    }
+    suite.Expect(wrong == 0, "the published values are not the golden table's");
+}
+
+// The blocks of the record's containers as the runtime's heap has them: a
+// node is one block of 48 bytes; array storage below 4096 bytes is one block
+// of its size, above it a block 39 bytes longer whose address sits before it.
+const char* BlockFault(const void* storage, std::size_t bytes) {
+    if (bytes == 0) {
+        return storage == nullptr ? nullptr : "storage for no elements";
+    }
+    if (bytes < 4096) {
+        return _msize(const_cast<void*>(storage)) == bytes ? nullptr : "a small storage is not one block of its size";
+    }
+    void* block = nullptr;
+    std::memcpy(&block, static_cast<const unsigned char*>(storage) - sizeof block, sizeof block);
+    return _msize(block) == bytes + 39 ? nullptr : "a big storage's block is not 39 bytes longer";
+}
+
+void ExpectHostLayout(Suite& suite, const CQZBaseData& record) {
+    const char* fault = CheckMapTree(&record.SeriesIndex);
+    fault = fault ? fault : CheckArrayStorage(&record.SeriesTable, sizeof(SeriesColumn));
+    fault = fault ? fault : BlockFault(record.SeriesTable.data(), record.SeriesTable.capacity() * sizeof(SeriesColumn));
+    for (const SeriesColumn& series : record.SeriesTable) {
+        fault = fault ? fault : CheckArrayStorage(&series, sizeof(double));
+        fault = fault ? fault : BlockFault(series.data(), series.capacity() * sizeof(double));
+    }
+    const SeriesIndexMap::Node* head = record.SeriesIndex.Head();
+    fault = fault ? fault : _msize(const_cast<SeriesIndexMap::Node*>(head)) == 48 ? nullptr : "the head is not 48 bytes";
+    for (auto entry = record.SeriesIndex.begin(); !fault && entry != record.SeriesIndex.end(); ++entry) {
+        fault = _msize(entry.NodeOf()) == 48 ? nullptr : "a node is not one block of 48 bytes";
+    }
+    if (fault) {
+        printf("  %s\n", fault);
+    }
+    suite.Expect(fault == nullptr, "the record's containers are not in the host library's layout");
+}
+
+// The index and the table in step: every key names a series of its own.
+bool Consistent(const CQZBaseData& record) {
+    if (CheckMapTree(&record.SeriesIndex) != nullptr || record.SeriesIndex.size() != record.SeriesTable.size()) {
+        return false;
+    }
+    host_std::GrowableArray<unsigned char> named(record.SeriesTable.size(), 0);
+    for (const auto& [key, position] : record.SeriesIndex) {
+        if (position >= named.size() || named[position]++ != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct PublishedBits {
+    host_std::GrowableArray<std::uint64_t> Bits;
+};
+
+PublishedBits BitsOf(const AbiSession& session, int bars) {
+    PublishedBits published;
+    for (int bar = 0; bar < bars; ++bar) {
+        for (int line = 0; line < AbiSession::Lines; ++line) {
+            published.Bits.push_back(session.Published(bar, line) ? std::bit_cast<std::uint64_t>(session.Plot(bar, line))
+                                                                  : 0xDEADu);
+        }
+    }
+    return published;
+}
+
+// Memory running out at every allocation of the plug-in in turn, over three
+// calls (a fresh record; bars beyond what the series reserved; bars skipped):
+// std::bad_alloc is caught by type, the record stays consistent, and calling
+// again from the failed bar publishes what an undisturbed run does.
+void ExhaustEveryAllocation(Suite& suite, ExecuteFunction execute, const Golden& golden) {
+    struct Call {
+        int Bars;
+        int From;
+    };
+    const Call calls[] = {{20, 0}, {40, 20}, {60, 50}};
+    const auto prepare = [&](AbiSession& session, const Call& call) {
+        for (int bar = session.BarsHeld(); bar < call.Bars; ++bar) {
+            session.SetBar(bar, PricesOf(golden[static_cast<std::size_t>(bar)]));
+        }
+    };
+    AbiSession undisturbed;
+    std::size_t allocations[3] = {};
+    for (int c = 0; c < 3; ++c) {
+        prepare(undisturbed, calls[c]);
+        FailMallocAt(0);
+        RunFrom(execute, undisturbed, calls[c].From);
+        allocations[c] = MallocCount();
+    }
+    if (!suite.Expect(allocations[0] > 18, "the plug-in's allocations do not reach the counting malloc")) {
+        return;
+    }
+    const PublishedBits expected = BitsOf(undisturbed, 60);
+    for (int failing = 0; failing < 3; ++failing) {
+        for (std::size_t k = 1; k <= allocations[failing]; ++k) {
+            AbiSession session;
+            bool caught = false;
+            for (int c = 0; c < 3; ++c) {
+                prepare(session, calls[c]);
+                if (c != failing) {
+                    RunFrom(execute, session, calls[c].From);
+                    continue;
+                }
+                FailMallocAt(k);
+                try {
+                    RunFrom(execute, session, calls[c].From);
+                } catch (const std::bad_alloc&) {
+                    caught = true;
+                }
+                FailMallocAt(0);
+                caught = caught && Consistent(session.Record());
+                RunFrom(execute, session, session.Record().CurrentBar);
+            }
+            const bool same = Consistent(session.Record()) && BitsOf(session, 60).Bits == expected.Bits &&
+                              session.Record().LookbackDepth == undisturbed.Record().LookbackDepth;
+            if (!caught || !same) {
+                printf("  call %d, allocation %u\n", failing, static_cast<unsigned>(k));
+                suite.Expect(caught, "std::bad_alloc was not caught, or left the record inconsistent");
+                suite.Expect(same, "the retried run differs from the undisturbed one");
+                return;
+            }
+        }
+    }
+}
+
+ExecuteFunction LoadPlugin() {
+    // The loader looks beside the program first, where the build puts KDJ.dll.
+    const HMODULE plugin = LoadLibraryW(L"KDJ.dll");
+    if (plugin == nullptr) {
+        return nullptr;
+    }
+    return reinterpret_cast<ExecuteFunction>(reinterpret_cast<void*>(GetProcAddress(plugin, "Execute")));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        printf("usage: host_abi_test GOLDEN_TABLE\n");
+        return 2;
+    }
+    Suite suite;
+    const ExecuteFunction execute = LoadPlugin();
+    Golden golden;
+    if (!suite.Expect(execute != nullptr, "KDJ.dll cannot be loaded, or has no Execute") ||
+        !suite.Expect(ReadGoldenTable(argv[1], golden) && golden.size() >= 60, "no golden table")) {
+        return suite.Close();
+    }
+
+    suite.Run("HistoryIsTheLinuxBuildsBitForBit", [&] {
+        AbiSession session;
+        RunHistory(execute, session, golden);
+        ExpectGolden(suite, session, golden, false);
+        suite.Expect(session.Record().CurrentBar == static_cast<int>(golden.size()) - 1, "CurrentBar after the call");
+        suite.Expect(session.Record().LookbackDepth == 13 && session.Record().LookbackFlag == 1, "LookbackDepth 13");
+    });
+
+    suite.Run("LiveWithParametersIsTheLinuxBuildsBitForBit", [&] {
+        AbiSession session;
+        RunLive(execute, session, golden);
+        ExpectGolden(suite, session, golden, true);
+    });
+
+    suite.Run("TheRecordKeepsTheHostLibrarysLayout", [&] {
+        AbiSession session;
+        RunHistory(execute, session, golden);
+        suite.Expect(session.Record().SeriesIndex.size() == 18 && session.Record().SeriesTable.size() == 18,
+                     "18 series");
+        suite.Expect(session.Record().SeriesIndex.at(PathKey(0, "/s_KDJ,12/f_AverageFC,1/v1")) == 17,
+                     "the last series at position 17");
+        ExpectHostLayout(suite, session.Record());
+        // The series outgrow what they reserved: the plug-in frees the blocks
+        // it made and makes bigger ones by the same rule.
+        for (int bar = 0; bar < 2000; ++bar) {
+            session.SetBar(bar, PricesOf(golden[static_cast<std::size_t>(bar) % golden.size()]));
+        }
+        RunFrom(execute, session, static_cast<int>(golden.size()));
+        ExpectHostLayout(suite, session.Record());
+    });
+
+    suite.Run("PlotNamesAreTheHostsStrings", [&] {
+        AbiSession session;
+        RunHistory(execute, session, golden);
+        if (const char* fault = session.NameFault()) {
+            printf("  %s\n", fault);
+        }
+        suite.Expect(session.NameFault() == nullptr, "a name handed to PlotNumeric is not in the host's layout");
+    });
+
+    suite.Run("ThePluginGrowsAndFreesWhatTheHostMade", [&] {
+        // The host made the first series, with big storage of its own; the
+        // plug-in grows it past that storage and frees the host's block. A
+        // block freed by another rule would end the process here.
+        AbiSession session;
+        CQZBaseData& record = session.Record();
+        SeriesColumn made(3, 0.0);
+        made.reserve(600);
+        record.SeriesIndex.emplace(PathKey(0, "/v1"), 0);
+        record.SeriesTable.push_back(std::move(made));
+        for (int bar = 0; bar < 1000; ++bar) {
+            session.SetBar(bar, PricesOf(golden[static_cast<std::size_t>(bar) % golden.size()]));
+        }
+        RunFrom(execute, session, 0);
+        suite.Expect(record.SeriesTable[0].size() == 1000 && record.SeriesTable.size() == 18, "grown to every bar");
+        ExpectHostLayout(suite, record);
+    });
+
+    suite.Run("APositionThatNamesNoSeriesRaisesOutOfRange", [&] {
+        AbiSession session;
+        session.SetBar(0, AbiBar{12, 8, 11});
+        session.Record().SeriesIndex.emplace(PathKey(0, "/v1"), 99);
+        bool caught = false;
+        try {
+            RunFrom(execute, session, 0);
+        } catch (const std::out_of_range& failure) {
+            caught = std::strcmp(failure.what(), "series index names no series") == 0;
+        }
+        suite.Expect(caught, "std::out_of_range with its message, caught by type");
+        suite.Expect(session.Record().SeriesTable.empty(), "the table untouched");
+    });
+
+    suite.Run("ExhaustedMemoryRaisesBadAllocAndTheRecordCarriesOn", [&] {
+        if (suite.Expect(RouteMallocOf(L"KDJ.dll"), "KDJ.dll imports no malloc")) {
+            ExhaustEveryAllocation(suite, execute, golden);
+        }
+    });
+
+    suite.Run("TheHostContainersRaiseTheHostsFailures", [&] {
+        bool length = false;
+        try {
+            SeriesColumn series;
+            series.reserve(series.max_size() + 1);
+        } catch (const std::length_error&) {
+            length = true;
+        }
+        suite.Expect(length, "a reserve beyond max_size raises std::length_error");
+        bool range = false;
+        try {
+            const SeriesIndexMap index;
+            static_cast<void>(index.at(1));
+        } catch (const std::exception& failure) {
+            range = std::strcmp(failure.what(), "invalid map<K, T> key") == 0;
+        }
+        suite.Expect(range, "at() of a missing key raises std::out_of_range, caught as std::exception");
+    });
+
+    return suite.Close();
+}
