@@ -3,8 +3,8 @@
 // tiny values; none to four parameter records; any gate; Execute calls that
 // go forwards, repeat, skip, rewind or start at a negative bar; BarCount,
 // parameters, gate and CurrentBar changed inside BarCheckout. After every bar
-// and every call it checks what the plug-in promises the host, and aborts on
-// the first broken promise.
+// and every call it checks what the plug-in promises the host, the layout of
+// the containers it grows among them, and aborts on the first broken promise.
 //
 // The input is read front to back, one byte at a time; an exhausted input
 // reads as zeros, so every input is valid.
@@ -22,6 +22,7 @@
 #include "entry/Execute.h"
 #include "series/Numeric.h"
 #include "stand_in_host/HostSession.h"
+#include "tests/support/HostLayoutCheck.h"
 
 namespace {
 
@@ -278,6 +279,14 @@ private:
             positions.insert(entry.second);
         }
         Expect(positions.size() == record.SeriesIndex.size(), "every series has its own key");
+
+        // The containers keep the host library's layout, read byte by byte.
+        Expect(CheckMapTree(&record.SeriesIndex) == nullptr, "the index is a valid tree of the host's map");
+        Expect(CheckArrayStorage(&record.SeriesTable, sizeof(SeriesColumn)) == nullptr,
+               "the table's storage follows the host's rule");
+        for (const SeriesColumn& series : record.SeriesTable) {
+            Expect(CheckArrayStorage(&series, sizeof(double)) == nullptr, "each series' storage follows the host's rule");
+        }
     }
 
     // After a calculated bar every series reaches it.

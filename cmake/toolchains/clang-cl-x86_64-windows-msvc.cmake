@@ -1,6 +1,6 @@
 # Cross build for 64-bit Windows in the host's own ABI: the host is a program
 # of the platform's compiler, linked against that compiler's shared runtime
-# (/MD). Here clang plays that compiler (clang-cl, in its MSVC mode) with
+# (/MD). Here clang plays that compiler (clang-cl, its driver for that ABI) with
 # lld-link and llvm-lib, all from Debian; the C headers are Wine's
 # (libwine-dev), and at run time Wine's ucrtbase.dll, vcruntime140.dll and
 # msvcp140.dll stand for the runtime a /MD host loads.

@@ -1,6 +1,6 @@
 #pragma once
 
-// Wine's <windows.h> under clang in its MSVC mode: WCHAR as the compiler's
+// Wine's <windows.h> under clang-cl: WCHAR as the compiler's
 // 16-bit wchar_t, and the inline 128-bit compare-exchange that the header
 // defines for compilers other than the host's under a name of its own, since
 // clang reserves the header's name for its built-in.

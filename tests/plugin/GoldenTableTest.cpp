@@ -77,7 +77,10 @@ TEST(GoldenTableTest, ThisBuildPublishesTheGoldenTable) {
 
     const std::string table = Table(bars, *history, live);
     std::ifstream golden(KDJ_GOLDEN_TABLE);
-    const std::string committed{std::istreambuf_iterator<char>(golden), std::istreambuf_iterator<char>()};
+    std::string committed;
+    for (std::string line; std::getline(golden, line);) {
+        committed += line + "\n";
+    }
     if (table != committed) {
         std::ofstream(KDJ_GOLDEN_TABLE_WRITTEN) << table;
         FAIL() << "this build's table differs from " << KDJ_GOLDEN_TABLE << "; it is written to "
