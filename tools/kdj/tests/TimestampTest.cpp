@@ -1,6 +1,6 @@
 // The date and time forms a price file may use.
 
-#include "tools/kdj/Timestamp.h"
+#include "tools/kdj/input/Timestamp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,102 @@
+#include "tools/kdj/calculation/LiveReplay.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "tools/kdj/output/Progress.h"
+
+std::array<PriceBar, TicksPerBar> TickStates(const PriceRow& row) {
+    const bool fallsFirst = row.Close >= row.Open;
+    const double first = fallsFirst ? row.Low : row.High;
+    const double second = fallsFirst ? row.High : row.Low;
+    std::array<PriceBar, TicksPerBar> states{};
+    PriceBar bar{row.Open, row.Open, row.Open};
+    states[0] = bar;
+    for (std::size_t tick = 1; tick + 1 < TicksPerBar; ++tick) {
+        const double price = tick == 1 ? first : second;
+        bar = PriceBar{std::max(bar.High, price), std::min(bar.Low, price), price};
+        states[tick] = bar;
+    }
+    states[TicksPerBar - 1] = PriceBar{row.High, row.Low, row.Close};
+    return states;
+}
+
+std::vector<PriceBar> TickFileStates(const PriceRow& row, const std::vector<double>& ticks) {
+    std::vector<PriceBar> states;
+    states.reserve(ticks.size() + 1);
+    for (const double price : ticks) {
+        states.push_back(
+            states.empty() ? PriceBar{price, price, price}
+                           : PriceBar{std::max(states.back().High, price), std::min(states.back().Low, price), price});
+    }
+    const PriceBar whole{row.High, row.Low, row.Close};
+    if (states.empty() || states.back().High != whole.High || states.back().Low != whole.Low ||
+        states.back().Close != whole.Close) {
+        states.push_back(whole);
+    }
+    return states;
+}
+
+namespace {
+
+// Times one Execute on the record as it stands.
+std::int64_t TimedExecute(const PluginLibrary& plugin, HostSession& session, std::int32_t bar) {
+    session.Record().CurrentBar = bar;
+    const auto start = std::chrono::steady_clock::now();
+    plugin.Execute(&session.Record());
+    const auto stop = std::chrono::steady_clock::now();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(stop - start).count();
+}
+
+}  // namespace
+
+LiveReport ReplayLive(const PluginLibrary& plugin, const PriceFile& prices, const RunSettings& settings,
+                      const std::vector<std::vector<double>>* ticksByBar) {
+    CheckBarCount(prices);
+    const auto bars = static_cast<std::int32_t>(prices.Rows.size());
+    HostSession session;
+    const std::int32_t history = settings.From > 0 ? settings.From + 1 : 0;
+    LoadSession(session, {prices.Rows.begin(), prices.Rows.begin() + history}, settings);
+
+    LiveReport report;
+    report.Outputs.resize(prices.Rows.size());
+    report.UpdateNanoseconds.reserve(static_cast<std::size_t>(bars - history) * TicksPerBar);
+    if (history > 0) {
+        session.Record().CurrentBar = settings.From;
+        plugin.Execute(&session.Record());
+        for (std::int32_t bar = 0; bar < history; ++bar) {
+            report.Outputs[static_cast<std::size_t>(bar)] = OutputsAt(session, bar);
+        }
+    }
+    Progress progress("replaying", prices.Rows.size());
+    for (std::int32_t bar = history; bar < bars; ++bar) {
+        const auto slot = static_cast<std::size_t>(bar);
+        std::vector<PriceBar> states;
+        if (ticksByBar != nullptr) {
+            states = TickFileStates(prices.Rows[slot], (*ticksByBar)[slot]);
+        } else {
+            const std::array<PriceBar, TicksPerBar> walk = TickStates(prices.Rows[slot]);
+            states.assign(walk.begin(), walk.end());
+        }
+        session.AppendBar(states[0]);
+        report.UpdateNanoseconds.push_back(TimedExecute(plugin, session, bar));
+        for (std::size_t tick = 1; tick < states.size(); ++tick) {
+            session.SetBar(slot, states[tick]);
+            report.UpdateNanoseconds.push_back(TimedExecute(plugin, session, bar));
+        }
+        report.Outputs[slot] = OutputsAt(session, bar);
+        progress.Update(slot + 1);
+    }
+    return report;
+}
+
+std::int64_t Percentile(std::vector<std::int64_t> samples, double share) {
+    if (samples.empty()) {
+        return 0;
+    }
+    const auto rank = static_cast<std::size_t>(std::ceil(share * static_cast<double>(samples.size())));
+    const std::size_t index = std::clamp<std::size_t>(rank, 1, samples.size()) - 1;
+    std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(index), samples.end());
+    return samples[index];
+}

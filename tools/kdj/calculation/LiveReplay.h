@@ -1,0 +1,38 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "stand_in_host/HostSession.h"
+#include "stand_in_host/PluginLibrary.h"
+#include "tools/kdj/calculation/IndicatorRun.h"
+#include "tools/kdj/input/PriceFile.h"
+
+// The states a bar passes through as its ticks arrive: its open, then its low
+// and its high (the high first when it closes below its open), then its close.
+// Each state is the bar so far; the last is the bar as the file has it.
+constexpr std::size_t TicksPerBar = 4;
+std::array<PriceBar, TicksPerBar> TickStates(const PriceRow& row);
+
+// The states of a bar formed by its ticks from a tick file: each tick the
+// bar so far, and last, when the ticks did not reach them, the bar's values as
+// the price file has them, as a feed's closing bar. A bar without ticks
+// arrives whole.
+std::vector<PriceBar> TickFileStates(const PriceRow& row, const std::vector<double>& ticks);
+
+struct LiveReport {
+    std::vector<BarOutputs> Outputs;              // each bar's values after its last tick
+    std::vector<std::int64_t> UpdateNanoseconds;  // one Execute per tick
+};
+
+// Replays the file as a live feed: each bar arrives as a new bar at its open
+// and is updated by its other ticks, every tick calculated with Execute on the
+// one record. With a first bar B above 0 the indicator is put onto a chart that
+// already holds bars 0 to B, as `run` does, and the later bars arrive live.
+// With `ticksByBar` (one list per bar) the bars are formed by those ticks.
+LiveReport ReplayLive(const PluginLibrary& plugin, const PriceFile& prices, const RunSettings& settings,
+                      const std::vector<std::vector<double>>* ticksByBar = nullptr);
+
+// The value below which `share` of the sorted samples lie (nearest rank).
+std::int64_t Percentile(std::vector<std::int64_t> samples, double share);

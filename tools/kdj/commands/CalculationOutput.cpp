@@ -1,0 +1,34 @@
+#include "tools/kdj/commands/CalculationOutput.h"
+
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "tools/kdj/chart/Chart.h"
+#include "tools/kdj/output/OutputFile.h"
+#include "tools/kdj/output/OutputTable.h"
+
+void CheckFirstBar(const PriceFile& prices, const RunSettings& settings) {
+    if (static_cast<std::size_t>(settings.From) >= prices.Rows.size()) {
+        throw std::runtime_error(
+            fmt::format("--from {}: {} has bars 0 to {}", settings.From, prices.Name, prices.Rows.size() - 1));
+    }
+}
+
+void WriteCalculation(const CalculationRequest& request, const PriceFile& prices,
+                      const std::vector<BarOutputs>& outputs) {
+    // The chart first: a table on standard output is then only printed when
+    // everything else has been written.
+    if (!request.Chart.empty()) {
+        ChartSettings chart;
+        chart.Last = request.Last;
+        chart.Params = request.Settings.Params;
+        WriteFileWhole(request.Chart, RenderChart(prices, outputs, chart));
+    }
+    const std::string table = FormatTable(prices, outputs);
+    if (request.Out.empty()) {
+        WriteStandardOutput(table);
+    } else {
+        WriteFileWhole(request.Out, table);
+    }
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <vector>
+
+#include "tools/kdj/commands/Commands.h"
+
+// Refuses a first bar that the file does not have.
+void CheckFirstBar(const PriceFile& prices, const RunSettings& settings);
+
+// Writes the table (and the chart, when asked for) of a calculation.
+void WriteCalculation(const CalculationRequest& request, const PriceFile& prices,
+                      const std::vector<BarOutputs>& outputs);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "tools/kdj/calculation/IndicatorRun.h"
+
+// What `run` and `live` were asked for.
+struct CalculationRequest {
+    std::string Plugin;  // the plug-in library to load
+    std::string Prices;  // the price file
+    RunSettings Settings;
+    std::string Out;        // the table's file; standard output when empty
+    std::string Chart;      // the chart's file; none when empty
+    std::int32_t Last = 0;  // bars shown on the chart; all when 0
+    std::string Ticks;      // live: the tick file; none when empty
+};
+
+struct SampleRequest {
+    std::int32_t Bars = 500;
+    std::uint64_t Seed = 1;
+    std::string Start = "2023-01-02";
+    std::string Out;  // standard output when empty
+};
+
+// Each returns the program's exit status.
+int RunCommand(const CalculationRequest& request);
+int LiveCommand(const CalculationRequest& request);
+int SampleCommand(const SampleRequest& request);

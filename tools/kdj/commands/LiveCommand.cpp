@@ -1,0 +1,39 @@
+#include <cstdio>
+
+#include <fmt/format.h>
+
+#include "tools/kdj/commands/CalculationOutput.h"
+#include "tools/kdj/commands/Commands.h"
+#include "tools/kdj/calculation/LiveReplay.h"
+#include "tools/kdj/input/PriceFile.h"
+#include "tools/kdj/input/TickFile.h"
+
+namespace {
+
+std::string Microseconds(std::int64_t nanoseconds) {
+    return fmt::format("{:.2f} µs", static_cast<double>(nanoseconds) / 1000.0);
+}
+
+}  // namespace
+
+int LiveCommand(const CalculationRequest& request) {
+    const PriceFile prices = ReadPriceFile(request.Prices);
+    CheckFirstBar(prices, request.Settings);
+    std::vector<std::vector<double>> ticks;
+    if (!request.Ticks.empty()) {
+        ticks = TicksByBar(prices, ReadTickFile(request.Ticks));
+    }
+    const PluginLibrary plugin(request.Plugin);
+    const LiveReport report = ReplayLive(plugin, prices, request.Settings, request.Ticks.empty() ? nullptr : &ticks);
+    WriteCalculation(request, prices, report.Outputs);
+    if (report.UpdateNanoseconds.empty()) {
+        fmt::print(stderr, "kdj live: all {} bars were on the chart before the indicator; none arrived live\n",
+                   prices.Rows.size());
+        return 0;
+    }
+    fmt::print(stderr, "kdj live: {} bars, {} updates; one update took {} (median), {} (99th percentile)\n",
+               prices.Rows.size(), report.UpdateNanoseconds.size(),
+               Microseconds(Percentile(report.UpdateNanoseconds, 0.5)),
+               Microseconds(Percentile(report.UpdateNanoseconds, 0.99)));
+    return 0;
+}

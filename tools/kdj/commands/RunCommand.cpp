@@ -1,0 +1,13 @@
+#include "tools/kdj/commands/Commands.h"
+
+#include "tools/kdj/commands/CalculationOutput.h"
+#include "tools/kdj/calculation/IndicatorRun.h"
+#include "tools/kdj/input/PriceFile.h"
+
+int RunCommand(const CalculationRequest& request) {
+    const PriceFile prices = ReadPriceFile(request.Prices);
+    CheckFirstBar(prices, request.Settings);
+    const PluginLibrary plugin(request.Plugin);
+    WriteCalculation(request, prices, RunIndicator(plugin, prices, request.Settings));
+    return 0;
+}

@@ -1,0 +1,27 @@
+#include "tools/kdj/commands/Commands.h"
+
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "tools/kdj/output/OutputFile.h"
+#include "tools/kdj/commands/SampleSeries.h"
+#include "tools/kdj/input/Timestamp.h"
+
+int SampleCommand(const SampleRequest& request) {
+    const std::optional<std::int64_t> start = ParseTimestamp(request.Start, DayMonthOrder::MonthFirst);
+    if (!start || !IsMidnight(*start)) {
+        throw std::runtime_error(fmt::format("--start {}: not a date", request.Start));
+    }
+    SampleSettings settings;
+    settings.Bars = request.Bars;
+    settings.Seed = request.Seed;
+    settings.Start = *start;
+    const std::string text = FormatSampleCsv(SampleSeries(settings));
+    if (request.Out.empty()) {
+        WriteStandardOutput(text);
+    } else {
+        WriteFileWhole(request.Out, text);
+    }
+    return 0;
+}

@@ -1,0 +1,94 @@
+// kdj: a host on the command line for the KDJ plug-in.
+
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include <fmt/format.h>
+#include <CLI/CLI.hpp>
+
+#include "stand_in_host/PluginLibrary.h"
+#include "tools/kdj/commands/Commands.h"
+
+namespace {
+
+void AddCalculationOptions(CLI::App& command, CalculationRequest& request, const std::string& fromHelp) {
+    command
+        .add_option("PRICES", request.Prices,
+                    "Price file: CSV with a header naming date (or time, timestamp), "
+                    "open, high, low and close")
+        ->required();
+    command
+        .add_option("--params", request.Settings.Params,
+                    "N,M1,M2: the plug-in's three parameter records (without them it uses 14,3,3)")
+        ->delimiter(',')
+        ->expected(3)
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                double value = 0.0;
+                return CLI::detail::lexical_cast(text, value) && std::isfinite(value) ? std::string()
+                                                                                      : "not a finite number";
+            },
+            "NUMBER"));
+    command
+        .add_option("--from", request.Settings.From, fromHelp)
+        ->check(CLI::NonNegativeNumber);
+    command.add_option("--out", request.Out, "Write the table to FILE instead of standard output");
+    command.add_option("--chart", request.Chart, "Draw the chart into FILE.svg");
+    command.add_option("--last", request.Last, "Show only the newest N bars on the chart")->check(CLI::PositiveNumber);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"kdj: runs the KDJ indicator plug-in on price files, as its host does"};
+    app.set_version_flag("--version", "kdj " KDJ_VERSION);
+    app.require_subcommand(1);
+    app.fallthrough();
+    // Paths such as /data/prices.csv are files, on Windows too, not /options.
+    app.allow_windows_style_options(false);
+    std::string plugin = PluginLibrary::BesideExecutable();
+    app.add_option("--plugin", plugin, "The plug-in library to load (by default the one beside kdj)");
+
+    CalculationRequest request;
+    CLI::App* run = app.add_subcommand("run", "Calculate every bar of a price file and print K, D, J, Ref1, Ref2");
+    AddCalculationOptions(*run, request,
+                          "First bar of the first calculation (0 is the oldest bar), as when the indicator is put "
+                          "onto a chart that already holds bars");
+    CLI::App* live = app.add_subcommand(
+        "live", "Replay a price file as a live feed, bar by bar and tick by tick, and time each update");
+    AddCalculationOptions(*live, request,
+                          "The indicator is put onto a chart that holds bars 0 to BAR and calculates them at once; "
+                          "the later bars arrive live (without it every bar arrives live)");
+    live->add_option("--ticks", request.Ticks,
+                     "Tick file (CSV: time and price) whose ticks form the bars, each bar then closing with its "
+                     "values from PRICES");
+
+    SampleRequest sample;
+    CLI::App* sampler = app.add_subcommand("sample", "Write a synthetic daily price series as a price file");
+    sampler->add_option("--bars", sample.Bars, "Number of bars")->capture_default_str()->check(CLI::PositiveNumber);
+    sampler->add_option("--seed", sample.Seed, "Seed: the same seed gives the same series")->capture_default_str();
+    sampler->add_option("--start", sample.Start, "Date of the first bar (weekends are skipped)")->capture_default_str();
+    sampler->add_option("--out", sample.Out, "Write to FILE instead of standard output");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error) == 0 ? 0 : 2;
+    }
+    request.Plugin = plugin;
+    try {
+        if (run->parsed()) {
+            return RunCommand(request);
+        }
+        if (live->parsed()) {
+            return LiveCommand(request);
+        }
+        return SampleCommand(sample);
+    } catch (const std::exception& error) {
+        std::fflush(stdout);
+        fmt::print(stderr, "kdj: {}\n", error.what());
+        return 1;
+    }
+}

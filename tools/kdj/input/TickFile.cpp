@@ -1,0 +1,38 @@
+#include "tools/kdj/input/TickFile.h"
+
+#include <fmt/format.h>
+
+#include "tools/kdj/input/TimedCsv.h"
+#include "tools/kdj/input/Timestamp.h"
+
+TickFile ParseTickText(std::string_view text, const std::string& name) {
+    const TimedTable table = ParseTimedCsv(text, name, {{{"price", "last"}}}, "ticks");
+    TickFile file;
+    file.Name = name;
+    file.Ticks.reserve(table.Rows.size());
+    for (const TimedRow& row : table.Rows) {
+        file.Ticks.push_back(Tick{row.Time, row.Numbers[0], row.Place});
+    }
+    return file;
+}
+
+TickFile ReadTickFile(const std::string& path) { return ParseTickText(ReadWholeFile(path), path); }
+
+std::vector<std::vector<double>> TicksByBar(const PriceFile& prices, const TickFile& ticks) {
+    std::vector<std::vector<double>> byBar(prices.Rows.size());
+    std::size_t bar = 0;
+    for (const Tick& tick : ticks.Ticks) {
+        if (prices.Rows.empty() || tick.Time < prices.Rows.front().Time) {
+            const std::string first =
+                prices.Rows.empty() ? std::string("none") : FormatTimestamp(prices.Rows.front().Time, true);
+            throw InputError(ticks.Name, tick.Place.Line, tick.Place.Column,
+                             fmt::format("tick at {} comes before the first bar of {} ({})",
+                                         FormatTimestamp(tick.Time, true), prices.Name, first));
+        }
+        while (bar + 1 < prices.Rows.size() && prices.Rows[bar + 1].Time <= tick.Time) {
+            ++bar;
+        }
+        byBar[bar].push_back(tick.Price);
+    }
+    return byBar;
+}
