@@ -116,7 +116,12 @@ public:
             RaiseLengthError("map/set too long");
         }
         Node* const fresh = static_cast<Node*>(::operator new(sizeof(Node)));
-        ::new (static_cast<void*>(&fresh->Entry)) value_type(key, value);
+        try {
+            ::new (static_cast<void*>(&fresh->Entry)) value_type(key, value);
+        } catch (...) {
+            ::operator delete(fresh, sizeof(Node));
+            throw;
+        }
         fresh->Left = fresh->Right = head_;
         fresh->Parent = parent;
         fresh->Colour = Red;
