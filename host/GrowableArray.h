@@ -28,14 +28,16 @@ public:
     using const_iterator = const T*;
 
     GrowableArray() noexcept = default;
-    GrowableArray(size_type count, const T& value) { assign(count, value); }
-    GrowableArray(std::initializer_list<T> values) {
+    // Each filling constructor starts from the empty array, so that a failure
+    // part way destroys what was made and frees the storage.
+    GrowableArray(size_type count, const T& value) : GrowableArray() { assign(count, value); }
+    GrowableArray(std::initializer_list<T> values) : GrowableArray() {
         reserve(values.size());
         for (const T& value : values) {
             push_back(value);
         }
     }
-    GrowableArray(const GrowableArray& other) {
+    GrowableArray(const GrowableArray& other) : GrowableArray() {
         reserve(other.size());
         for (const T& value : other) {
             push_back(value);
@@ -103,7 +105,9 @@ public:
     template <class... Args>
     T& emplace_back(Args&&... args) {
         if (last_ != end_) {
-            return *::new (static_cast<void*>(last_++)) T(std::forward<Args>(args)...);
+            // Counted only once made: a failed construction adds nothing.
+            ::new (static_cast<void*>(last_)) T(std::forward<Args>(args)...);
+            return *last_++;
         }
         const size_type count = size();
         GrowableArray grown;
@@ -132,9 +136,17 @@ public:
             return;
         }
         if (count > capacity()) {
-            const T copy = value;  // value may be an element of the array
-            Reallocate(Growth(count));
-            Fill(count, copy);
+            // The new elements are made in the new storage before the old ones
+            // move, so that value may be an element of the array and a failure
+            // leaves the array as it was.
+            const size_type oldSize = size();
+            GrowableArray grown;
+            grown.Allocate(Growth(count));
+            FillRange(grown.first_ + oldSize, grown.first_ + count, value);
+            MoveInto(grown.first_);
+            grown.last_ = grown.first_ + count;
+            last_ = first_;
+            swap(grown);
         } else {
             Fill(count, value);
         }
@@ -143,11 +155,14 @@ public:
 
     void assign(size_type count, const T& value) {
         const T copy = value;
-        clear();
         if (count > capacity()) {
+            // Grown from the old capacity, and refused before anything goes.
+            const size_type grown = Growth(count);
             Release();
             first_ = last_ = end_ = nullptr;
-            Allocate(Growth(count));
+            Allocate(grown);
+        } else {
+            clear();
         }
         Fill(count, copy);
     }
@@ -206,10 +221,22 @@ private:
     }
 
     // Grows the size to `count` within the capacity, the new elements copies
-    // of value.
+    // of value; a failed copy leaves the size as it was.
     void Fill(size_type count, const T& value) {
-        for (T* const target = first_ + count; last_ != target; ++last_) {
-            ::new (static_cast<void*>(last_)) T(value);
+        FillRange(last_, first_ + count, value);
+        last_ = first_ + count;
+    }
+
+    // Copies of value into [from, to), or, when one fails, none.
+    static void FillRange(T* from, T* to, const T& value) {
+        T* made = from;
+        try {
+            for (; made != to; ++made) {
+                ::new (static_cast<void*>(made)) T(value);
+            }
+        } catch (...) {
+            Destroy(from, made);
+            throw;
         }
     }
 
