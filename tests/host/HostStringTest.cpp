@@ -48,14 +48,14 @@ TEST_P(StringLength, HoldsItsTextInPlaceOrOnTheHeap) {
 
     BlockRecord taken{};
     std::size_t allocations = 0;
-    const void* storage = nullptr;
+    std::uintptr_t storage = 0;  // an address only: in place, the string is gone below
     const void* kept = nullptr;
     {
         FailAllocationAt(0);
         const HostString string(text.c_str());
         allocations = AllocationCount();
         taken = LastAllocation();
-        storage = string.data();
+        storage = AddressOf(string.data());
 
         EXPECT_TRUE(string == text.c_str());
         EXPECT_EQ(string.size(), c.Length);
@@ -63,11 +63,11 @@ TEST_P(StringLength, HoldsItsTextInPlaceOrOnTheHeap) {
         EXPECT_EQ(string.c_str()[c.Length], '\0');
         EXPECT_STREQ(CheckStringLayout(&string), nullptr);
         if (inPlace) {
-            EXPECT_EQ(storage, static_cast<const void*>(&string)) << "the characters lie in the string itself";
+            EXPECT_EQ(storage, AddressOf(&string)) << "the characters lie in the string itself";
         } else {
-            EXPECT_EQ(Peek<const void*>(&string, 0), storage);
+            EXPECT_EQ(AddressOf(Peek<const void*>(&string, 0)), storage);
             if (block >= 4096) {
-                kept = Peek<const void*>(storage, -8);
+                kept = Peek<const void*>(string.data(), -8);
             }
         }
 
@@ -88,9 +88,9 @@ TEST_P(StringLength, HoldsItsTextInPlaceOrOnTheHeap) {
     EXPECT_EQ(returned.Block, taken.Block);
     EXPECT_EQ(returned.Size, taken.Size);
     if (block < 4096) {
-        EXPECT_EQ(storage, taken.Block);
+        EXPECT_EQ(storage, AddressOf(taken.Block));
     } else {
-        EXPECT_EQ(AddressOf(storage) % 32, 0u);
+        EXPECT_EQ(storage % 32, 0u);
         EXPECT_EQ(kept, taken.Block) << "the block's address just before the text";
     }
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -17,6 +18,9 @@ T Peek(const void* base, std::ptrdiff_t offset) {
 
 template <class T>
 void Poke(void* base, std::ptrdiff_t offset, T value) {
+    if (base == nullptr) {
+        std::abort();  // a fault planted through a broken link: the test's own error
+    }
     std::memcpy(static_cast<unsigned char*>(base) + offset, &value, sizeof value);
 }
 

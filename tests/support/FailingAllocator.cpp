@@ -5,10 +5,12 @@
 
 namespace {
 
-std::size_t counted = 0;
-std::size_t failAt = 0;  // 0: never
-BlockRecord allocated{};
-BlockRecord deallocated{};
+// Each thread counts, fails and records its own allocations, so that threads
+// of their own allocate side by side.
+thread_local std::size_t counted = 0;
+thread_local std::size_t failAt = 0;  // 0: never
+thread_local BlockRecord allocated{};
+thread_local BlockRecord deallocated{};
 
 void* Allocate(std::size_t size) {
     ++counted;

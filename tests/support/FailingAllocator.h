@@ -5,7 +5,8 @@
 // The test program's global operator new, made to fail on request. After
 // FailAllocationAt(k) the k-th allocation from then on (counting from 1)
 // throws std::bad_alloc, once; k = 0 fails none. Either way the count starts
-// again, and AllocationCount() tells how many allocations came since.
+// again, and AllocationCount() tells how many allocations came since. All of
+// it is the calling thread's own.
 void FailAllocationAt(std::size_t k);
 std::size_t AllocationCount();
 
