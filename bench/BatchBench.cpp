@@ -6,7 +6,7 @@
 #include "bench/BatchKdj.h"
 #include "bench/BenchSupport.h"
 #include "bench/PriceData.h"
-#include "tests/support/FailingAllocator.h"
+#include "test_support/FailingAllocator.h"
 
 namespace {
 

@@ -2,36 +2,20 @@
 
 #include <memory>
 
-#include "tests/support/FailingAllocator.h"
 #include "bench/PriceData.h"
+#include "test_support/FailingAllocator.h"
+#include "test_support/ModuleBesideProgram.h"
+#include "test_support/Plugin.h"
 
-namespace {
-
-std::string Beside(const std::string& file) {
-    const std::string plugin = PluginLibrary::BesideExecutable();
-    return plugin.substr(0, plugin.find_last_of("/\\") + 1) + file;
-}
-
-#if defined(_WIN32)
-constexpr const char* ModuleSuffix = ".dll";
-#else
-constexpr const char* ModuleSuffix = ".so";
-#endif
-
-}  // namespace
-
-const PluginLibrary& KdjPlugin() {
-    static const PluginLibrary plugin(PluginLibrary::BesideExecutable());
-    return plugin;
-}
+const PluginLibrary& KdjPlugin() { return Plugin(); }
 
 const PluginLibrary& FloorPlugin() {
-    static const PluginLibrary plugin(Beside(std::string("KDJFloor") + ModuleSuffix));
+    static const PluginLibrary plugin(ModuleBesideProgram("KDJFloor"));
     return plugin;
 }
 
 const PluginLibrary& FloorLookupsPlugin() {
-    static const PluginLibrary plugin(Beside(std::string("KDJFloorLookups") + ModuleSuffix));
+    static const PluginLibrary plugin(ModuleBesideProgram("KDJFloorLookups"));
     return plugin;
 }
 

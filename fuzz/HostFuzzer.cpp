@@ -22,7 +22,7 @@
 #include "entry/Execute.h"
 #include "series/Numeric.h"
 #include "stand_in_host/HostSession.h"
-#include "tests/support/HostLayoutCheck.h"
+#include "test_support/HostLayoutCheck.h"
 
 namespace {
 

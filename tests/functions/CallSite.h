@@ -7,7 +7,7 @@
 #include "series/BindSeries.h"
 #include "series/PathKey.h"
 #include "stand_in_host/HostSession.h"
-#include "tests/support/SameDouble.h"
+#include "test_support/SameDouble.h"
 
 // One call site of a series function, calculated bar by bar the way a formula
 // calls it: the argument bound as a temporary of its own first, then the

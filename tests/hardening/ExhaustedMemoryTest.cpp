@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "stand_in_host/HostSession.h"
-#include "tests/support/FailingAllocator.h"
-#include "tests/support/Plugin.h"
+#include "test_support/FailingAllocator.h"
+#include "test_support/Plugin.h"
 
 namespace {
 

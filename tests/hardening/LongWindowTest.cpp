@@ -20,7 +20,7 @@
 #include "series/Numeric.h"
 #include "series/PathKey.h"
 #include "stand_in_host/HostSession.h"
-#include "tests/support/Plugin.h"
+#include "test_support/Plugin.h"
 
 namespace {
 

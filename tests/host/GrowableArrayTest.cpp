@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "tests/host/RawMemory.h"
-#include "tests/support/FailingAllocator.h"
-#include "tests/support/HostLayoutCheck.h"
+#include "test_support/FailingAllocator.h"
+#include "test_support/HostLayoutCheck.h"
 
 namespace {
 

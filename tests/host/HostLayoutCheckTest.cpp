@@ -1,7 +1,7 @@
 // The layout checks catch what they are there for: each fault is planted in
 // the raw memory of a real container, checked, and undone before the
 // container goes.
-#include "tests/support/HostLayoutCheck.h"
+#include "test_support/HostLayoutCheck.h"
 
 #include <gtest/gtest.h>
 

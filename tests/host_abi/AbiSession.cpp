@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "tests/support/HostLayoutCheck.h"
+#include "test_support/HostLayoutCheck.h"
 
 const char* const AbiSession::LineNames[Lines] = {"K", "D", "J", "Ref1", "Ref2"};
 

@@ -18,7 +18,7 @@
 #include "tests/host_abi/GoldenTable.h"
 #include "tests/host_abi/HostExceptions.h"
 #include "tests/host_abi/Suite.h"
-#include "tests/support/HostLayoutCheck.h"
+#include "test_support/HostLayoutCheck.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/Plugin.h"
+#include "test_support/Plugin.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "series/PathKey.h"
-#include "tests/support/Plugin.h"
-#include "tests/support/SameDouble.h"
+#include "test_support/Plugin.h"
+#include "test_support/SameDouble.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/Plugin.h"
+#include "test_support/Plugin.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/Plugin.h"
+#include "test_support/Plugin.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ struct Oracle {
     std::vector<double> K, D, J;
 };
 
-Oracle BatchKdj(const std::vector<PriceBar>& bars, int n, int m1, int m2) {
+Oracle ClosedFormKdj(const std::vector<PriceBar>& bars, int n, int m1, int m2) {
     const auto count = static_cast<std::int64_t>(bars.size());
     const auto clamp = [](std::int64_t bar) { return static_cast<std::size_t>(std::max<std::int64_t>(bar, 0)); };
     std::vector<double> range(bars.size()), distance(bars.size());
@@ -100,7 +100,7 @@ TEST(OracleTest, IncrementalAgreesWithTheClosedFormAtEveryBar) {
         HostSession session(bars);
         session.SetParams({static_cast<double>(n), static_cast<double>(m1), static_cast<double>(m2)});
         RunFrom(session, 0);
-        const Oracle oracle = BatchKdj(bars, n, m1, m2);
+        const Oracle oracle = ClosedFormKdj(bars, n, m1, m2);
         for (std::int32_t bar = 0; bar < static_cast<std::int32_t>(bars.size()); ++bar) {
             const BarPlots plots = PlotsAt(session, bar);
             const auto at = static_cast<std::size_t>(bar);

@@ -8,7 +8,7 @@
 
 #include "series/PathKey.h"
 #include "stand_in_host/HostSession.h"
-#include "tests/support/FailingAllocator.h"
+#include "test_support/FailingAllocator.h"
 
 namespace {
 

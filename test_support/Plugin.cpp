@@ -1,13 +1,14 @@
-#include "tests/support/Plugin.h"
+#include "test_support/Plugin.h"
 
 #include <limits>
 #include <utility>
 
 #include "series/PathKey.h"
-#include "tests/support/FailingAllocator.h"
+#include "test_support/FailingAllocator.h"
+#include "test_support/ModuleBesideProgram.h"
 
 const PluginLibrary& Plugin() {
-    static const PluginLibrary plugin(PluginLibrary::BesideExecutable());
+    static const PluginLibrary plugin(ModuleBesideProgram("KDJ"));
     [[maybe_unused]] static const bool shared = (ShareAllocatorWith("KDJ.dll"), true);
     return plugin;
 }

@@ -1,4 +1,4 @@
-#include "tests/support/HostLayoutCheck.h"
+#include "test_support/HostLayoutCheck.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "tests/support/FailingAllocator.h"
+#include "test_support/FailingAllocator.h"
 
 #include <cstdlib>
 #include <new>

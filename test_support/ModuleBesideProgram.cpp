@@ -1,0 +1,13 @@
+#include "test_support/ModuleBesideProgram.h"
+
+#include "stand_in_host/PluginLibrary.h"
+
+std::string ModuleBesideProgram(const std::string& name) {
+#if defined(_WIN32)
+    constexpr const char* Suffix = ".dll";
+#else
+    constexpr const char* Suffix = ".so";
+#endif
+    const std::string plugin = PluginLibrary::BesideExecutable();
+    return plugin.substr(0, plugin.find_last_of("/\\") + 1) + name + Suffix;
+}

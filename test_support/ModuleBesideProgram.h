@@ -1,0 +1,7 @@
+#pragma once
+
+#include <string>
+
+// The path of the module `name` (without its suffix: .so, or .dll on Windows)
+// built beside the running program, where the build puts every module.
+std::string ModuleBesideProgram(const std::string& name);
