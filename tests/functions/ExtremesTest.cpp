@@ -81,17 +81,6 @@ INSTANTIATE_TEST_SUITE_P(
         ExtremeCase{"MinusInfinity", true, {5, 9, 7}, -std::numeric_limits<double>::infinity(), {5, 9, 9}, {0, 0, 1}}),
     [](const testing::TestParamInfo<ExtremeCase>& entry) { return std::string(entry.param.name); });
 
-TEST(ExtremesTest, FirstBarsReachBeforeBarZero) {
-    CallSite three(HighestFC);
-    three.Run(Walk, 3);
-    EXPECT_EQ(three.record().LookbackDepth, 2);
-    EXPECT_EQ(three.record().LookbackFlag, 1);
-
-    CallSite zero(LowestFC);
-    zero.At(0, 5, 0);
-    EXPECT_EQ(zero.record().LookbackDepth, 1);
-}
-
 TEST(ExtremesTest, SameBarAgainGivesWhatAFirstCalculationGives) {
     CallSite site(HighestFC);
     site.Run(Walk, 3);

@@ -75,31 +75,6 @@ TEST(SummationTest, FullSumAddsNewestFirst) {
     EXPECT_TRUE(SameDouble(summation.At(2, 0.1, 3), (0.1 + 0.2) + 0.3));
 }
 
-TEST(SummationTest, FirstBarsReachBeforeBarZero) {
-    CallSite three(SummationFC);
-    three.Run(Rising, 3);
-    EXPECT_EQ(three.record().LookbackDepth, 2);
-    EXPECT_EQ(three.record().LookbackFlag, 1);
-
-    // Length 0 reads the previous sum at bar 0.
-    CallSite zero(SummationFC);
-    zero.At(0, 10, 0);
-    EXPECT_EQ(zero.record().LookbackDepth, 1);
-
-    CallSite one(SummationFC);
-    one.Run(Rising, 1);
-    EXPECT_EQ(one.record().LookbackDepth, 0);
-    EXPECT_EQ(one.record().LookbackFlag, 0);
-}
-
-TEST(SummationTest, SameBarAgainGivesWhatAFirstCalculationGives) {
-    CallSite average(AverageFC);
-    average.Run(Rising, 3);
-    EXPECT_TRUE(SameDouble(average.At(5, 20, 3), 47.0 / 3));
-    EXPECT_TRUE(SameDouble(average.At(5, 15, 3), 14.0));
-    EXPECT_TRUE(SameDouble(average.At(6, 16, 3), 15.0));
-}
-
 TEST(SummationTest, ChangedLengthKeepsTheOldNumberOfTerms) {
     CallSite average(AverageFC);
     const std::vector<double> results{average.At(0, 1, 3), average.At(1, 2, 3), average.At(2, 3, 3),

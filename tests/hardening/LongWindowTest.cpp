@@ -21,28 +21,22 @@
 #include "series/PathKey.h"
 #include "stand_in_host/HostSession.h"
 #include "test_support/Plugin.h"
+#include "tests/functions/CallSite.h"
 
 namespace {
 
 constexpr double Inf = std::numeric_limits<double>::infinity();
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 
-using Function = double (*)(CSystemFuncs&, std::uint64_t, SeriesRef, double);
+using Function = CallSite::Function;
 
-// Runs one function at one call site over the history, bar by bar from 0, and
-// gives its result for every bar.
+// One function at one call site over the history, bar by bar from 0: its
+// result for every bar, and the record's depth afterwards.
 std::vector<double> RunSite(Function function, const std::vector<double>& history, double length,
-                        std::int32_t& depth) {
-    HostSession session(std::vector<PriceBar>(history.size(), PriceBar{1, 1, 1}));
-    CQZBaseData& record = session.Record();
-    CSystemFuncs context(&record);
-    std::vector<double> results;
-    for (std::size_t bar = 0; bar < history.size(); ++bar) {
-        record.CurrentBar = static_cast<std::int32_t>(bar);
-        const SeriesRef argument = BindTemporary(context, PathKey(0, "/s_T,2"), history[bar]);
-        results.push_back(function(context, PathKey(0, "/s_T,1"), argument, length));
-    }
-    depth = record.LookbackDepth;
+                            std::int32_t& depth) {
+    CallSite site(function);
+    const std::vector<double> results = site.Run(history, length);
+    depth = site.record().LookbackDepth;
     return results;
 }
 
