@@ -16,6 +16,8 @@
 #include "host/CSystemFuncs.h"
 #include "series/GuardedCall.h"
 
+using namespace kdj;
+
 namespace {
 
 void LookUpSeries(CQZBaseData& record) {

@@ -30,7 +30,7 @@ inline constexpr std::array<const char*, 18> RecordPaths{
 inline constexpr std::array<std::uint64_t, 18> RecordKeys = [] {
     std::array<std::uint64_t, 18> keys{};
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        keys[i] = PathKey(0, RecordPaths[i]);
+        keys[i] = kdj::PathKey(0, RecordPaths[i]);
     }
     return keys;
 }();

@@ -11,15 +11,15 @@ extern "C" void Execute(CQZBaseData* record) {
     if (record == nullptr) {
         return;
     }
-    const HostContext context(record);
+    const kdj::HostContext context(record);
     // Whether there are parameters, and how many, is settled once per call.
-    const std::size_t held = CountParameterRecords(*record);
+    const std::size_t held = kdj::CountParameterRecords(*record);
     // The counter is the loop's own: a bar number the host writes into
     // CurrentBar during a checkout is overwritten at the next bar.
     for (std::int32_t bar = std::max(record->CurrentBar, 0); bar < record->BarCount; ++bar) {
         record->CurrentBar = bar;
-        const KdjParameters parameters = ReadParameters(*record, held);
-        KDJ(*context, parameters.N, parameters.M1, parameters.M2);
+        const kdj::KdjParameters parameters = kdj::ReadParameters(*record, held);
+        kdj::KDJ(*context, parameters.N, parameters.M1, parameters.M2);
         context->BarCheckout();
     }
 }

@@ -4,6 +4,8 @@
 
 #include "host/CSystemFuncs.h"
 
+namespace kdj {
+
 // The host's CSystemFuncs for one Execute call, made by the host's constructor
 // in room of the plug-in's own and reached only through a pointer, so that
 // BarCheckout and the destructor go through the host's virtual table, the
@@ -23,3 +25,5 @@ private:
     alignas(CSystemFuncs) unsigned char room_[sizeof(CSystemFuncs)];
     CSystemFuncs* context_;
 };
+
+}  // namespace kdj

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace kdj {
+
 std::size_t CountParameterRecords(const CQZBaseData& record) {
     const auto first = reinterpret_cast<std::uintptr_t>(record.ParamsFirst);
     const auto end = reinterpret_cast<std::uintptr_t>(record.ParamsEnd);
@@ -16,3 +18,5 @@ KdjParameters ReadParameters(const CQZBaseData& record, std::size_t held) {
     }
     return parameters;
 }
+
+}  // namespace kdj

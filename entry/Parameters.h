@@ -4,6 +4,8 @@
 
 #include "host/CQZBaseData.h"
 
+namespace kdj {
+
 struct KdjParameters {
     double N;
     double M1;
@@ -21,3 +23,5 @@ std::size_t CountParameterRecords(const CQZBaseData& record);
 // default, so a short array is never read past its end and an empty one is
 // not read at all.
 KdjParameters ReadParameters(const CQZBaseData& record, std::size_t held);
+
+}  // namespace kdj

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 
+namespace kdj {
+
 namespace {
 
 constexpr std::uint64_t SignBit = 0x8000000000000000u;
@@ -76,3 +78,5 @@ double AddRepeatedly(double sum, double value, std::int64_t times) {
     }
     return sum;
 }
+
+}  // namespace kdj

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace kdj {
+
 // What `times` additions `sum = value + sum` give, bit for bit, without making
 // them one by one: the window terms that reach before the first bar all add the
 // first bar's value, and a length may ask for billions of them.
@@ -17,3 +19,5 @@
 // changes ends the run. The number of literal additions is bounded by the number
 // of stretches crossed, a few hundred at most, whatever `times` is.
 double AddRepeatedly(double sum, double value, std::int64_t times);
+
+}  // namespace kdj

@@ -5,5 +5,9 @@
 #include "host/CSystemFuncs.h"
 #include "series/SeriesRef.h"
 
+namespace kdj {
+
 // The window sum of `series` over `length` bars divided by the length itself.
 double AverageFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, double length);
+
+}  // namespace kdj

@@ -7,6 +7,8 @@
 #include "series/PathKey.h"
 #include "series/SeriesAccess.h"
 
+namespace kdj {
+
 namespace {
 
 struct Extreme {
@@ -84,3 +86,5 @@ double ExtremesFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, do
     offset = SeriesAt(kept.Offset, 0);
     return SeriesAt(kept.Value, 0);
 }
+
+}  // namespace kdj

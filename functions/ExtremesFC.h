@@ -5,6 +5,8 @@
 #include "host/CSystemFuncs.h"
 #include "series/SeriesRef.h"
 
+namespace kdj {
+
 // The highest (or lowest) value of `series` over the last `length` bars, kept
 // under key + "/v1", with its offset from the current bar under key + "/v2"
 // and in `offset`. The window is scanned in full while it reaches back to bar
@@ -14,3 +16,5 @@
 // twice, whatever the length.
 double ExtremesFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, double length, bool highest,
                   double& offset);
+
+}  // namespace kdj

@@ -5,5 +5,9 @@
 #include "host/CSystemFuncs.h"
 #include "series/SeriesRef.h"
 
+namespace kdj {
+
 // The lowest value of `series` over the last `length` bars.
 double LowestFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, double length);
+
+}  // namespace kdj

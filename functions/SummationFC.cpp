@@ -8,6 +8,8 @@
 #include "series/PathKey.h"
 #include "series/SeriesAccess.h"
 
+namespace kdj {
+
 namespace {
 
 // The terms of offsets 0 to last, newest first. Offsets up to the current bar
@@ -42,3 +44,5 @@ double SummationFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, d
     }
     return SeriesAt(sum, 0);
 }
+
+}  // namespace kdj

@@ -7,6 +7,8 @@
 
 #include "functions/AddRepeatedly.h"
 
+using namespace kdj;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 18) {
         return 0;

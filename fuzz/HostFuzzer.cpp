@@ -24,6 +24,8 @@
 #include "stand_in_host/HostSession.h"
 #include "test_support/HostLayoutCheck.h"
 
+using namespace kdj;
+
 namespace {
 
 // The most bars a record ever holds here: enough for every path of the

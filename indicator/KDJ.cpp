@@ -11,6 +11,8 @@
 #include "series/PathKey.h"
 #include "series/SeriesAccess.h"
 
+namespace kdj {
+
 namespace {
 
 constexpr std::uint64_t HighestHighKey = PathKey(0, "/v1");
@@ -59,3 +61,5 @@ void KDJ(CSystemFuncs& context, double n, double m1, double m2) {
     GuardedPlot(context, std::string("Ref1"), 20.0);
     GuardedPlot(context, std::string("Ref2"), 80.0);
 }
+
+}  // namespace kdj

@@ -4,7 +4,9 @@
 
 #include "host/HostFailures.h"
 
-namespace bind_detail {
+namespace kdj {
+
+namespace detail {
 
 void BindNew(SeriesRef& ref, std::uint64_t key) {
     CQZBaseData& record = *ref.Owner;
@@ -35,4 +37,6 @@ const std::uint64_t* FindPosition(const SeriesIndexMap& index, std::uint64_t key
 
 void RefusePosition() { host_std::RaiseOutOfRange("series index names no series"); }
 
-}  // namespace bind_detail
+}  // namespace detail
+
+}  // namespace kdj

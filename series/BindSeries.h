@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
 #include "host/CSystemFuncs.h"
 #include "series/SeriesRef.h"
+
+namespace kdj {
 
 // A reference without an owner is left as it is, unbound. Otherwise finds the
 // series of key in the reference's owner, creating it when new, and
@@ -24,7 +27,7 @@ inline SeriesRef BindTemporary(CSystemFuncs& context, std::uint64_t key, double 
 
 // Every bar binds every series, so the binding of a known series is inline;
 // creating one, and refusing a position outside the table, are not.
-namespace bind_detail {
+namespace detail {
 
 void BindNew(SeriesRef& ref, std::uint64_t key);
 [[noreturn]] void RefusePosition();
@@ -61,24 +64,27 @@ inline SeriesRef Bind(CSystemFuncs& context, std::uint64_t key, double value, bo
     return ref;
 }
 
-}  // namespace bind_detail
+}  // namespace detail
 
 inline SeriesRef& BindSeries(SeriesRef& ref, std::uint64_t key, bool declared) {
     if (ref.Owner == nullptr) {
         return ref;
     }
-    if (const std::uint64_t* position = bind_detail::FindPosition(ref.Owner->SeriesIndex, key)) {
-        bind_detail::BindFound(ref, *position, declared);
+    assert(ref.Owner->CurrentBar >= 0 && "a binding at a bar before bar 0");
+    if (const std::uint64_t* position = detail::FindPosition(ref.Owner->SeriesIndex, key)) {
+        detail::BindFound(ref, *position, declared);
     } else {
-        bind_detail::BindNew(ref, key);
+        detail::BindNew(ref, key);
     }
     return ref;
 }
 
 inline SeriesRef BindDeclared(CSystemFuncs& context, std::uint64_t key, double initial) {
-    return bind_detail::Bind(context, key, initial, true);
+    return detail::Bind(context, key, initial, true);
 }
 
 inline SeriesRef BindTemporary(CSystemFuncs& context, std::uint64_t key, double value) {
-    return bind_detail::Bind(context, key, value, false);
+    return detail::Bind(context, key, value, false);
 }
+
+}  // namespace kdj

@@ -6,6 +6,8 @@
 
 #include "host/CQZBaseData.h"
 
+namespace kdj {
+
 // Records a reach of `bars` bars before the first bar. The depth only rises,
 // and the flag tells the host that it did.
 inline void RaiseLookback(CQZBaseData& record, std::int64_t bars) {
@@ -15,3 +17,5 @@ inline void RaiseLookback(CQZBaseData& record, std::int64_t bars) {
         record.LookbackFlag = 1;
     }
 }
+
+}  // namespace kdj

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace kdj {
+
 // The numeric conventions every calculation shares.
 
 // Marks a value that could not be had: the largest finite double. It is never
@@ -36,3 +38,5 @@ constexpr std::int32_t RoundCount(double x) {
     }
     return static_cast<std::int32_t>(y);
 }
+
+}  // namespace kdj

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace kdj {
+
 // The key of a series: the fold h = h * 131 + byte over its full path, each
 // byte taken as signed, wrapping modulo 2^64. Folding on from the key of a
 // prefix gives the key of the joined path, which is how a function's keys
@@ -34,3 +36,5 @@ consteval PathSegment Segment(const char* text) {
 constexpr std::uint64_t PathKey(std::uint64_t seed, PathSegment segment) {
     return seed * segment.Scale + segment.Fold;
 }
+
+}  // namespace kdj

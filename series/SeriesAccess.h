@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 #include "series/Lookback.h"
 #include "series/Numeric.h"
 #include "series/SeriesRef.h"
+
+namespace kdj {
 
 // Reads a bound series `offset` bars before the owner's CurrentBar. A negative
 // offset reads nothing and gives InvalidNumeric. A reach before bar 0 gives the
@@ -26,5 +29,8 @@ inline double SeriesAt(const SeriesRef& ref, std::int32_t offset) {
 // Writes the current bar's slot of a series bound at the current bar.
 inline void SeriesPut(const SeriesRef& ref, double value) {
     CQZBaseData& record = *ref.Owner;
+    assert(record.CurrentBar >= 0 && "a store at a bar before bar 0");
     record.SeriesTable[ref.Index][static_cast<std::size_t>(record.CurrentBar)] = value;
 }
+
+}  // namespace kdj

@@ -4,6 +4,8 @@
 
 #include "host/CQZBaseData.h"
 
+namespace kdj {
+
 // How code reaches a series: its position in the owner's SeriesTable, never a
 // pointer into it, because binding another series may move the storage.
 struct SeriesRef {
@@ -11,3 +13,5 @@ struct SeriesRef {
     std::uint64_t Index;   // position in Owner->SeriesTable
     CQZBaseData* Owner;    // the record holding the series
 };
+
+}  // namespace kdj

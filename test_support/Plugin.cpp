@@ -7,6 +7,8 @@
 #include "test_support/FailingAllocator.h"
 #include "test_support/ModuleBesideProgram.h"
 
+using namespace kdj;
+
 const PluginLibrary& Plugin() {
     static const PluginLibrary plugin(ModuleBesideProgram("KDJ"));
     [[maybe_unused]] static const bool shared = (ShareAllocatorWith("KDJ.dll"), true);

@@ -14,13 +14,13 @@
 // function under the site's key.
 class CallSite {
 public:
-    using Function = double (*)(CSystemFuncs&, std::uint64_t, SeriesRef, double);
+    using Function = double (*)(CSystemFuncs&, std::uint64_t, kdj::SeriesRef, double);
 
     explicit CallSite(Function function) : function_(function) {}
 
     double At(std::int32_t bar, double value, double length) {
         record().CurrentBar = bar;
-        const SeriesRef argument = BindTemporary(context_, PathKey(0, "/argument"), value);
+        const kdj::SeriesRef argument = kdj::BindTemporary(context_, kdj::PathKey(0, "/argument"), value);
         return function_(context_, SiteKey, argument, length);
     }
 
@@ -35,14 +35,14 @@ public:
 
     // The slot of `bar` in the series kept under the site's key + path.
     double Kept(const char* path, std::int32_t bar) const {
-        const auto position = record().SeriesIndex.at(PathKey(SiteKey, path));
+        const auto position = record().SeriesIndex.at(kdj::PathKey(SiteKey, path));
         return record().SeriesTable.at(position).at(static_cast<std::size_t>(bar));
     }
 
     CQZBaseData& record() { return session_.Record(); }
     const CQZBaseData& record() const { return session_.Record(); }
 
-    static constexpr std::uint64_t SiteKey = PathKey(0, "/site");
+    static constexpr std::uint64_t SiteKey = kdj::PathKey(0, "/site");
 
 private:
     Function function_;

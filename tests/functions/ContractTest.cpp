@@ -17,6 +17,8 @@
 #include "functions/SummationFC.h"
 #include "tests/functions/CallSite.h"
 
+using namespace kdj;
+
 namespace {
 
 enum class Window { Sum, Average, Highest, Lowest };

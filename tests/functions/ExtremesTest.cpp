@@ -8,6 +8,8 @@
 #include "series/Numeric.h"
 #include "tests/functions/CallSite.h"
 
+using namespace kdj;
+
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();

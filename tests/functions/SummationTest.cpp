@@ -8,6 +8,8 @@
 #include "series/Numeric.h"
 #include "tests/functions/CallSite.h"
 
+using namespace kdj;
+
 namespace {
 
 constexpr double Infinity = std::numeric_limits<double>::infinity();

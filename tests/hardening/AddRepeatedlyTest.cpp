@@ -11,6 +11,8 @@
 
 #include "series/Numeric.h"
 
+using namespace kdj;
+
 namespace {
 
 double Literally(double sum, double value, std::int64_t times) {

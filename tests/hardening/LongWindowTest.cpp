@@ -23,6 +23,8 @@
 #include "test_support/Plugin.h"
 #include "tests/functions/CallSite.h"
 
+using namespace kdj;
+
 namespace {
 
 constexpr double Inf = std::numeric_limits<double>::infinity();

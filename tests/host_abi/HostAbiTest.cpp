@@ -20,6 +20,8 @@
 #include "tests/host_abi/Suite.h"
 #include "test_support/HostLayoutCheck.h"
 
+using namespace kdj;
+
 namespace {
 
 using Golden = host_std::GrowableArray<GoldenBar>;

@@ -8,6 +8,8 @@
 #include "test_support/Plugin.h"
 #include "test_support/SameDouble.h"
 
+using namespace kdj;
+
 namespace {
 
 const std::vector<PriceBar> EightBars{{12, 8, 11}, {13, 9, 10}, {11, 10, 10.5}, {14, 9.5, 13},

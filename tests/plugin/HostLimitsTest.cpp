@@ -7,6 +7,8 @@
 #include "test_support/Plugin.h"
 #include "test_support/SameDouble.h"
 
+using namespace kdj;
+
 namespace {
 
 void ExpectSamePlots(const HostSession& actual, const HostSession& expected) {

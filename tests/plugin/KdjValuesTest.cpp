@@ -8,6 +8,8 @@
 #include "test_support/Plugin.h"
 #include "test_support/SameDouble.h"
 
+using namespace kdj;
+
 namespace {
 
 // Values given to six decimals.

@@ -10,6 +10,8 @@
 #include "stand_in_host/HostSession.h"
 #include "test_support/FailingAllocator.h"
 
+using namespace kdj;
+
 namespace {
 
 constexpr std::uint64_t Key = PathKey(0, "/v1");

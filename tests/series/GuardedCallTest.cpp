@@ -4,6 +4,8 @@
 
 #include "stand_in_host/HostSession.h"
 
+using namespace kdj;
+
 namespace {
 
 class GuardedCallTest : public testing::Test {
@@ -71,7 +73,7 @@ TEST_F(GuardedCallTest, NegativeBarIsServedAtBarZeroAndCounted) {
 // A host that moves CurrentBar while serving a call finds it restored.
 TEST_F(GuardedCallTest, CurrentBarIsRestoredAfterTheCall) {
     record().CurrentBar = 2;
-    GuardedCall(context, [&] { record().CurrentBar = 1000; });
+    ThroughGate(context, [&] { record().CurrentBar = 1000; });
     EXPECT_EQ(record().CurrentBar, 2);
 }
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <limits>
 
+using namespace kdj;
+
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();

@@ -5,6 +5,8 @@
 #include <random>
 #include <string>
 
+using namespace kdj;
+
 namespace {
 
 TEST(PathKey, WorkedValues) {

@@ -6,6 +6,8 @@
 #include "series/PathKey.h"
 #include "stand_in_host/HostSession.h"
 
+using namespace kdj;
+
 namespace {
 
 class SeriesAccessTest : public testing::Test {
