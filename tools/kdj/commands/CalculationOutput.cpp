@@ -1,5 +1,6 @@
 #include "tools/kdj/commands/CalculationOutput.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -7,6 +8,12 @@
 #include "tools/kdj/chart/Chart.h"
 #include "tools/kdj/output/OutputFile.h"
 #include "tools/kdj/output/OutputTable.h"
+
+void PrintNotes(const std::vector<std::string>& notes) {
+    for (const std::string& note : notes) {
+        fmt::print(stderr, "kdj: {}\n", note);
+    }
+}
 
 void CheckFirstBar(const PriceFile& prices, const RunSettings& settings) {
     if (static_cast<std::size_t>(settings.From) >= prices.Rows.size()) {

@@ -4,6 +4,9 @@
 
 #include "tools/kdj/commands/Commands.h"
 
+// Notes and warnings, one line each on standard error.
+void PrintNotes(const std::vector<std::string>& notes);
+
 // Refuses a first bar that the file does not have.
 void CheckFirstBar(const PriceFile& prices, const RunSettings& settings);
 

@@ -5,11 +5,13 @@
 #include <string>
 
 #include "tools/kdj/calculation/IndicatorRun.h"
+#include "tools/kdj/input/TimedCsv.h"
 
 // What `run` and `live` were asked for.
 struct CalculationRequest {
     std::string Plugin;  // the plug-in library to load
     std::string Prices;  // the price file
+    ReadOptions Reading;
     RunSettings Settings;
     std::string Out;        // the table's file; standard output when empty
     std::string Chart;      // the chart's file; none when empty

@@ -17,11 +17,14 @@ std::string Microseconds(std::int64_t nanoseconds) {
 }  // namespace
 
 int LiveCommand(const CalculationRequest& request) {
-    const PriceFile prices = ReadPriceFile(request.Prices);
+    const PriceFile prices = ReadPriceFile(request.Prices, request.Reading);
+    PrintNotes(prices.Notes);
     CheckFirstBar(prices, request.Settings);
     std::vector<std::vector<double>> ticks;
     if (!request.Ticks.empty()) {
-        ticks = TicksByBar(prices, ReadTickFile(request.Ticks));
+        const TickFile tickFile = ReadTickFile(request.Ticks, request.Reading);
+        PrintNotes(tickFile.Notes);
+        ticks = TicksByBar(prices, tickFile);
     }
     const PluginLibrary plugin(request.Plugin);
     const LiveReport report = ReplayLive(plugin, prices, request.Settings, request.Ticks.empty() ? nullptr : &ticks);

@@ -5,7 +5,8 @@
 #include "tools/kdj/input/PriceFile.h"
 
 int RunCommand(const CalculationRequest& request) {
-    const PriceFile prices = ReadPriceFile(request.Prices);
+    const PriceFile prices = ReadPriceFile(request.Prices, request.Reading);
+    PrintNotes(prices.Notes);
     CheckFirstBar(prices, request.Settings);
     const PluginLibrary plugin(request.Plugin);
     WriteCalculation(request, prices, RunIndicator(plugin, prices, request.Settings));

@@ -78,7 +78,7 @@ std::vector<SampleBar> SampleSeries(const SampleSettings& settings) {
         if (flatLeft > 0) {
             // A halt or a market without trades: the price stands still.
             --flatLeft;
-            sample.Prices = PriceRow{sample.Prices.Time, close, close, close, close};
+            sample.Prices = PriceRow{sample.Prices.Time, close, close, close, close, 0.0};
             bars.push_back(sample);
             continue;
         }
@@ -95,7 +95,7 @@ std::vector<SampleBar> SampleSeries(const SampleSettings& settings) {
         const double low = OnGrid(std::min(open, next) * std::exp(-0.5 * volatility * std::fabs(draws.Normal())));
         lastMove = std::log(next / open);
         close = next;
-        sample.Prices = PriceRow{sample.Prices.Time, open, high, low, close};
+        sample.Prices = PriceRow{sample.Prices.Time, open, high, low, close, 0.0};
         sample.Volume = static_cast<std::int64_t>(std::round(800'000.0 * std::exp(0.35 * draws.Normal()) *
                                                              (1.0 + 25.0 * std::fabs(std::log(close / open) + gap))));
         bars.push_back(sample);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 #include <fmt/format.h>
@@ -10,10 +11,12 @@
 
 #include "stand_in_host/PluginLibrary.h"
 #include "tools/kdj/commands/Commands.h"
+#include "tools/kdj/input/ColumnMeaning.h"
 
 namespace {
 
-void AddCalculationOptions(CLI::App& command, CalculationRequest& request, const std::string& fromHelp) {
+void AddCalculationOptions(CLI::App& command, CalculationRequest& request, std::string& columns,
+                           const std::string& fromHelp) {
     command
         .add_option("PRICES", request.Prices,
                     "Price file: CSV with a header naming date (or time, timestamp), "
@@ -34,6 +37,23 @@ void AddCalculationOptions(CLI::App& command, CalculationRequest& request, const
     command
         .add_option("--from", request.Settings.From, fromHelp)
         ->check(CLI::NonNegativeNumber);
+    command
+        .add_option("--columns", columns,
+                    "The price file's columns in order, for a file without a header or with names kdj does not "
+                    "know: date, time, timestamp, open, high, low, close, volume, and - for one to ignore")
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                try {
+                    ParseColumnList(text);
+                    return std::string();
+                } catch (const std::invalid_argument& error) {
+                    return std::string(error.what());
+                }
+            },
+            "LIST"));
+    command.add_flag("--dayfirst", request.Reading.DayFirst,
+                     "Dates such as 03/04/2024 put the day first (without it: as the file's dates show, else month "
+                     "first)");
     command.add_option("--out", request.Out, "Write the table to FILE instead of standard output");
     command.add_option("--chart", request.Chart, "Draw the chart into FILE.svg");
     command.add_option("--last", request.Last, "Show only the newest N bars on the chart")->check(CLI::PositiveNumber);
@@ -52,13 +72,14 @@ int main(int argc, char** argv) {
     app.add_option("--plugin", plugin, "The plug-in library to load (by default the one beside kdj)");
 
     CalculationRequest request;
+    std::string columns;
     CLI::App* run = app.add_subcommand("run", "Calculate every bar of a price file and print K, D, J, Ref1, Ref2");
-    AddCalculationOptions(*run, request,
+    AddCalculationOptions(*run, request, columns,
                           "First bar of the first calculation (0 is the oldest bar), as when the indicator is put "
                           "onto a chart that already holds bars");
     CLI::App* live = app.add_subcommand(
         "live", "Replay a price file as a live feed, bar by bar and tick by tick, and time each update");
-    AddCalculationOptions(*live, request,
+    AddCalculationOptions(*live, request, columns,
                           "The indicator is put onto a chart that holds bars 0 to BAR and calculates them at once; "
                           "the later bars arrive live (without it every bar arrives live)");
     live->add_option("--ticks", request.Ticks,
@@ -78,6 +99,9 @@ int main(int argc, char** argv) {
         return app.exit(error) == 0 ? 0 : 2;
     }
     request.Plugin = plugin;
+    if (!columns.empty()) {
+        request.Reading.Columns = ParseColumnList(columns);
+    }
     try {
         if (run->parsed()) {
             return RunCommand(request);

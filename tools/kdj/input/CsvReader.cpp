@@ -1,47 +1,40 @@
 #include "tools/kdj/input/CsvReader.h"
 
+#include <array>
+
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-// The separator that the first line uses outside quotes: a semicolon when it
-// has more of them than commas, else a comma.
-char DetectSeparator(std::string_view text) {
-    std::size_t commas = 0;
-    std::size_t semicolons = 0;
+char DetectSeparator(std::string_view line) {
+    std::array<std::size_t, CsvSeparators.size()> counts{};
     bool quoted = false;
-    for (const char c : text) {
+    for (const char c : line) {
         if (c == '"') {
             quoted = !quoted;
         } else if (!quoted && (c == '\n' || c == '\r')) {
             break;
         } else if (!quoted) {
-            commas += c == ',' ? 1U : 0U;
-            semicolons += c == ';' ? 1U : 0U;
+            const std::size_t which = CsvSeparators.find(c);
+            if (which != std::string_view::npos) {
+                ++counts[which];
+            }
         }
     }
-    return semicolons > commas ? ';' : ',';
-}
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < counts.size(); ++i) {
+        best = counts[i] >= counts[best] && counts[i] > 0 ? i : best;
     }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
+    return CsvSeparators[best];
 }
 
 }  // namespace
 
 CsvReader::CsvReader(std::string_view text, std::string file) : text_(text), file_(std::move(file)) {
-    // A byte-order mark is not part of the first column's name.
-    if (text_.substr(0, 3) == "\xEF\xBB\xBF") {
-        position_ = lineStart_ = 3;
-    }
+    SkipBlankLines(true);
     separator_ = DetectSeparator(text_.substr(position_));
 }
+
+CsvReader::CsvReader(std::string_view text, std::string file, char separator, std::size_t offset, std::int64_t line)
+    : text_(text), file_(std::move(file)), separator_(separator), position_(offset), line_(line), lineStart_(offset) {}
 
 bool CsvReader::AtLineEnd() const {
     const char c = Peek();
@@ -59,54 +52,76 @@ void CsvReader::Advance() {
     }
 }
 
-void CsvReader::SkipBlankLines() {
+void CsvReader::SkipBlankLines(bool comments) {
     while (position_ < text_.size()) {
         std::size_t end = position_;
-        while (end < text_.size() && IsBlank(text_[end])) {
+        while (end < text_.size() && (text_[end] == ' ' || text_[end] == '\t')) {
             ++end;
         }
-        if (end < text_.size() && text_[end] != '\n' && text_[end] != '\r') {
+        const bool comment = comments && end < text_.size() && text_[end] == '#';
+        if (end < text_.size() && text_[end] != '\n' && text_[end] != '\r' && !comment) {
             return;
         }
         position_ = end;
+        while (comment && !AtLineEnd()) {
+            ++position_;
+        }
         if (position_ < text_.size()) {
             Advance();
         }
     }
 }
 
-CsvField CsvReader::ReadField() {
+CsvField CsvReader::ReadField(CsvRecord& record) {
     while (!AtLineEnd() && IsBlank(Peek())) {
         ++position_;
     }
     CsvField field;
-    field.Place = SourcePlace{line_, static_cast<std::int64_t>(position_ - lineStart_) + 1};
+    field.Place = Here();
     if (Peek() != '"') {
         const std::size_t start = position_;
         while (!AtLineEnd() && Peek() != separator_) {
             ++position_;
         }
-        field.Text = Trimmed(text_.substr(start, position_ - start));
+        std::size_t end = position_;
+        while (end > start && IsBlank(text_[end - 1])) {
+            --end;
+        }
+        field.Text = text_.substr(start, end - start);
         return field;
     }
+    field.Quoted = true;
     const SourcePlace opening = field.Place;
-    ++position_;
+    const std::size_t start = ++position_;
+    std::string* unquoted = nullptr;  // only once the text differs from the bytes between the quotes
     for (;;) {
         if (position_ >= text_.size()) {
             throw InputError(file_, opening.Line, opening.Column, "quoted field is never closed");
         }
         const char c = Peek();
-        if (c == '"' && position_ + 1 < text_.size() && text_[position_ + 1] == '"') {
-            field.Text += '"';
-            position_ += 2;
-        } else if (c == '"') {
+        const bool doubled = c == '"' && position_ + 1 < text_.size() && text_[position_ + 1] == '"';
+        if (c == '"' && !doubled) {
+            if (unquoted == nullptr) {
+                field.Text = text_.substr(start, position_ - start);
+            } else {
+                field.Text = *unquoted;
+            }
             ++position_;
             break;
+        }
+        if ((doubled || c == '\n' || c == '\r') && unquoted == nullptr) {
+            unquoted = &record.Unquoted.emplace_back(text_.substr(start, position_ - start));
+        }
+        if (doubled) {
+            *unquoted += '"';
+            position_ += 2;
         } else if (c == '\n' || c == '\r') {
-            field.Text += '\n';
+            *unquoted += '\n';
             Advance();
         } else {
-            field.Text += c;
+            if (unquoted != nullptr) {
+                *unquoted += c;
+            }
             ++position_;
         }
     }
@@ -114,27 +129,29 @@ CsvField CsvReader::ReadField() {
         ++position_;
     }
     if (!AtLineEnd() && Peek() != separator_) {
-        throw InputError(file_, line_, static_cast<std::int64_t>(position_ - lineStart_) + 1,
-                         "unexpected text after a closing quote");
+        const SourcePlace here = Here();
+        throw InputError(file_, here.Line, here.Column, "unexpected text after a closing quote");
     }
     return field;
 }
 
 bool CsvReader::Next(CsvRecord& record) {
-    SkipBlankLines();
+    SkipBlankLines(false);
     if (position_ >= text_.size()) {
         return false;
     }
     record.Fields.clear();
+    record.Unquoted.clear();
+    record.Offset = position_;
     for (;;) {
-        record.Fields.push_back(ReadField());
+        record.Fields.push_back(ReadField(record));
         if (Peek() == separator_ && position_ < text_.size()) {
             ++position_;
             continue;
         }
         break;
     }
-    record.End = SourcePlace{line_, static_cast<std::int64_t>(position_ - lineStart_) + 1};
+    record.End = Here();
     if (position_ < text_.size()) {
         Advance();
     }

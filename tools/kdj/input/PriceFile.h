@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/kdj/input/TimedCsv.h"
+
 // One bar of a price file.
 struct PriceRow {
     std::int64_t Time;  // milliseconds since 1970-01-01 UTC
@@ -12,21 +14,30 @@ struct PriceRow {
     double High;
     double Low;
     double Close;
+    double Volume;  // NaN where the file has none
 };
 
 struct PriceFile {
     std::string Name;            // as given on the command line
-    std::vector<PriceRow> Rows;  // in file order
+    std::vector<PriceRow> Rows;  // oldest first
     bool Intraday = false;       // some bar is not at midnight
+    bool HasVolume = false;      // the file has a volume column
+    std::vector<std::string> Notes;  // on how it was read, and on bars a trader would not expect
 };
 
-// Reads a price file: CSV with a header whose columns are found by name, case
-// blind: the time as one of timestamp, datetime, date or time (or date and time
-// in two columns), then open, high, low and close; all other columns are
-// ignored. Throws InputError naming the file, line and column of the first
-// fault: a file that cannot be read, an empty file, a missing column, a field
-// that is not a number or a time, a time that goes backwards.
-PriceFile ReadPriceFile(const std::string& path);
+// The columns of a price file.
+std::vector<WantedColumn> PriceColumns();
+
+// Reads a price file: CSV whose header names its columns (or whose columns
+// --columns names), the time, open, high, low and close, and perhaps the
+// volume; all other columns are ignored. Throws InputError naming the file,
+// line and column of the first fault: a file that cannot be read, an empty
+// file, a missing column, a field that is not a number or a time, times that
+// go both ways.
+PriceFile ReadPriceFile(const std::string& path, const ReadOptions& options);
 
 // The same for text already in memory; `name` stands for the file in messages.
-PriceFile ParsePriceText(std::string_view text, const std::string& name);
+PriceFile ParsePriceText(std::string_view text, const std::string& name, const ReadOptions& options);
+
+// The row of a price file's numbers.
+PriceRow PriceRowOf(const TimedRow& row);

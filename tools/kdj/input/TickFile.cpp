@@ -1,22 +1,30 @@
 #include "tools/kdj/input/TickFile.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
-#include "tools/kdj/input/TimedCsv.h"
 #include "tools/kdj/input/Timestamp.h"
 
-TickFile ParseTickText(std::string_view text, const std::string& name) {
-    const TimedTable table = ParseTimedCsv(text, name, {{{"price", "last"}}}, "ticks");
+TickFile ParseTickText(std::string_view text, const std::string& name, const ReadOptions& options) {
     TickFile file;
     file.Name = name;
-    file.Ticks.reserve(table.Rows.size());
-    for (const TimedRow& row : table.Rows) {
-        file.Ticks.push_back(Tick{row.Time, row.Numbers[0], row.Place});
+    ReadOptions tickOptions;
+    tickOptions.DayFirst = options.DayFirst;
+    const TimedFile read = ReadTimedFile(text, name, {{ColumnMeaning::Close, "price"}}, tickOptions, "ticks",
+                                         [&](const TimedRow& row) {
+                                             file.Ticks.push_back(Tick{row.Time, row.Numbers[0], row.Place});
+                                         });
+    if (read.NewestFirst) {
+        std::reverse(file.Ticks.begin(), file.Ticks.end());
     }
+    file.Notes = read.Layout.Notes;
     return file;
 }
 
-TickFile ReadTickFile(const std::string& path) { return ParseTickText(ReadWholeFile(path), path); }
+TickFile ReadTickFile(const std::string& path, const ReadOptions& options) {
+    return ParseTickText(ReadWholeFile(path), path, options);
+}
 
 std::vector<std::vector<double>> TicksByBar(const PriceFile& prices, const TickFile& ticks) {
     std::vector<std::vector<double>> byBar(prices.Rows.size());

@@ -7,6 +7,7 @@
 
 #include "tools/kdj/input/InputError.h"
 #include "tools/kdj/input/PriceFile.h"
+#include "tools/kdj/input/TimedCsv.h"
 
 struct Tick {
     std::int64_t Time;  // milliseconds since 1970-01-01 UTC
@@ -16,14 +17,15 @@ struct Tick {
 
 struct TickFile {
     std::string Name;
-    std::vector<Tick> Ticks;  // in file order
+    std::vector<Tick> Ticks;  // oldest first
+    std::vector<std::string> Notes;
 };
 
 // Reads a tick file: CSV with a header naming the time (as in a price file)
-// and the price (price or last); other columns are ignored. Faults as for a
-// price file.
-TickFile ReadTickFile(const std::string& path);
-TickFile ParseTickText(std::string_view text, const std::string& name);
+// and the price (price, last or close); other columns are ignored. Faults as
+// for a price file; of the options only --dayfirst applies.
+TickFile ReadTickFile(const std::string& path, const ReadOptions& options);
+TickFile ParseTickText(std::string_view text, const std::string& name, const ReadOptions& options);
 
 // The tick prices of each bar: a bar takes the ticks from its time up to the
 // next bar's, the last bar all later ones. Throws InputError for a tick before

@@ -2,154 +2,344 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <optional>
+#include <limits>
 #include <sstream>
 
 #include <fmt/format.h>
 
 #include "tools/kdj/input/CsvReader.h"
-#include "tools/kdj/input/InputError.h"
-#include "tools/kdj/input/Timestamp.h"
+#include "tools/kdj/input/TextEncoding.h"
 
 namespace {
 
-constexpr std::size_t NoColumn = static_cast<std::size_t>(-1);
-
-std::string Lowered(std::string_view text) {
-    std::string lowered(text);
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return lowered;
+std::string HeaderNames(const CsvRecord& header) {
+    std::string names;
+    for (const CsvField& field : header.Fields) {
+        names += names.empty() ? "" : ", ";
+        names += field.Text;
+    }
+    return names;
 }
 
-// Where each needed value stands in a row.
-struct Columns {
-    std::size_t Time = NoColumn;  // a full timestamp, or the date when TimeOfDay is set
-    std::size_t TimeOfDay = NoColumn;
-    std::vector<std::size_t> Numbers;  // in the order asked for
-};
+bool ReadsAsNumberOrDate(std::string_view text) {
+    return ReadNumber(text, DecimalMark::Point) || ReadNumber(text, DecimalMark::Comma) ||
+           ParseTimestamp(text, DayMonthOrder::MonthFirst) || ParseTimeOfDay(text);
+}
 
-Columns FindColumns(const CsvRecord& header, const std::vector<NumberColumn>& wanted, const std::string& file) {
-    const auto find = [&](std::string_view name) {
-        for (std::size_t i = 0; i < header.Fields.size(); ++i) {
-            if (Lowered(header.Fields[i].Text) == name) {
-                return i;
-            }
+bool IsPlainInteger(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A --columns list that fits a row of data: its date or epoch, a time of day,
+// then the prices in the usual order; a hint, not a reading.
+std::string SuggestedColumns(const CsvRecord& row) {
+    constexpr std::array<std::string_view, 5> Prices{"open", "high", "low", "close", "volume"};
+    std::string list;
+    std::size_t prices = 0;
+    for (std::size_t i = 0; i < row.Fields.size(); ++i) {
+        const std::string_view text = row.Fields[i].Text;
+        std::string_view name = "-";
+        if (ParseTimeOfDay(text)) {
+            name = "time";
+        } else if (i == 0) {
+            name = IsPlainInteger(text) && text.size() >= 9 ? "timestamp" : "date";
+        } else if (prices < Prices.size()) {
+            name = Prices[prices++];
         }
-        return NoColumn;
-    };
-    Columns columns;
-    for (const char* name : {"timestamp", "datetime"}) {
-        if (columns.Time == NoColumn) {
-            columns.Time = find(name);
-        }
+        list += list.empty() ? "" : ",";
+        list += name;
     }
-    if (columns.Time == NoColumn) {
-        columns.Time = find("date");
-        const std::size_t time = find("time");
-        if (columns.Time == NoColumn) {
-            columns.Time = time;
-        } else {
-            columns.TimeOfDay = time;
+    return list;
+}
+
+// The column of each meaning, from the header's names.
+std::vector<std::optional<ColumnMeaning>> MeaningsOfHeader(const CsvRecord& header, const std::string& name) {
+    std::vector<std::optional<ColumnMeaning>> meanings;
+    for (std::size_t i = 0; i < header.Fields.size(); ++i) {
+        const std::optional<ColumnMeaning> meaning = MeaningOfHeader(header.Fields[i].Text);
+        const auto same = std::find(meanings.begin(), meanings.end(), meaning);
+        if (meaning && same != meanings.end()) {
+            const auto other = static_cast<std::size_t>(same - meanings.begin());
+            throw InputError(name, header.End.Line, 0,
+                             fmt::format("columns {} \"{}\" and {} \"{}\" both hold the {}", other + 1,
+                                         header.Fields[other].Text, i + 1, header.Fields[i].Text,
+                                         MeaningName(*meaning)));
         }
+        meanings.push_back(meaning);
     }
-    const auto missing = [&](std::string_view what) {
-        std::string names;
-        for (const CsvField& field : header.Fields) {
-            names += names.empty() ? "" : ", ";
-            names += field.Text;
-        }
-        return InputError(file, header.End.Line, 0, fmt::format("no {} column (the header has: {})", what, names));
+    return meanings;
+}
+
+// Places the time and number columns of `layout` from the meaning of each
+// column; InputError at the header when a needed one is missing.
+void PlaceColumns(TimedLayout& layout, const std::vector<std::optional<ColumnMeaning>>& meanings,
+                  const CsvRecord& header, bool fromHeader) {
+    const auto find = [&](ColumnMeaning meaning) {
+        const auto found = std::find(meanings.begin(), meanings.end(), meaning);
+        return found == meanings.end() ? NoColumn : static_cast<std::size_t>(found - meanings.begin());
     };
-    if (columns.Time == NoColumn) {
+    const auto missing = [&](const std::string& what) {
+        const bool looksLikeData = std::any_of(header.Fields.begin(), header.Fields.end(),
+                                               [](const CsvField& field) { return ReadsAsNumberOrDate(field.Text); });
+        if (fromHeader && looksLikeData) {
+            return InputError(layout.Name, header.End.Line, 0,
+                              fmt::format("the first row holds numbers or dates where the column names belong ({}): "
+                                          "if the file has no header, name its columns with --columns, "
+                                          "such as --columns {}",
+                                          HeaderNames(header), SuggestedColumns(header)));
+        }
+        return InputError(layout.Name, header.End.Line, 0,
+                          fmt::format("no {} column (the {} has: {})", what,
+                                      fromHeader ? "header" : "--columns list", HeaderNames(header)));
+    };
+    layout.Time = find(ColumnMeaning::Timestamp);
+    if (layout.Time == NoColumn) {
+        layout.Time = find(ColumnMeaning::Date);
+        layout.TimeOfDay = layout.Time == NoColumn ? NoColumn : find(ColumnMeaning::TimeOfDay);
+        layout.Time = layout.Time == NoColumn ? find(ColumnMeaning::TimeOfDay) : layout.Time;
+    }
+    if (layout.Time == NoColumn) {
         throw missing("date, time or timestamp");
     }
-    for (const NumberColumn& column : wanted) {
-        std::size_t found = NoColumn;
-        for (const std::string& name : column.Names) {
-            found = found == NoColumn ? find(name) : found;
+    for (std::size_t i = 0; i < layout.Wanted.size(); ++i) {
+        layout.Numbers[i] = find(layout.Wanted[i].Meaning);
+        if (layout.Numbers[i] == NoColumn && layout.Wanted[i].Required) {
+            throw missing(fmt::format("\"{}\"", layout.Wanted[i].Name));
         }
-        if (found == NoColumn) {
-            throw missing(fmt::format("\"{}\"", column.Names.front()));
-        }
-        columns.Numbers.push_back(found);
     }
-    return columns;
 }
 
 // The field in `column`, or an error at the end of a row that is too short.
-const CsvField& FieldOf(const CsvRecord& row, std::size_t column, std::string_view name, const std::string& file) {
+const CsvField& FieldOf(const CsvRecord& row, std::size_t column, std::string_view what, const std::string& file) {
     if (column >= row.Fields.size()) {
         throw InputError(file, row.End.Line, row.End.Column,
-                         fmt::format("the row ends before its {} field (column {} of the header)", name, column + 1));
+                         fmt::format("the row ends before its {} field (column {} of the header)", what, column + 1));
     }
     return row.Fields[column];
 }
 
-// A finite decimal number; with semicolons as separators a decimal comma is
-// taken too.
-double NumberOf(const CsvField& field, std::string_view name, char separator, const std::string& file) {
-    std::string text = field.Text;
-    if (separator == ';' && text.find('.') == std::string::npos) {
-        std::replace(text.begin(), text.end(), ',', '.');
+// A row that holds no value: separators only, or no value in any of the
+// columns a file must have (a holiday row of some exports, volume 0).
+bool HoldsNoValue(const CsvRecord& row, const TimedLayout& layout) {
+    const auto empty = [](const CsvField& field) { return field.Text.empty(); };
+    if (std::all_of(row.Fields.begin(), row.Fields.end(), empty)) {
+        return true;
     }
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    if (first != last && *first == '+') {
-        ++first;
+    for (std::size_t i = 0; i < layout.Wanted.size(); ++i) {
+        const std::size_t column = layout.Numbers[i];
+        if (layout.Wanted[i].Required && column < row.Fields.size() && !IsNoValue(row.Fields[column].Text)) {
+            return false;
+        }
     }
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(first, last, value);
-    if (text.empty() || error != std::errc() || end != last || !std::isfinite(value)) {
-        throw InputError(file, field.Place.Line, field.Place.Column,
-                         fmt::format("{} \"{}\" is not a number", name, field.Text));
-    }
-    return value;
+    return true;
 }
 
-DayMonthOrder FileDayMonthOrder(const std::vector<CsvRecord>& rows, const Columns& columns, const std::string& file) {
-    std::optional<DayMonthOrder> order;
-    for (const CsvRecord& row : rows) {
-        if (columns.Time >= row.Fields.size()) {
-            continue;
-        }
-        const CsvField& field = row.Fields[columns.Time];
-        const std::optional<DayMonthOrder> forced = ForcedOrder(field.Text);
-        if (forced && order && *forced != *order) {
-            throw InputError(file, field.Place.Line, field.Place.Column,
-                             fmt::format("date \"{}\" puts the day {} the month, earlier dates the other way",
-                                         field.Text, *forced == DayMonthOrder::DayFirst ? "before" : "after"));
-        }
-        order = forced ? forced : order;
-    }
-    return order.value_or(DayMonthOrder::MonthFirst);
+std::string_view MarkName(DecimalMark mark) { return mark == DecimalMark::Point ? "point" : "comma"; }
+
+std::string_view OrderName(DayMonthOrder order) {
+    return order == DayMonthOrder::DayFirst ? "day first" : "month first";
 }
 
-std::int64_t TimeOf(const CsvRecord& row, const Columns& columns, DayMonthOrder order, const std::string& file) {
-    const CsvField& field = FieldOf(row, columns.Time, "time", file);
-    const std::optional<std::int64_t> time = ParseTimestamp(field.Text, order);
+double NumberOf(const CsvField& field, const WantedColumn& wanted, const TimedLayout& layout) {
+    if (!wanted.Required && IsNoValue(field.Text)) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    if (const std::optional<double> value = ReadNumber(field.Text, layout.Decimal)) {
+        return *value;
+    }
+    const std::optional<DecimalMark> shown = DecimalMarkShown(field.Text);
+    const std::string why =
+        shown && *shown != layout.Decimal && !layout.DecimalShownBy.empty()
+            ? fmt::format(" with the file's decimal {} (as {} shows)", MarkName(layout.Decimal),
+                          layout.DecimalShownBy)
+            : std::string();
+    throw InputError(layout.Name, field.Place.Line, field.Place.Column,
+                     fmt::format("{} \"{}\" is not a number{}", wanted.Name, field.Text, why));
+}
+
+std::int64_t TimeOf(const CsvRecord& row, const TimedLayout& layout) {
+    const CsvField& field = FieldOf(row, layout.Time, "time", layout.Name);
+    const std::optional<std::int64_t> time = ParseTimestamp(field.Text, layout.Order);
+    const std::optional<DayMonthOrder> forced = ForcedOrder(field.Text);
+    if (forced && *forced != layout.Order) {
+        throw InputError(layout.Name, field.Place.Line, field.Place.Column,
+                         fmt::format("date \"{}\" puts the day {} the month, but the file is read {} ({})",
+                                     field.Text, *forced == DayMonthOrder::DayFirst ? "before" : "after",
+                                     OrderName(layout.Order),
+                                     layout.OrderShownBy.empty() ? "as no earlier date tells" : layout.OrderShownBy));
+    }
     if (!time) {
-        throw InputError(file, field.Place.Line, field.Place.Column,
+        throw InputError(layout.Name, field.Place.Line, field.Place.Column,
                          fmt::format("\"{}\" is not a date, a time or epoch seconds", field.Text));
     }
-    if (columns.TimeOfDay == NoColumn) {
+    if (layout.TimeOfDay == NoColumn) {
         return *time;
     }
-    const CsvField& clock = FieldOf(row, columns.TimeOfDay, "time", file);
+    const CsvField& clock = FieldOf(row, layout.TimeOfDay, "time", layout.Name);
     const std::optional<std::int64_t> inDay = ParseTimeOfDay(clock.Text);
     if (!inDay || !IsMidnight(*time)) {
-        throw InputError(file, clock.Place.Line, clock.Place.Column,
+        throw InputError(layout.Name, clock.Place.Line, clock.Place.Column,
                          fmt::format("\"{}\" is not a time of day", clock.Text));
     }
     return *time + *inDay;
 }
 
+std::string Shown(const CsvField& field) { return fmt::format("line {} \"{}\"", field.Place.Line, field.Text); }
+
+// Looks at the rows for the first number that shows the decimal mark and the
+// first date that shows the day/month order. Whether any row has values.
+bool DecideFromRows(std::string_view text, TimedLayout& layout) {
+    CsvReader reader(text, layout.Name, layout.Separator, layout.RowsOffset, layout.RowsLine);
+    bool rows = false;
+    bool orderShown = !layout.OrderShownBy.empty();
+    std::string ambiguous;  // the first date that reads two ways
+    for (CsvRecord record; !(rows && orderShown && !layout.DecimalShownBy.empty()) && reader.Next(record);) {
+        if (HoldsNoValue(record, layout)) {
+            continue;
+        }
+        rows = true;
+        for (std::size_t i = 0; i < layout.Wanted.size() && layout.DecimalShownBy.empty(); ++i) {
+            const std::size_t column = layout.Numbers[i];
+            if (column < record.Fields.size()) {
+                if (const std::optional<DecimalMark> shown = DecimalMarkShown(record.Fields[column].Text)) {
+                    layout.Decimal = *shown;
+                    layout.DecimalShownBy = Shown(record.Fields[column]);
+                }
+            }
+        }
+        if (!orderShown && layout.Time < record.Fields.size()) {
+            const CsvField& field = record.Fields[layout.Time];
+            if (const std::optional<DayMonthOrder> forced = ForcedOrder(field.Text)) {
+                layout.Order = *forced;
+                layout.OrderShownBy = "as " + Shown(field) + " shows";
+                orderShown = true;
+            } else if (ambiguous.empty() && DayMonthOrderMatters(field.Text)) {
+                ambiguous = Shown(field);
+            }
+        }
+    }
+    if (!orderShown && !ambiguous.empty()) {
+        layout.OrderShownBy = "since the earlier dates read either way";
+        layout.Notes.push_back(fmt::format(
+            "warning: {}: no date has a day above 12, so whether the day or the month comes first cannot be told "
+            "(such as {}); read month first; --dayfirst reads the day first",
+            layout.Name, ambiguous));
+    }
+    return rows;
+}
+
 }  // namespace
+
+TimedLayout ReadLayout(std::string_view text, const std::string& name, std::vector<WantedColumn> wanted,
+                       const ReadOptions& options, std::string_view rowsAre) {
+    TimedLayout layout;
+    layout.Name = name;
+    layout.Wanted = std::move(wanted);
+    layout.Numbers.fill(NoColumn);
+    CsvReader reader(text, name);
+    CsvRecord first;
+    if (!reader.Next(first)) {
+        throw InputError(name, 1, 0, fmt::format("the file is empty: expected a header and {}", rowsAre));
+    }
+    layout.Separator = reader.Separator();
+    layout.RowsOffset = reader.Position();
+    layout.RowsLine = reader.Line();
+    if (options.Columns.empty()) {
+        PlaceColumns(layout, MeaningsOfHeader(first, name), first, true);
+    } else {
+        PlaceColumns(layout, options.Columns, first, false);
+        const std::string_view time = layout.Time < first.Fields.size() ? first.Fields[layout.Time].Text : "";
+        if (ParseTimestamp(time, DayMonthOrder::MonthFirst) || ParseTimestamp(time, DayMonthOrder::DayFirst)) {
+            layout.RowsOffset = first.Offset;
+            layout.RowsLine = first.Fields.front().Place.Line;
+        }
+    }
+    if (options.DayFirst) {
+        layout.Order = DayMonthOrder::DayFirst;
+        layout.OrderShownBy = "--dayfirst";
+    }
+    // Without a number that shows it, a file separated by semicolons writes
+    // decimal commas, any other one decimal points.
+    layout.Decimal = layout.Separator == ';' ? DecimalMark::Comma : DecimalMark::Point;
+    if (!DecideFromRows(text, layout)) {
+        throw InputError(name, layout.RowsLine, 0, fmt::format("no {} after the header", rowsAre));
+    }
+    return layout;
+}
+
+RowsRead ReadRows(std::string_view text, const TimedLayout& layout, std::size_t offset, std::int64_t line,
+                  const std::function<void(const TimedRow&)>& take) {
+    CsvReader reader(text, layout.Name, layout.Separator, offset, line);
+    RowsRead read;
+    TimedRow row{};
+    for (CsvRecord record; reader.Next(record);) {
+        if (HoldsNoValue(record, layout)) {
+            if (read.Skipped++ == 0) {
+                read.FirstSkipped = record.Fields.front().Place;
+            }
+            continue;
+        }
+        row.Time = TimeOf(record, layout);
+        row.Place = record.Fields[layout.Time].Place;
+        row.Offset = record.Offset;
+        for (std::size_t i = 0; i < layout.Wanted.size(); ++i) {
+            const std::size_t column = layout.Numbers[i];
+            row.Numbers[i] = column == NoColumn
+                                 ? std::numeric_limits<double>::quiet_NaN()
+                                 : NumberOf(FieldOf(record, column, layout.Wanted[i].Name, layout.Name),
+                                            layout.Wanted[i], layout);
+        }
+        take(row);
+    }
+    read.End = reader.Position();
+    return read;
+}
+
+void CheckTimeGoesOn(std::int64_t previous, const TimedRow& row, bool newestFirst, const std::string& name) {
+    if (newestFirst ? row.Time <= previous : row.Time >= previous) {
+        return;
+    }
+    throw InputError(name, row.Place.Line, row.Place.Column,
+                     fmt::format("time {} goes {}: the row before has {}{}", FormatTimestamp(row.Time, !IsMidnight(row.Time)),
+                                 newestFirst ? "forwards" : "backwards",
+                                 FormatTimestamp(previous, !IsMidnight(previous)),
+                                 newestFirst ? ", and the rows before it go backwards" : ""));
+}
+
+TimedFile ReadTimedFile(std::string_view text, const std::string& name, std::vector<WantedColumn> wanted,
+                        const ReadOptions& options, std::string_view rowsAre,
+                        const std::function<void(const TimedRow&)>& take) {
+    TimedFile file{ReadLayout(text, name, std::move(wanted), options, rowsAre), false};
+    std::optional<std::int64_t> previous;
+    bool decided = false;  // whether a time has differed from the one before
+    const RowsRead read = ReadRows(text, file.Layout, file.Layout.RowsOffset, file.Layout.RowsLine,
+                                   [&](const TimedRow& row) {
+                                       if (previous && !decided && row.Time != *previous) {
+                                           decided = true;
+                                           file.NewestFirst = row.Time < *previous;
+                                       }
+                                       if (previous) {
+                                           CheckTimeGoesOn(*previous, row, file.NewestFirst, name);
+                                       }
+                                       previous = row.Time;
+                                       take(row);
+                                   });
+    if (read.Skipped > 0) {
+        file.Layout.Notes.push_back(fmt::format("note: {}: skipped {} row{} without values (empty, null or NaN), "
+                                                "the first on line {}",
+                                                name, read.Skipped, read.Skipped == 1 ? "" : "s",
+                                                read.FirstSkipped.Line));
+    }
+    if (file.NewestFirst) {
+        file.Layout.Notes.push_back(
+            fmt::format("note: {}: the times go backwards (newest first): read from the last row to the first", name));
+    }
+    return file;
+}
 
 std::string ReadWholeFile(const std::string& path) {
     std::error_code ignored;
@@ -165,46 +355,5 @@ std::string ReadWholeFile(const std::string& path) {
     if (stream.bad()) {
         throw InputError(path, 0, 0, "cannot read");
     }
-    return std::move(contents).str();
-}
-
-TimedTable ParseTimedCsv(std::string_view text, const std::string& name, const std::vector<NumberColumn>& wanted,
-                         std::string_view rowsAre) {
-    CsvReader reader(text, name);
-    CsvRecord header;
-    if (!reader.Next(header)) {
-        throw InputError(name, 1, 0, fmt::format("the file is empty: expected a header and {}", rowsAre));
-    }
-    const Columns columns = FindColumns(header, wanted, name);
-
-    std::vector<CsvRecord> records;
-    for (CsvRecord record; reader.Next(record);) {
-        records.push_back(std::move(record));
-    }
-    if (records.empty()) {
-        throw InputError(name, header.End.Line + 1, 0, fmt::format("no {} after the header", rowsAre));
-    }
-    const DayMonthOrder order = FileDayMonthOrder(records, columns, name);
-
-    TimedTable table;
-    table.Rows.reserve(records.size());
-    for (const CsvRecord& record : records) {
-        TimedRow row;
-        row.Time = TimeOf(record, columns, order, name);
-        row.Place = record.Fields[columns.Time].Place;
-        if (!table.Rows.empty() && row.Time < table.Rows.back().Time) {
-            const std::int64_t before = table.Rows.back().Time;
-            throw InputError(name, row.Place.Line, row.Place.Column,
-                             fmt::format("time {} goes backwards: the row before has {}",
-                                         FormatTimestamp(row.Time, !IsMidnight(row.Time)),
-                                         FormatTimestamp(before, !IsMidnight(before))));
-        }
-        for (std::size_t i = 0; i < wanted.size(); ++i) {
-            const std::string& what = wanted[i].Names.front();
-            row.Numbers.push_back(
-                NumberOf(FieldOf(record, columns.Numbers[i], what, name), what, reader.Separator(), name));
-        }
-        table.Rows.push_back(std::move(row));
-    }
-    return table;
+    return Utf8Text(std::move(contents).str(), path);
 }

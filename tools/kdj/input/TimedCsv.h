@@ -1,36 +1,96 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tools/kdj/input/ColumnMeaning.h"
 #include "tools/kdj/input/InputError.h"
+#include "tools/kdj/input/NumberText.h"
+#include "tools/kdj/input/Timestamp.h"
 
-// A column of numbers that a file must have, under any of its names (the first
-// names it in messages).
-struct NumberColumn {
-    std::vector<std::string> Names;
+// A column of numbers that a file has, or may have.
+struct WantedColumn {
+    ColumnMeaning Meaning;
+    std::string_view Name;  // in messages: "close", or "price" in a tick file
+    bool Required = true;
+};
+
+// What the command line says about reading a file.
+struct ReadOptions {
+    // --columns: the meaning of each column in order, empty for one ignored;
+    // when empty, the header names the columns.
+    std::vector<std::optional<ColumnMeaning>> Columns;
+    bool DayFirst = false;  // --dayfirst
+};
+
+inline constexpr std::size_t MostNumbers = 5;
+inline constexpr std::size_t NoColumn = static_cast<std::size_t>(-1);
+
+// How every row of a file is read, as its header and rows decide it.
+struct TimedLayout {
+    std::string Name;  // the file in messages
+    std::vector<WantedColumn> Wanted;
+    char Separator = ',';
+    std::size_t Time = NoColumn;       // a full time, or the date when TimeOfDay is set
+    std::size_t TimeOfDay = NoColumn;
+    std::array<std::size_t, MostNumbers> Numbers{};  // per wanted column; NoColumn for one the file lacks
+    DecimalMark Decimal = DecimalMark::Point;
+    std::string DecimalShownBy;  // the place and text that showed the mark, or empty
+    DayMonthOrder Order = DayMonthOrder::MonthFirst;
+    std::string OrderShownBy;  // the place and text, or the option, that decided the order, or empty
+    std::size_t RowsOffset = 0;  // where the rows begin
+    std::int64_t RowsLine = 1;
+    std::vector<std::string> Notes;  // what a user should know about how the file was read
 };
 
 struct TimedRow {
-    std::int64_t Time;            // milliseconds since 1970-01-01 UTC
-    std::vector<double> Numbers;  // in the order the columns were asked for
-    SourcePlace Place;            // of the row's time
+    std::int64_t Time;                       // milliseconds since 1970-01-01 UTC
+    std::array<double, MostNumbers> Numbers;  // per wanted column; NaN where the file has none
+    SourcePlace Place;                       // of the row's time
+    std::size_t Offset;                      // of the row's first character
 };
 
-struct TimedTable {
-    std::vector<TimedRow> Rows;  // in file order
+// Reads the header (or takes the columns of --columns; a first row whose time
+// reads as a time is then a row, else a header it replaces), then looks at the
+// rows for the file's decimal mark and day/month order. Throws InputError
+// naming the file, line and column of the first fault: an empty file, a
+// missing column, two columns of one meaning, a header that holds numbers or
+// dates, dates that put the day first and others that put it second.
+TimedLayout ReadLayout(std::string_view text, const std::string& name, std::vector<WantedColumn> wanted,
+                       const ReadOptions& options, std::string_view rowsAre);
+
+struct RowsRead {
+    std::size_t Skipped = 0;  // rows without a value, or of separators only
+    SourcePlace FirstSkipped;
+    std::size_t End = 0;  // just past the last row
 };
 
-// Reads CSV whose header names its columns, case blind: the time as one of
-// timestamp, datetime, date or time (or date and time in two columns), then
-// the number columns asked for; all other columns are ignored. Throws
-// InputError naming the file, line and column of the first fault: an empty
-// file, a missing column, a field that is not a number or a time, a time that
-// goes backwards. `rowsAre` says what the rows hold, for messages.
-TimedTable ParseTimedCsv(std::string_view text, const std::string& name, const std::vector<NumberColumn>& wanted,
-                         std::string_view rowsAre);
+// Gives each row of `text` from `offset`, which starts line `line`, to `take`
+// in file order; skips rows whose number fields hold no value at all. Throws
+// InputError at a field that is not a number or a time, a row too short.
+RowsRead ReadRows(std::string_view text, const TimedLayout& layout, std::size_t offset, std::int64_t line,
+                  const std::function<void(const TimedRow&)>& take);
 
-// A whole file; InputError when it cannot be read.
+// Times go on: throws InputError at `row` when its time is before `previous`
+// (after, for a file read newest first).
+void CheckTimeGoesOn(std::int64_t previous, const TimedRow& row, bool newestFirst, const std::string& name);
+
+struct TimedFile {
+    TimedLayout Layout;
+    bool NewestFirst = false;  // the rows' times all go backwards
+};
+
+// A whole file: its layout, then its rows to `take` in file order; the times
+// must go one way, forwards or (for a file newest first) backwards. Notes on
+// skipped rows and on the order are added to the layout's.
+TimedFile ReadTimedFile(std::string_view text, const std::string& name, std::vector<WantedColumn> wanted,
+                        const ReadOptions& options, std::string_view rowsAre,
+                        const std::function<void(const TimedRow&)>& take);
+
+// A whole file's text as UTF-8; InputError when it cannot be read.
 std::string ReadWholeFile(const std::string& path);

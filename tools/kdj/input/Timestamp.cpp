@@ -1,5 +1,6 @@
 #include "tools/kdj/input/Timestamp.h"
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 
@@ -53,25 +54,85 @@ std::optional<std::int64_t> DaysOf(std::int64_t year, std::int64_t month, std::i
     return std::chrono::sys_days{date}.time_since_epoch().count();
 }
 
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// A year of four digits, or of two taken as 20yy.
+std::optional<std::int64_t> ReadYear(Cursor& cursor) {
+    std::int64_t year = 0;
+    const std::size_t length = cursor.Digits(year, 4);
+    if (IsDigit(cursor.Peek()) || (length != 2 && length != 4)) {
+        return std::nullopt;
+    }
+    return length == 2 ? 2000 + year : year;
+}
+
+// An English month name, in full or in its first three letters (and Sept).
+std::optional<std::int64_t> ReadMonthName(Cursor& cursor) {
+    static constexpr std::array<std::string_view, 12> Names{"january", "february", "march",     "april",
+                                                            "may",     "june",     "july",      "august",
+                                                            "september", "october", "november", "december"};
+    std::string word;
+    while (IsLetter(cursor.Peek())) {
+        word += static_cast<char>(cursor.Text[cursor.At++] | 0x20);
+    }
+    for (std::size_t month = 0; month < Names.size(); ++month) {
+        if (word == Names[month] || word == Names[month].substr(0, 3) || (month == 8 && word == "sept")) {
+            return static_cast<std::int64_t>(month) + 1;
+        }
+    }
+    return std::nullopt;
+}
+
+bool TakeAny(Cursor& cursor, std::string_view characters) {
+    if (cursor.Done() || characters.find(cursor.Peek()) == std::string_view::npos) {
+        return false;
+    }
+    ++cursor.At;
+    return true;
+}
+
+// 02-Jan-2024, 2 January 2024, 02.Jan.24: the day, then the month's name.
+std::optional<std::int64_t> ReadDayThenMonthName(Cursor& cursor, std::int64_t day) {
+    const std::optional<std::int64_t> month = ReadMonthName(cursor);
+    if (!month || !TakeAny(cursor, "-/. ")) {
+        return std::nullopt;
+    }
+    const std::optional<std::int64_t> year = ReadYear(cursor);
+    return year ? DaysOf(*year, *month, day) : std::nullopt;
+}
+
+// Jan 02, 2024, January 2 2024, Jan-02-2024: the month's name, then the day.
+std::optional<std::int64_t> ReadMonthNameFirst(Cursor& cursor) {
+    const std::optional<std::int64_t> month = ReadMonthName(cursor);
+    std::int64_t day = 0;
+    if (!month || !TakeAny(cursor, "-/. ") || cursor.Digits(day, 2) == 0) {
+        return std::nullopt;
+    }
+    cursor.Take(',');
+    if (!TakeAny(cursor, "-/. ")) {
+        return std::nullopt;
+    }
+    const std::optional<std::int64_t> year = ReadYear(cursor);
+    return year ? DaysOf(*year, *month, day) : std::nullopt;
+}
+
 struct LeadingPair {
     std::int64_t First;
     std::int64_t Second;
     char Separator;
 };
 
-// The two numbers before the year in a date such as 01/05/2024.
-std::optional<LeadingPair> YearLastPair(std::string_view text) {
-    Cursor cursor{text};
+// The two numbers before the year in a date such as 01/05/2024 or 01/05/24.
+std::optional<LeadingPair> YearLastPair(Cursor& cursor) {
     std::int64_t first = 0;
     std::int64_t second = 0;
-    std::int64_t year = 0;
     const std::size_t firstLength = cursor.Digits(first, 2);
     const char separator = cursor.Peek();
-    if (firstLength == 0 || (separator != '/' && separator != '-' && separator != '.')) {
+    if (firstLength == 0 || IsDigit(separator) || (separator != '/' && separator != '-' && separator != '.')) {
         return std::nullopt;
     }
     cursor.Take(separator);
-    if (cursor.Digits(second, 2) == 0 || !cursor.Take(separator) || cursor.Digits(year, 4) != 4) {
+    if (cursor.Digits(second, 2) == 0 || !cursor.Take(separator)) {
         return std::nullopt;
     }
     return LeadingPair{first, second, separator};
@@ -79,6 +140,9 @@ std::optional<LeadingPair> YearLastPair(std::string_view text) {
 
 // The date at the cursor, in days since 1970-01-01.
 std::optional<std::int64_t> ReadDate(Cursor& cursor, DayMonthOrder order) {
+    if (IsLetter(cursor.Peek())) {
+        return ReadMonthNameFirst(cursor);
+    }
     const std::size_t start = cursor.At;
     std::int64_t first = 0;
     const std::size_t length = cursor.Digits(first);
@@ -95,21 +159,17 @@ std::optional<std::int64_t> ReadDate(Cursor& cursor, DayMonthOrder order) {
         }
         return DaysOf(first, month, day);
     }
+    if (length <= 2 && length > 0 && TakeAny(cursor, "-/. ") && IsLetter(cursor.Peek())) {
+        return ReadDayThenMonthName(cursor, first);
+    }
     cursor.At = start;
-    const std::optional<LeadingPair> pair = YearLastPair(cursor.Text.substr(start));
-    if (!pair) {
+    const std::optional<LeadingPair> pair = YearLastPair(cursor);
+    const std::optional<std::int64_t> year = pair ? ReadYear(cursor) : std::nullopt;
+    if (!year) {
         return std::nullopt;
     }
-    std::int64_t skipped = 0;
-    cursor.Digits(skipped, 2);
-    cursor.Take(pair->Separator);
-    cursor.Digits(skipped, 2);
-    cursor.Take(pair->Separator);
-    std::int64_t year = 0;
-    cursor.Digits(year, 4);
-    const bool dayFirst =
-        pair->Separator == '.' || pair->First > 12 || (pair->Second <= 12 && order == DayMonthOrder::DayFirst);
-    return dayFirst ? DaysOf(year, pair->Second, pair->First) : DaysOf(year, pair->First, pair->Second);
+    const bool dayFirst = pair->Separator == '.' || order == DayMonthOrder::DayFirst;
+    return dayFirst ? DaysOf(*year, pair->Second, pair->First) : DaysOf(*year, pair->First, pair->Second);
 }
 
 // A zone after a time of day: Z, +HH:MM, +HHMM or +HH; the milliseconds to
@@ -216,8 +276,9 @@ std::int64_t FloorDiv(std::int64_t value, std::int64_t divisor) {
 }  // namespace
 
 std::optional<DayMonthOrder> ForcedOrder(std::string_view text) {
-    const std::optional<LeadingPair> pair = YearLastPair(text);
-    if (!pair || pair->Separator == '.') {
+    Cursor cursor{text};
+    const std::optional<LeadingPair> pair = YearLastPair(cursor);
+    if (!pair || pair->Separator == '.' || !ReadYear(cursor)) {
         return std::nullopt;
     }
     if (pair->First > 12 && pair->Second <= 12) {
@@ -227,6 +288,13 @@ std::optional<DayMonthOrder> ForcedOrder(std::string_view text) {
         return DayMonthOrder::MonthFirst;
     }
     return std::nullopt;
+}
+
+bool DayMonthOrderMatters(std::string_view text) {
+    Cursor cursor{text};
+    const std::optional<LeadingPair> pair = YearLastPair(cursor);
+    return pair && pair->Separator != '.' && ReadYear(cursor) && pair->First <= 12 && pair->Second <= 12 &&
+           pair->First != pair->Second;
 }
 
 std::optional<std::int64_t> ParseTimestamp(std::string_view text, DayMonthOrder order) {

@@ -10,20 +10,26 @@
 // Which of the two leading numbers of a date such as 03/04/2024 is the day.
 enum class DayMonthOrder { MonthFirst, DayFirst };
 
-// The order that one date text forces (a leading 13 or more can only be a
+// The order that one date text forces (a first number above 12 can only be a
 // day, a middle one only a day too), or none when it fits both or has no such
 // form.
 std::optional<DayMonthOrder> ForcedOrder(std::string_view text);
 
+// Whether the date reads as another day in the other order (01/02/2024, not
+// 01/01/2024 nor 13/01/2024).
+bool DayMonthOrderMatters(std::string_view text);
+
 // A date, with or without a time of day after a blank or "T":
 //   2024-01-05, 2024/01/05, 2024.01.05, 20240105     year first
-//   05.01.2024                                       day first
-//   01/05/2024, 01-05-2024                           as `order` says
+//   05.01.2024, 05.01.24                             day first
+//   01/05/2024, 01-05-2024, 01/05/24                 as `order` says
+//   05-Jan-2024, 5 January 2024, Jan 05, 2024        English month names
 //   ... 09:30, 09:30:15, 09:30:15.250                time of day
 //   ... Z, +02:00, -0500                             zone, converted to UTC
-// or a plain number: epoch seconds, or epoch milliseconds from 1e11 on (which
-// as seconds would lie past the year 5000). An eight-digit number that is a
-// valid date is read as a date. Empty when the text is none of these.
+// Two-digit years are 20yy. Or a plain number: epoch seconds, or epoch
+// milliseconds from 1e11 on (which as seconds would lie past the year 5000).
+// An eight-digit number that is a valid date is read as a date. Empty when the
+// text is none of these.
 std::optional<std::int64_t> ParseTimestamp(std::string_view text, DayMonthOrder order);
 
 // A time of day alone (09:30, 09:30:15.250, with an optional zone), for files

@@ -33,7 +33,23 @@ const BadFile BadFileCases[] = {
     {"short_row", Header + FirstRow + "2024-01-12,11,13\n", ":3:17: ", "the row ends before its low field"},
     {"unclosed_quote", Header + FirstRow + "2024-01-12,\"11,13,9,10\n", ":3:12: ", "quoted field is never closed"},
     {"day_and_month_both_ways", Header + "13/01/2024,10,12,8,11\n01/14/2024,10,12,8,11\n",
-     ":3:1: ", "puts the day after the month"},
+     ":3:1: ", "puts the day after the month, but the file is read day first (as line 2 \"13/01/2024\" shows)"},
+    {"two_columns_of_one_meaning", "date,open,high,low,close,last\n2024-01-11,10,12,8,11,11\n", ":1: ",
+     "columns 5 \"close\" and 6 \"last\" both hold the close"},
+    {"adjusted_close_only", "date,open,high,low,adj close\n2024-01-11,10,12,8,11\n", ":1: ", "no \"close\" column"},
+    {"numbers_where_names_belong", "2024.01.11,00:00,10,12,8,11,100\n2024.01.12,00:00,10,12,8,11,100\n", ":1: ",
+     "the first row holds numbers or dates where the column names belong (2024.01.11, 00:00, 10, 12, 8, 11, 100): "
+     "if the file has no header, name its columns with --columns, such as --columns "
+     "date,time,open,high,low,close,volume"},
+    {"some_prices_missing", Header + FirstRow + "2024-01-12,11,13,null,10\n", ":3:18: ", "low \"null\" is not a number"},
+    {"decimal_mark_both_ways", Header + FirstRow + "2024-01-12,10.5,13,9,10\n2024-01-15,\"10,5\",13,9,10\n",
+     ":4:12: ", "open \"10,5\" is not a number with the file's decimal point (as line 3 \"10.5\" shows)"},
+    {"digits_grouped_wrongly", Header + FirstRow + "2024-01-12,\"1,23,456.5\",13,9,10\n", ":3:12: ",
+     "open \"1,23,456.5\" is not a number"},
+    {"times_both_ways", Header + "2024-01-12,11,13,9,10\n2024-01-11,10,12,8,11\n2024-01-15,10,12,8,11\n", ":4:1: ",
+     "time 2024-01-15 goes forwards: the row before has 2024-01-11, and the rows before it go backwards"},
+    {"utf16_cut_in_a_character", std::string("\xFF\xFE" "d\0a\0t\0e\0\n\0\x32", 13), ":2: ",
+     "ends in the middle of a character"},
 };
 
 void PrintTo(const BadFile& value, std::ostream* out) { *out << value.Name; }
@@ -99,12 +115,47 @@ TEST_F(KdjTest, BadCommandLinesAreUsageErrors) {
                                                {"run", prices, "--params", "9,nan,2"},
                                                {"run", prices, "--from", "-1"},
                                                {"run", prices, "--last", "0"},
+                                               {"run", prices, "--columns", "date,open,high,low,close,size"},
+                                               {"run", prices, "--columns", "date,open,high,low"},
+                                               {"run", prices, "--columns", "date,open,high,low,close,close"},
                                                {"sample", "--bars", "0"}}) {
         const ProgramRun run = RunKdj(arguments);
         EXPECT_EQ(run.Status, 2) << ::testing::PrintToString(arguments);
         EXPECT_EQ(run.Out, "") << ::testing::PrintToString(arguments);
         EXPECT_NE(run.Err, "") << ::testing::PrintToString(arguments);
     }
+}
+
+}  // namespace
+
+namespace {
+
+const std::string AmbiguousDates =
+    "date,open,high,low,close\n01/02/2024,10,12,8,11\n01/03/2024,11,13,9,10\n02/03/2024,10,11,10,10.5\n";
+
+TEST_F(KdjTest, DatesThatReadEitherWayAreReadMonthFirstWithAWarningOrDayFirstAsAsked) {
+    const std::string prices = File("prices.csv", AmbiguousDates);
+    const ProgramRun monthFirst = RunKdj({"run", prices});
+    ASSERT_EQ(monthFirst.Status, 0) << monthFirst.Err;
+    EXPECT_EQ(monthFirst.Out.substr(monthFirst.Out.find('\n') + 1, 10), "2024-01-02");
+    EXPECT_EQ(monthFirst.Err, "kdj: warning: " + prices +
+                                  ": no date has a day above 12, so whether the day or the month comes first cannot "
+                                  "be told (such as line 2 \"01/02/2024\"); read month first; --dayfirst reads the "
+                                  "day first\n");
+    const ProgramRun dayFirst = RunKdj({"run", prices, "--dayfirst"});
+    ASSERT_EQ(dayFirst.Status, 0) << dayFirst.Err;
+    EXPECT_EQ(dayFirst.Out.substr(dayFirst.Out.find('\n') + 1, 10), "2024-02-01");
+    EXPECT_EQ(dayFirst.Err, "");
+}
+
+TEST_F(KdjTest, DayFirstRefusesADateThatPutsTheMonthFirst) {
+    const ProgramRun run =
+        RunKdj({"run", File("prices.csv", AmbiguousDates + "03/13/2024,10,12,8,11\n"), "--dayfirst"});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Err.find(":5:1: date \"03/13/2024\" puts the day after the month, but the file is read day first "
+                           "(--dayfirst)"),
+              std::string::npos)
+        << run.Err;
 }
 
 }  // namespace

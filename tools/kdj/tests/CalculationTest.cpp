@@ -170,7 +170,7 @@ TEST_F(KdjTest, TicksBeforeTheFirstBarOrOutOfOrderStopTheReplay) {
         std::string Message;
     } cases[] = {
         {"time,price\n2024-01-10 23:59,10\n", ":2:1: ", "comes before the first bar"},
-        {"time,price\n2024-01-12 10:00,10\n2024-01-11 10:00,10\n", ":3:1: ", "goes backwards"},
+        {"time,price\n2024-01-11 10:00,10\n2024-01-12 10:00,10\n2024-01-11 11:00,10\n", ":4:1: ", "goes backwards"},
         {"time,size\n2024-01-12 10:00,10\n", ":1: ", "no \"price\" column"},
         {"time,price\n2024-01-12 10:00,ten\n", ":2:18: ", "price \"ten\" is not a number"},
     };

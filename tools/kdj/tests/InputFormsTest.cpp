@@ -1,6 +1,11 @@
 // Every supported form of a price file gives the table of the plain form.
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "tools/kdj/tests/KdjProgram.h"
 
@@ -16,18 +21,58 @@ const char* const SixBarTable =
     "2024-01-17,61.76470588235294,58.23704481792716,68.82002801120451,20,80\n"
     "2024-01-18,72.22222222222221,64.45397603485839,87.75871459694986,20,80\n";
 
+// The six bars, to be written in the shapes of downloaded files.
+struct Bar {
+    int Day;  // of January 2024
+    double Open, High, Low, Close;
+};
+const Bar Six[] = {{11, 10, 12, 8, 11},     {12, 11, 13, 9, 10},      {15, 10, 11, 10, 10.5},
+                   {16, 10.5, 14, 9.5, 13}, {17, 12, 12.5, 10.5, 11}, {18, 11, 13.5, 11, 13}};
+
+// A header line, then a line per bar, oldest first or newest first.
+std::string Shaped(const std::string& header, const std::function<std::string(const Bar&)>& line,
+                   bool newestFirst = false) {
+    std::string text = header;
+    for (std::size_t i = 0; i < 6; ++i) {
+        text += line(Six[newestFirst ? 5 - i : i]);
+    }
+    return text;
+}
+
+// A price times 1000 with its digits grouped: 10500 as 10,500.00 or 10.500,00.
+std::string Thousands(double price, const std::string& grouping, char decimal) {
+    const auto whole = static_cast<long>(price * 1000);
+    return fmt::format("{}{}{:03}{}00", whole / 1000, grouping, whole % 1000, decimal);
+}
+
+std::string Utf16(const std::string& text, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char c : text) {
+        bytes += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    }
+    return bytes;
+}
+
 struct Form {
     const char* Name;
-    const char* Text;
+    std::string Text;
+    std::vector<std::string> Options;
+    const char* Note;  // part of what kdj says on standard error; nothing when null
 };
 
+const std::string MonthFirstSlashes = Shaped("date,open,high,low,close\n", [](const Bar& b) {
+    return fmt::format("01/{}/2024,{},{},{},{}\n", b.Day, b.Open, b.High, b.Low, b.Close);
+});
+
 const Form Forms[] = {
-    {"plain", SixBars},
+    {"plain", SixBars, {}, nullptr},
     {"quoted_reordered_upper_case_crlf_bom_blank_lines",
      "\xEF\xBB\xBF\"CLOSE\",\"Low\",\"HIGH\",\"open\",\"Name, of it\",\"DATE\"\r\n"
      "\"11\",\"8\",\"12\",\"10\",\"a, \"\"quoted\"\" name\",\"2024/01/11\"\r\n\r\n"
      "10,9,13,11,x,2024/01/12\r\n10.5,10,11,10,x,2024/01/15\r\n 13 , 9.5 ,14,10.5,x,2024/01/16\r\n"
-     "11,10.5,12.5,12,x,2024/01/17\r\n13,11,+13.5,11,x,2024/01/18\r\n\r\n"},
+     "11,10.5,12.5,12,x,2024/01/17\r\n13,11,+13.5,11,x,2024/01/18\r\n\r\n",
+     {},
+     nullptr},
     {"semicolons_decimal_commas_day_first_dots",
      "Date;Open;High;Low;Close\n"
      "11.01.2024;10;12;8;11\n"
@@ -35,15 +80,10 @@ const Form Forms[] = {
      "15.01.2024;10;11;10;10,5\n"
      "16.01.2024;10,5;14;9,5;13\n"
      "17.01.2024;12;12,5;10,5;11\n"
-     "18.01.2024;11;13,5;11;13\n"},
-    {"month_first_slashes",
-     "date,open,high,low,close\n"
-     "01/11/2024,10,12,8,11\n"
-     "01/12/2024,11,13,9,10\n"
-     "01/15/2024,10,11,10,10.5\n"
-     "01/16/2024,10.5,14,9.5,13\n"
-     "01/17/2024,12,12.5,10.5,11\n"
-     "01/18/2024,11,13.5,11,13\n"},
+     "18.01.2024;11;13,5;11;13\n",
+     {},
+     nullptr},
+    {"month_first_slashes", MonthFirstSlashes, {}, nullptr},
     {"day_first_slashes",
      "date,open,high,low,close\n"
      "11/01/2024,10,12,8,11\n"
@@ -51,7 +91,9 @@ const Form Forms[] = {
      "15/01/2024,10,11,10,10.5\n"
      "16/01/2024,10.5,14,9.5,13\n"
      "17/01/2024,12,12.5,10.5,11\n"
-     "18/01/2024,11,13.5,11,13\n"},
+     "18/01/2024,11,13.5,11,13\n",
+     {},
+     nullptr},
     {"day_first_dashes",
      "date,open,high,low,close\n"
      "11-01-2024,10,12,8,11\n"
@@ -59,7 +101,9 @@ const Form Forms[] = {
      "15-01-2024,10,11,10,10.5\n"
      "16-01-2024,10.5,14,9.5,13\n"
      "17-01-2024,12,12.5,10.5,11\n"
-     "18-01-2024,11,13.5,11,13\n"},
+     "18-01-2024,11,13.5,11,13\n",
+     {},
+     nullptr},
     {"compact_dates",
      "time,open,high,low,close\n"
      "20240111,10,12,8,11\n"
@@ -67,7 +111,9 @@ const Form Forms[] = {
      "20240115,10,11,10,10.5\n"
      "20240116,10.5,14,9.5,13\n"
      "20240117,12,12.5,10.5,11\n"
-     "20240118,11,13.5,11,13\n"},
+     "20240118,11,13.5,11,13\n",
+     {},
+     nullptr},
     {"epoch_seconds",
      "timestamp,open,high,low,close\n"
      "1704931200,10,12,8,11\n"
@@ -75,7 +121,9 @@ const Form Forms[] = {
      "1705276800,10,11,10,10.5\n"
      "1705363200,10.5,14,9.5,13\n"
      "1705449600,12,12.5,10.5,11\n"
-     "1705536000,11,13.5,11,13\n"},
+     "1705536000,11,13.5,11,13\n",
+     {},
+     nullptr},
     {"epoch_milliseconds",
      "Timestamp,Open,High,Low,Close\n"
      "1704931200000,10,12,8,11\n"
@@ -83,7 +131,9 @@ const Form Forms[] = {
      "1705276800000,10,11,10,10.5\n"
      "1705363200000,10.5,14,9.5,13\n"
      "1705449600000,12,12.5,10.5,11\n"
-     "1705536000000,11,13.5,11,13\n"},
+     "1705536000000,11,13.5,11,13\n",
+     {},
+     nullptr},
     {"iso_midnight_with_zones",
      "datetime,open,high,low,close\n"
      "2024-01-11T00:00:00Z,10,12,8,11\n"
@@ -91,7 +141,189 @@ const Form Forms[] = {
      "2024-01-15 00:00:00.000,10,11,10,10.5\n"
      "2024-01-16T00:00Z,10.5,14,9.5,13\n"
      "2024-01-17,12,12.5,10.5,11\n"
-     "2024-01-17T19:00:00-0500,11,13.5,11,13\n"},
+     "2024-01-17T19:00:00-0500,11,13.5,11,13\n",
+     {},
+     nullptr},
+    // Separators and header names.
+    {"tabs_bracketed_headers_date_and_time",
+     Shaped("<DATE>\t<TIME>\t<OPEN>\t<HIGH>\t<LOW>\t<CLOSE>\t<TICKVOL>\t<VOL>\t<SPREAD>\n",
+            [](const Bar& b) {
+                return fmt::format("2024.01.{}\t00:00:00\t{}\t{}\t{}\t{}\t120\t0\t2\n", b.Day, b.Open, b.High, b.Low,
+                                   b.Close);
+            }),
+     {},
+     nullptr},
+    {"bracketed_headers_semicolons",
+     Shaped("<DATE>;<OPEN>;<HIGH>;<LOW>;<CLOSE>;<VOL>\n",
+            [](const Bar& b) {
+                return fmt::format("202401{};{};{};{};{};100\n", b.Day, b.Open, b.High, b.Low, b.Close);
+            }),
+     {},
+     nullptr},
+    {"pipes",
+     Shaped("date|open|high|low|close\n",
+            [](const Bar& b) { return fmt::format("2024-01-{}|{}|{}|{}|{}\n", b.Day, b.Open, b.High, b.Low, b.Close); }),
+     {},
+     nullptr},
+    {"single_letters",
+     Shaped("D,O,H,L,C,V\n",
+            [](const Bar& b) {
+                return fmt::format("2024-01-{},{},{},{},{},5\n", b.Day, b.Open, b.High, b.Low, b.Close);
+            }),
+     {},
+     nullptr},
+    {"names_with_a_price_suffix_beside_an_adjusted_close",
+     Shaped("Date,Open Price,High Price,Low Price,Close Price,Adj Close\n",
+            [](const Bar& b) {
+                return fmt::format("2024-01-{},{},{},{},{},{}\n", b.Day, b.Open, b.High, b.Low, b.Close, b.Close / 2);
+            }),
+     {},
+     nullptr},
+    {"close_as_close_last_with_dollar_signs_newest_first",
+     Shaped("Date,Close/Last,Volume,Open,High,Low\n",
+            [](const Bar& b) {
+                return fmt::format("01/{}/2024,${:.2f},1000,${:.2f},${:.2f},${:.2f}\n", b.Day, b.Close, b.Open,
+                                   b.High, b.Low);
+            },
+            true),
+     {},
+     "newest first"},
+    {"close_as_price_month_names_quoted_newest_first",
+     Shaped("\"Date\",\"Price\",\"Open\",\"High\",\"Low\",\"Vol.\",\"Change %\"\n",
+            [](const Bar& b) {
+                return fmt::format("\"Jan {}, 2024\",\"{}\",\"{}\",\"{}\",\"{}\",\"1.2K\",\"0.5%\"\n", b.Day, b.Close,
+                                   b.Open, b.High, b.Low);
+            },
+            true),
+     {},
+     "newest first"},
+    {"close_as_last_in_epoch_milliseconds_under_open_time",
+     Shaped("open_time,open,high,low,last,volume,close_time\n",
+            [](const Bar& b) {
+                const long start = 1704931200000L + (b.Day - 11) * 86400000L;
+                return fmt::format("{},{},{},{},{},9,{}\n", start, b.Open, b.High, b.Low, b.Close, start + 86399999);
+            }),
+     {},
+     nullptr},
+    // Files without a header, or with names in another language.
+    {"no_header_epoch_milliseconds_named_by_columns",
+     Shaped("",
+            [](const Bar& b) {
+                const long start = 1704931200000L + (b.Day - 11) * 86400000L;
+                return fmt::format("{},{},{},{},{},9,{},5\n", start, b.Open, b.High, b.Low, b.Close, start + 86399999);
+            }),
+     {"--columns", "timestamp,open,high,low,close,volume,-"},
+     nullptr},
+    {"no_header_date_and_time_named_by_columns",
+     Shaped("",
+            [](const Bar& b) {
+                return fmt::format("2024.01.{},00:00,{},{},{},{},100\n", b.Day, b.Open, b.High, b.Low, b.Close);
+            }),
+     {"--columns", "date,time,open,high,low,close,volume"},
+     nullptr},
+    {"header_in_another_language_renamed_by_columns",
+     Shaped("Datum;Er\xC3\xB6" "ffnung;Hoch;Tief;Schluss;Umsatz\n",
+            [](const Bar& b) {
+                return fmt::format("{}.01.2024;{};{};{};{};1\n", b.Day, b.Open, b.High, b.Low, b.Close);
+            }),
+     {"--columns", "date,open,high,low,close,-"},
+     nullptr},
+    // Numbers.
+    {"thousands_commas_quoted",
+     Shaped("date,open,high,low,close\n",
+            [](const Bar& b) {
+                return fmt::format("2024-01-{},\"{}\",\"{}\",\"{}\",\"{}\"\n", b.Day, Thousands(b.Open, ",", '.'),
+                                   Thousands(b.High, ",", '.'), Thousands(b.Low, ",", '.'),
+                                   Thousands(b.Close, ",", '.'));
+            }),
+     {},
+     nullptr},
+    {"thousands_points_decimal_commas",
+     Shaped("date;open;high;low;close\n",
+            [](const Bar& b) {
+                return fmt::format("{}.01.2024;{};{};{};{}\n", b.Day, Thousands(b.Open, ".", ','),
+                                   Thousands(b.High, ".", ','), Thousands(b.Low, ".", ','),
+                                   Thousands(b.Close, ".", ','));
+            }),
+     {},
+     nullptr},
+    {"thousands_blanks_decimal_commas_tabs",
+     Shaped("date\topen\thigh\tlow\tclose\n",
+            [](const Bar& b) {
+                return fmt::format("2024-01-{}\t{}\t{}\t{}\t{}\n", b.Day, Thousands(b.Open, " ", ','),
+                                   Thousands(b.High, "\xC2\xA0", ','), Thousands(b.Low, " ", ','),
+                                   Thousands(b.Close, " ", ','));
+            }),
+     {},
+     nullptr},
+    {"quoted_decimal_commas_between_commas",
+     Shaped("date,open,high,low,close\n",
+            [](const Bar& b) {
+                const auto comma = [](double price) {
+                    std::string text = fmt::format("\"{:.2f}\"", price);
+                    text[text.find('.')] = ',';
+                    return text;
+                };
+                return fmt::format("2024-01-{},{},{},{},{}\n", b.Day, comma(b.Open), comma(b.High), comma(b.Low),
+                                   comma(b.Close));
+            }),
+     {},
+     nullptr},
+    {"trailing_euro_signs",
+     Shaped("date;open;high;low;close\n",
+            [](const Bar& b) {
+                return fmt::format("2024-01-{};{} \xE2\x82\xAC;{} \xE2\x82\xAC;{} \xE2\x82\xAC;{} \xE2\x82\xAC\n", b.Day,
+                                   b.Open, b.High, b.Low, b.Close);
+            }),
+     {},
+     nullptr},
+    // Dates.
+    {"day_month_name_year",
+     Shaped("date,open,high,low,close\n",
+            [](const Bar& b) { return fmt::format("{}-Jan-2024,{},{},{},{}\n", b.Day, b.Open, b.High, b.Low, b.Close); }),
+     {},
+     nullptr},
+    {"day_full_month_name_year",
+     Shaped("date;open;high;low;close\n",
+            [](const Bar& b) {
+                return fmt::format("{} January 2024;{};{};{};{}\n", b.Day, b.Open, b.High, b.Low, b.Close);
+            }),
+     {},
+     nullptr},
+    {"two_digit_years",
+     Shaped("date,open,high,low,close\n",
+            [](const Bar& b) { return fmt::format("{}.01.24,{},{},{},{}\n", b.Day, b.Open, b.High, b.Low, b.Close); }),
+     {},
+     nullptr},
+    {"day_first_forced",
+     Shaped("date,open,high,low,close\n",
+            [](const Bar& b) { return fmt::format("{}/01/2024,{},{},{},{}\n", b.Day, b.Open, b.High, b.Low, b.Close); }),
+     {"--dayfirst"},
+     nullptr},
+    // Rows.
+    {"comments_holiday_rows_and_rows_of_separators",
+     "# exported 2024-01-19\n# prices in EUR\ndate,open,high,low,close,volume\n"
+     "2024-01-11,10,12,8,11,100\n2024-01-12,11,13,9,10,100\n,,,,,\n2024-01-13,null,NULL,nan,NaN,0\n"
+     "2024-01-14,,,,,\n2024-01-15,10,11,10,10.5,100\n2024-01-16,10.5,14,9.5,13,100\n"
+     "2024-01-17,12,12.5,10.5,11,100\n2024-01-18,11,13.5,11,13,100\n",
+     {},
+     "skipped 3 rows without values (empty, null or NaN), the first on line 6"},
+    {"newest_first",
+     Shaped("date,open,high,low,close\n",
+            [](const Bar& b) { return fmt::format("2024-01-{},{},{},{},{}\n", b.Day, b.Open, b.High, b.Low, b.Close); },
+            true),
+     {},
+     "the times go backwards (newest first): read from the last row to the first"},
+    // Encodings.
+    {"utf16_little_endian_tabs_crlf",
+     Utf16(Shaped("Date\tOpen\tHigh\tLow\tClose\r\n",
+                  [](const Bar& b) {
+                      return fmt::format("2024-01-{}\t{}\t{}\t{}\t{}\r\n", b.Day, b.Open, b.High, b.Low, b.Close);
+                  }),
+           false),
+     {},
+     nullptr},
+    {"utf16_big_endian", Utf16(MonthFirstSlashes, true), {}, nullptr},
 };
 
 void PrintTo(const Form& value, std::ostream* out) { *out << value.Name; }
@@ -99,9 +331,17 @@ void PrintTo(const Form& value, std::ostream* out) { *out << value.Name; }
 class InputForms : public KdjTest, public ::testing::WithParamInterface<Form> {};
 
 TEST_P(InputForms, GiveTheTableOfThePlainForm) {
-    const ProgramRun run = RunKdj({"run", File("prices.csv", GetParam().Text)});
+    std::vector<std::string> arguments{"run", File("prices.csv", GetParam().Text)};
+    arguments.insert(arguments.end(), GetParam().Options.begin(), GetParam().Options.end());
+    const ProgramRun run = RunKdj(arguments);
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Out, SixBarTable);
+    if (GetParam().Note == nullptr) {
+        EXPECT_EQ(run.Err, "");
+    } else {
+        EXPECT_NE(run.Err.find(GetParam().Note), std::string::npos) << run.Err;
+        EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kdj, InputForms, ::testing::ValuesIn(Forms),

@@ -1,0 +1,28 @@
+#include "tools/kdj/input/BarCheck.h"
+
+#include <fmt/format.h>
+
+#include "tools/kdj/output/OutputTable.h"
+
+void BarCheck::Look(const PriceRow& row, std::int64_t line) {
+    // Written so that a NaN never counts as a fault: there is none in a file.
+    const bool whole = row.High >= row.Low && row.Close >= row.Low && row.Close <= row.High;
+    if (!whole && count_++ == 0) {
+        firstLine_ = line;
+        first_ = row;
+    }
+}
+
+std::optional<std::string> BarCheck::Warning(const std::string& file) const {
+    if (count_ == 0) {
+        return std::nullopt;
+    }
+    const std::string fault =
+        first_.High < first_.Low
+            ? fmt::format("its high {} is below its low {}", ShortestText(first_.High), ShortestText(first_.Low))
+            : fmt::format("its close {} lies outside its low..high {}..{}", ShortestText(first_.Close),
+                          ShortestText(first_.Low), ShortestText(first_.High));
+    const std::string more = count_ > 1 ? fmt::format(" ({} such bars in all)", count_) : std::string();
+    return fmt::format("warning: {}:{}: {}{}; the plug-in takes such bars as they stand", file, firstLine_, fault,
+                       more);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "tools/kdj/input/PriceFile.h"
+
+// Looks for bars that the plug-in takes as they stand but a trader would not
+// expect: a close outside its low..high, a high below its low.
+class BarCheck {
+public:
+    void Look(const PriceRow& row, std::int64_t line);
+
+    // One line naming the first such bar and how many there are; none when
+    // every bar is whole.
+    std::optional<std::string> Warning(const std::string& file) const;
+
+private:
+    std::size_t count_ = 0;
+    std::int64_t firstLine_ = 0;
+    PriceRow first_{};
+};

@@ -1,0 +1,196 @@
+#include "tools/kdj/input/NumberText.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+constexpr std::array<std::string_view, 4> CurrencySigns{"$", "\xE2\x82\xAC", "\xC2\xA3", "\xC2\xA5"};  // $ € £ ¥
+// Blanks that group digits: a space, a no-break space, a narrow no-break space.
+constexpr std::array<std::string_view, 3> GroupBlanks{" ", "\xC2\xA0", "\xE2\x80\xAF"};
+
+bool TakePrefix(std::string_view& text, std::string_view prefix) {
+    if (text.substr(0, prefix.size()) != prefix) {
+        return false;
+    }
+    text.remove_prefix(prefix.size());
+    return true;
+}
+
+bool TakeSuffix(std::string_view& text, std::string_view suffix) {
+    if (text.size() < suffix.size() || text.substr(text.size() - suffix.size()) != suffix) {
+        return false;
+    }
+    text.remove_suffix(suffix.size());
+    return true;
+}
+
+void TrimBlanks(std::string_view& text) {
+    for (bool trimmed = true; trimmed;) {
+        trimmed = false;
+        for (const std::string_view blank : GroupBlanks) {
+            trimmed = TakePrefix(text, blank) || TakeSuffix(text, blank) || trimmed;
+        }
+    }
+}
+
+// The digits and marks of a number: sign and currency sign taken off.
+struct Body {
+    std::string_view Digits;
+    bool Negative = false;
+};
+
+std::optional<Body> BodyOf(std::string_view text) {
+    Body body;
+    TrimBlanks(text);
+    const auto takeSign = [&] {
+        if (TakePrefix(text, "-")) {
+            body.Negative = true;
+            return true;
+        }
+        return TakePrefix(text, "+");
+    };
+    bool hasSign = takeSign();
+    bool currency = false;
+    for (const std::string_view sign : CurrencySigns) {
+        currency = currency || TakePrefix(text, sign) || TakeSuffix(text, sign);
+    }
+    TrimBlanks(text);
+    if (currency && !hasSign) {
+        hasSign = takeSign();  // $-5 as well as -$5
+    }
+    if (text.empty() || !(IsDigit(text.front()) || text.front() == '.' || text.front() == ',')) {
+        return std::nullopt;
+    }
+    body.Digits = text;
+    return body;
+}
+
+char MarkChar(DecimalMark mark) { return mark == DecimalMark::Point ? '.' : ','; }
+
+// The length of a grouping blank at `at`, or 0.
+std::size_t GroupBlankAt(std::string_view text, std::size_t at) {
+    for (const std::string_view blank : GroupBlanks) {
+        if (text.substr(at, blank.size()) == blank) {
+            return blank.size();
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::optional<DecimalMark> DecimalMarkShown(std::string_view text) {
+    const std::optional<Body> body = BodyOf(text);
+    if (!body) {
+        return std::nullopt;
+    }
+    const std::string_view digits = body->Digits;
+    const std::size_t lastPoint = digits.rfind('.');
+    const std::size_t lastComma = digits.rfind(',');
+    if (lastPoint != std::string_view::npos && lastComma != std::string_view::npos) {
+        return lastPoint > lastComma ? DecimalMark::Point : DecimalMark::Comma;
+    }
+    const std::size_t last = lastPoint != std::string_view::npos ? lastPoint : lastComma;
+    if (last == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const DecimalMark shown = lastPoint != std::string_view::npos ? DecimalMark::Point : DecimalMark::Comma;
+    const DecimalMark other = shown == DecimalMark::Point ? DecimalMark::Comma : DecimalMark::Point;
+    if (digits.find(MarkChar(shown)) != last) {
+        return other;
+    }
+    std::size_t after = 0;
+    while (last + 1 + after < digits.size() && IsDigit(digits[last + 1 + after])) {
+        ++after;
+    }
+    std::size_t before = 0;
+    while (before < last && IsDigit(digits[last - 1 - before])) {
+        ++before;
+    }
+    const bool loneZero = before == 1 && digits[0] == '0';
+    if (after != 3 || before == 0 || before > 3 || loneZero || last + 1 + after != digits.size()) {
+        return shown;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> ReadNumber(std::string_view text, DecimalMark mark) {
+    const std::optional<Body> body = BodyOf(text);
+    if (!body) {
+        return std::nullopt;
+    }
+    const std::string_view digits = body->Digits;
+    const char decimal = MarkChar(mark);
+    const char grouping = mark == DecimalMark::Point ? ',' : '.';
+    // The number as from_chars reads it: no grouping, a decimal point.
+    std::string plain;
+    plain.reserve(digits.size() + 1);
+    if (body->Negative) {
+        plain += '-';
+    }
+    std::size_t at = 0;
+    std::size_t group = 0;      // digits since the last grouping mark
+    std::size_t groups = 0;     // grouping marks so far
+    bool firstGroup = true;
+    for (; at < digits.size() && digits[at] != decimal; ++at) {
+        const char c = digits[at];
+        const std::size_t blank = GroupBlankAt(digits, at);
+        if (IsDigit(c)) {
+            plain += c;
+            ++group;
+            continue;
+        }
+        if (c != grouping && blank == 0) {
+            break;
+        }
+        // A grouping mark: after one to three digits at first, three later.
+        if (group == 0 || group > 3 || (!firstGroup && group != 3)) {
+            return std::nullopt;
+        }
+        firstGroup = false;
+        group = 0;
+        ++groups;
+        at += blank > 0 ? blank - 1 : 0;
+    }
+    if (groups > 0 && group != 3) {
+        return std::nullopt;
+    }
+    if (at < digits.size() && digits[at] == decimal) {
+        plain += '.';
+        ++at;
+    }
+    // The fraction and an exponent, on digits that are not grouped.
+    for (; at < digits.size(); ++at) {
+        const char c = digits[at];
+        const bool exponent = (c == 'e' || c == 'E') && groups == 0;
+        const bool exponentSign = (c == '-' || c == '+') && !plain.empty() && (plain.back() == 'e');
+        if (!IsDigit(c) && !exponent && !exponentSign) {
+            return std::nullopt;
+        }
+        plain += exponent ? 'e' : c;
+    }
+    double value = 0.0;
+    const char* first = plain.data();
+    const char* last = plain.data() + plain.size();
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error != std::errc() || end != last || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool IsNoValue(std::string_view text) {
+    if (text.size() > 4) {
+        return false;
+    }
+    std::string lowered(text);
+    for (char& c : lowered) {
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return lowered.empty() || lowered == "null" || lowered == "nan";
+}

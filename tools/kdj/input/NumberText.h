@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+// How a file writes its numbers. A file has one decimal mark; the other mark,
+// and blanks, may group the digits before it in threes (4,678.75; 16.843,50;
+// 1 234,5). A currency sign may lead or trail ($186.86, 186,86 €).
+enum class DecimalMark { Point, Comma };
+
+// The decimal mark that a number shows by its form: the mark that comes last
+// when it has both; the other one when one mark stands more than once
+// (1.234.567); the mark itself when it stands once and is not followed by
+// exactly three digits, or follows a lone 0 or more than three digits (10,5;
+// 0.125; 1234.567). Empty when the number could be read either way (1,234) or
+// has no mark.
+std::optional<DecimalMark> DecimalMarkShown(std::string_view text);
+
+// The number in `text` with the file's decimal mark: an optional sign, an
+// optional currency sign, digits grouped as above or not at all, a fraction,
+// an exponent after digits that are not grouped. Empty when it is not such a
+// number, or not finite.
+std::optional<double> ReadNumber(std::string_view text, DecimalMark mark);
+
+// A field that stands for no value: empty, "null" or "NaN" in any case.
+bool IsNoValue(std::string_view text);
