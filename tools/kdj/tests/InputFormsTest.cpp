@@ -1,6 +1,7 @@
 // Every supported form of a price file gives the table of the plain form.
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,7 +42,7 @@ std::string Shaped(const std::string& header, const std::function<std::string(co
 
 // A price times 1000 with its digits grouped: 10500 as 10,500.00 or 10.500,00.
 std::string Thousands(double price, const std::string& grouping, char decimal) {
-    const auto whole = static_cast<long>(price * 1000);
+    const auto whole = static_cast<std::int64_t>(price * 1000);
     return fmt::format("{}{}{:03}{}00", whole / 1000, grouping, whole % 1000, decimal);
 }
 
@@ -200,7 +201,7 @@ const Form Forms[] = {
     {"close_as_last_in_epoch_milliseconds_under_open_time",
      Shaped("open_time,open,high,low,last,volume,close_time\n",
             [](const Bar& b) {
-                const long start = 1704931200000L + (b.Day - 11) * 86400000L;
+                const std::int64_t start = 1704931200000 + (b.Day - 11) * std::int64_t{86400000};
                 return fmt::format("{},{},{},{},{},9,{}\n", start, b.Open, b.High, b.Low, b.Close, start + 86399999);
             }),
      {},
@@ -209,7 +210,7 @@ const Form Forms[] = {
     {"no_header_epoch_milliseconds_named_by_columns",
      Shaped("",
             [](const Bar& b) {
-                const long start = 1704931200000L + (b.Day - 11) * 86400000L;
+                const std::int64_t start = 1704931200000 + (b.Day - 11) * std::int64_t{86400000};
                 return fmt::format("{},{},{},{},{},9,{},5\n", start, b.Open, b.High, b.Low, b.Close, start + 86399999);
             }),
      {"--columns", "timestamp,open,high,low,close,volume,-"},
