@@ -15,11 +15,17 @@ void CheckBarCount(const PriceFile& prices) {
     }
 }
 
+PriceBar Scaled(PriceBar bar, double scale) {
+    return scale == 1.0 ? bar : PriceBar{bar.High * scale, bar.Low * scale, bar.Close * scale};
+}
+
+PriceBar SessionBar(const PriceRow& row, double scale) { return Scaled(PriceBar{row.High, row.Low, row.Close}, scale); }
+
 void LoadSession(HostSession& session, const std::vector<PriceRow>& rows, const RunSettings& settings) {
     std::vector<PriceBar> bars;
     bars.reserve(rows.size());
     for (const PriceRow& row : rows) {
-        bars.push_back(PriceBar{row.High, row.Low, row.Close});
+        bars.push_back(SessionBar(row, settings.Scale));
     }
     session.SetBars(std::move(bars));
     session.SetParams(settings.Params);
@@ -33,20 +39,20 @@ BarOutputs OutputsAt(const HostSession& session, std::int32_t bar) {
     return outputs;
 }
 
-std::vector<BarOutputs> RunIndicator(const PluginLibrary& plugin, const PriceFile& prices,
-                                     const RunSettings& settings) {
-    CheckBarCount(prices);
-    HostSession session;
-    LoadSession(session, prices.Rows, settings);
-    Progress progress("calculating", prices.Rows.size());
-    session.OnCheckout(
-        [&progress](HostSession& host) { progress.Update(static_cast<std::size_t>(host.Record().CurrentBar) + 1); });
-    session.Record().CurrentBar = settings.From;
-    plugin.Execute(&session.Record());
+OutputsOf PublishedBy(const HostSession& session) {
+    return [&session](std::size_t bar) { return OutputsAt(session, static_cast<std::int32_t>(bar)); };
+}
 
-    std::vector<BarOutputs> outputs(prices.Rows.size());
-    for (std::size_t bar = 0; bar < outputs.size(); ++bar) {
-        outputs[bar] = OutputsAt(session, static_cast<std::int32_t>(bar));
-    }
-    return outputs;
+std::unique_ptr<HostSession> RunIndicator(const PluginLibrary& plugin, const PriceFile& prices,
+                                          const RunSettings& settings) {
+    CheckBarCount(prices);
+    auto session = std::make_unique<HostSession>();
+    LoadSession(*session, prices.Rows, settings);
+    Progress progress("calculating", prices.Rows.size());
+    session->OnCheckout(
+        [&progress](HostSession& host) { progress.Update(static_cast<std::size_t>(host.Record().CurrentBar) + 1); });
+    session->Record().CurrentBar = settings.From;
+    plugin.Execute(&session->Record());
+    session->OnCheckout(nullptr);
+    return session;
 }

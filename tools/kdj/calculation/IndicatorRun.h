@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -16,19 +18,32 @@ constexpr std::array<std::string_view, 5> OutputNames{"K", "D", "J", "Ref1", "Re
 // What the plug-in published for one bar; empty where it published nothing.
 using BarOutputs = std::array<std::optional<double>, OutputNames.size()>;
 
+// The outputs of each bar of a calculation, by bar number.
+using OutputsOf = std::function<BarOutputs(std::size_t bar)>;
+
 struct RunSettings {
     std::vector<double> Params;  // none, or N, M1 and M2
     std::int32_t From = 0;       // the first bar of the first calculation
+    double Scale = 1.0;          // every price is multiplied by it before the plug-in sees it
 };
+
+// A bar as the plug-in sees it: the row's high, low and close, scaled.
+PriceBar SessionBar(const PriceRow& row, double scale);
+PriceBar Scaled(PriceBar bar, double scale);
 
 // A session holding the file's bars, with the settings' parameter records.
 void LoadSession(HostSession& session, const std::vector<PriceRow>& rows, const RunSettings& settings);
 
 BarOutputs OutputsAt(const HostSession& session, std::int32_t bar);
 
+// The outputs as the session keeps them; it must outlive what this gives.
+OutputsOf PublishedBy(const HostSession& session);
+
 // One Execute over the whole file, from the settings' first bar: the way a host
-// calculates an indicator put onto a chart. One entry per bar of the file.
-std::vector<BarOutputs> RunIndicator(const PluginLibrary& plugin, const PriceFile& prices, const RunSettings& settings);
+// calculates an indicator put onto a chart. The session keeps what was
+// published, one entry per bar of the file.
+std::unique_ptr<HostSession> RunIndicator(const PluginLibrary& plugin, const PriceFile& prices,
+                                          const RunSettings& settings);
 
 // The largest number of bars a host record can hold.
 void CheckBarCount(const PriceFile& prices);

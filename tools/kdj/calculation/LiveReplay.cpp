@@ -52,21 +52,22 @@ std::int64_t TimedExecute(const PluginLibrary& plugin, HostSession& session, std
 }  // namespace
 
 LiveReport ReplayLive(const PluginLibrary& plugin, const PriceFile& prices, const RunSettings& settings,
-                      const std::vector<std::vector<double>>* ticksByBar) {
+                      const std::vector<std::vector<double>>* ticksByBar,
+                      const std::function<void(const HostSession&, std::size_t bar)>& closed) {
     CheckBarCount(prices);
     const auto bars = static_cast<std::int32_t>(prices.Rows.size());
-    HostSession session;
+    LiveReport report;
+    report.Session = std::make_unique<HostSession>();
+    HostSession& session = *report.Session;
     const std::int32_t history = settings.From > 0 ? settings.From + 1 : 0;
     LoadSession(session, {prices.Rows.begin(), prices.Rows.begin() + history}, settings);
 
-    LiveReport report;
-    report.Outputs.resize(prices.Rows.size());
     report.UpdateNanoseconds.reserve(static_cast<std::size_t>(bars - history) * TicksPerBar);
     if (history > 0) {
         session.Record().CurrentBar = settings.From;
         plugin.Execute(&session.Record());
         for (std::int32_t bar = 0; bar < history; ++bar) {
-            report.Outputs[static_cast<std::size_t>(bar)] = OutputsAt(session, bar);
+            closed(session, static_cast<std::size_t>(bar));
         }
     }
     Progress progress("replaying", prices.Rows.size());
@@ -79,13 +80,13 @@ LiveReport ReplayLive(const PluginLibrary& plugin, const PriceFile& prices, cons
             const std::array<PriceBar, TicksPerBar> walk = TickStates(prices.Rows[slot]);
             states.assign(walk.begin(), walk.end());
         }
-        session.AppendBar(states[0]);
+        session.AppendBar(Scaled(states[0], settings.Scale));
         report.UpdateNanoseconds.push_back(TimedExecute(plugin, session, bar));
         for (std::size_t tick = 1; tick < states.size(); ++tick) {
-            session.SetBar(slot, states[tick]);
+            session.SetBar(slot, Scaled(states[tick], settings.Scale));
             report.UpdateNanoseconds.push_back(TimedExecute(plugin, session, bar));
         }
-        report.Outputs[slot] = OutputsAt(session, bar);
+        closed(session, slot);
         progress.Update(slot + 1);
     }
     return report;

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "stand_in_host/HostSession.h"
@@ -22,7 +24,7 @@ std::array<PriceBar, TicksPerBar> TickStates(const PriceRow& row);
 std::vector<PriceBar> TickFileStates(const PriceRow& row, const std::vector<double>& ticks);
 
 struct LiveReport {
-    std::vector<BarOutputs> Outputs;              // each bar's values after its last tick
+    std::unique_ptr<HostSession> Session;         // each bar's values after its last tick
     std::vector<std::int64_t> UpdateNanoseconds;  // one Execute per tick
 };
 
@@ -31,8 +33,12 @@ struct LiveReport {
 // one record. With a first bar B above 0 the indicator is put onto a chart that
 // already holds bars 0 to B, as `run` does, and the later bars arrive live.
 // With `ticksByBar` (one list per bar) the bars are formed by those ticks.
+// `closed` hears of each bar, in order, once its values are final: at once for
+// the bars on the chart before the indicator, after its last tick for the
+// others.
 LiveReport ReplayLive(const PluginLibrary& plugin, const PriceFile& prices, const RunSettings& settings,
-                      const std::vector<std::vector<double>>* ticksByBar = nullptr);
+                      const std::vector<std::vector<double>>* ticksByBar,
+                      const std::function<void(const HostSession&, std::size_t bar)>& closed);
 
 // The value below which `share` of the sorted samples lie (nearest rank).
 std::int64_t Percentile(std::vector<std::int64_t> samples, double share);

@@ -232,13 +232,16 @@ ShownBars Merged(const std::vector<PriceRow>& rows, const std::vector<BarOutputs
 
 }  // namespace
 
-std::string RenderChart(const PriceFile& prices, const std::vector<BarOutputs>& allOutputs,
-                        const ChartSettings& settings) {
+std::string RenderChart(const PriceFile& prices, const OutputsOf& outputsOf, const ChartSettings& settings) {
     const std::size_t count =
         settings.Last > 0 ? std::min(prices.Rows.size(), static_cast<std::size_t>(settings.Last)) : prices.Rows.size();
     const auto first = static_cast<std::ptrdiff_t>(prices.Rows.size() - count);
-    const ShownBars shown =
-        Merged({prices.Rows.begin() + first, prices.Rows.end()}, {allOutputs.begin() + first, allOutputs.end()});
+    std::vector<BarOutputs> allOutputs;
+    allOutputs.reserve(count);
+    for (std::size_t bar = static_cast<std::size_t>(first); bar < prices.Rows.size(); ++bar) {
+        allOutputs.push_back(outputsOf(bar));
+    }
+    const ShownBars shown = Merged({prices.Rows.begin() + first, prices.Rows.end()}, allOutputs);
     const std::vector<PriceRow>& rows = shown.Rows;
     const std::vector<BarOutputs>& outputs = shown.Outputs;
     const Slots slots{(Right - Left) / static_cast<double>(std::max<std::size_t>(rows.size(), 1))};

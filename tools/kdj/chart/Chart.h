@@ -14,4 +14,4 @@ struct ChartSettings {
 
 // An SVG chart: candlesticks above; K, D and J below with Ref1 and Ref2 as
 // dashed levels; a value axis for each pane, a date axis and a legend.
-std::string RenderChart(const PriceFile& prices, const std::vector<BarOutputs>& outputs, const ChartSettings& settings);
+std::string RenderChart(const PriceFile& prices, const OutputsOf& outputs, const ChartSettings& settings);

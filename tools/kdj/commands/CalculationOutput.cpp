@@ -22,20 +22,20 @@ void CheckFirstBar(const PriceFile& prices, const RunSettings& settings) {
     }
 }
 
-void WriteCalculation(const CalculationRequest& request, const PriceFile& prices,
-                      const std::vector<BarOutputs>& outputs) {
-    // The chart first: a table on standard output is then only printed when
-    // everything else has been written.
+void WriteChart(const CalculationRequest& request, const PriceFile& prices, const OutputsOf& outputs) {
     if (!request.Chart.empty()) {
         ChartSettings chart;
         chart.Last = request.Last;
         chart.Params = request.Settings.Params;
         WriteFileWhole(request.Chart, RenderChart(prices, outputs, chart));
     }
-    const std::string table = FormatTable(prices, outputs);
-    if (request.Out.empty()) {
-        WriteStandardOutput(table);
-    } else {
-        WriteFileWhole(request.Out, table);
-    }
+}
+
+void WriteCalculation(const CalculationRequest& request, const PriceFile& prices, const OutputsOf& outputs) {
+    // The chart first: a table on standard output is then only printed when
+    // everything else has been written.
+    WriteChart(request, prices, outputs);
+    OutputFile table(request.Out);
+    WriteTable(table, prices, outputs, request.Digits);
+    table.Commit();
 }

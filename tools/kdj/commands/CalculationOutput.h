@@ -10,6 +10,8 @@ void PrintNotes(const std::vector<std::string>& notes);
 // Refuses a first bar that the file does not have.
 void CheckFirstBar(const PriceFile& prices, const RunSettings& settings);
 
-// Writes the table (and the chart, when asked for) of a calculation.
-void WriteCalculation(const CalculationRequest& request, const PriceFile& prices,
-                      const std::vector<BarOutputs>& outputs);
+// Draws the chart of a calculation, when asked for.
+void WriteChart(const CalculationRequest& request, const PriceFile& prices, const OutputsOf& outputs);
+
+// Writes the chart, when asked for, then the table of a calculation.
+void WriteCalculation(const CalculationRequest& request, const PriceFile& prices, const OutputsOf& outputs);

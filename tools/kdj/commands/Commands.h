@@ -13,7 +13,8 @@ struct CalculationRequest {
     std::string Prices;  // the price file
     ReadOptions Reading;
     RunSettings Settings;
-    std::string Out;        // the table's file; standard output when empty
+    std::string Out = "-";  // the table's file, "-" for standard output
+    std::optional<int> Digits;  // decimals of the table; shortest round-trip text when empty
     std::string Chart;      // the chart's file; none when empty
     std::int32_t Last = 0;  // bars shown on the chart; all when 0
     std::string Ticks;      // live: the tick file; none when empty
@@ -23,7 +24,7 @@ struct SampleRequest {
     std::int32_t Bars = 500;
     std::uint64_t Seed = 1;
     std::string Start = "2023-01-02";
-    std::string Out;  // standard output when empty
+    std::string Out = "-";
 };
 
 // Each returns the program's exit status.

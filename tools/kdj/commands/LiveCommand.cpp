@@ -1,9 +1,12 @@
+#include <chrono>
 #include <cstdio>
 
 #include <fmt/format.h>
 
 #include "tools/kdj/commands/CalculationOutput.h"
 #include "tools/kdj/commands/Commands.h"
+#include "tools/kdj/output/OutputFile.h"
+#include "tools/kdj/output/OutputTable.h"
 #include "tools/kdj/calculation/LiveReplay.h"
 #include "tools/kdj/input/PriceFile.h"
 #include "tools/kdj/input/TickFile.h"
@@ -27,8 +30,27 @@ int LiveCommand(const CalculationRequest& request) {
         ticks = TicksByBar(prices, tickFile);
     }
     const PluginLibrary plugin(request.Plugin);
-    const LiveReport report = ReplayLive(plugin, prices, request.Settings, request.Ticks.empty() ? nullptr : &ticks);
-    WriteCalculation(request, prices, report.Outputs);
+    // Each row is written as its bar closes; on standard output it is seen
+    // within a moment, not only at the end.
+    OutputFile table(request.Out);
+    std::string rows = TableHeader(prices);
+    auto shown = std::chrono::steady_clock::now();
+    const LiveReport report = ReplayLive(
+        plugin, prices, request.Settings, request.Ticks.empty() ? nullptr : &ticks,
+        [&](const HostSession& session, std::size_t bar) {
+            AppendTableRow(rows, prices, bar, OutputsAt(session, static_cast<std::int32_t>(bar)), request.Digits);
+            const auto now = std::chrono::steady_clock::now();
+            if (rows.size() >= (1U << 20) || now - shown >= std::chrono::milliseconds(50)) {
+                table.Write(rows);
+                table.Flush();
+                rows.clear();
+                shown = now;
+            }
+        });
+    table.Write(rows);
+    table.Flush();
+    WriteChart(request, prices, PublishedBy(*report.Session));
+    table.Commit();
     if (report.UpdateNanoseconds.empty()) {
         fmt::print(stderr, "kdj live: all {} bars were on the chart before the indicator; none arrived live\n",
                    prices.Rows.size());

@@ -9,6 +9,7 @@ int RunCommand(const CalculationRequest& request) {
     PrintNotes(prices.Notes);
     CheckFirstBar(prices, request.Settings);
     const PluginLibrary plugin(request.Plugin);
-    WriteCalculation(request, prices, RunIndicator(plugin, prices, request.Settings));
+    const std::unique_ptr<HostSession> session = RunIndicator(plugin, prices, request.Settings);
+    WriteCalculation(request, prices, PublishedBy(*session));
     return 0;
 }

@@ -17,11 +17,6 @@ int SampleCommand(const SampleRequest& request) {
     settings.Bars = request.Bars;
     settings.Seed = request.Seed;
     settings.Start = *start;
-    const std::string text = FormatSampleCsv(SampleSeries(settings));
-    if (request.Out.empty()) {
-        WriteStandardOutput(text);
-    } else {
-        WriteFileWhole(request.Out, text);
-    }
+    WriteFileWhole(request.Out, FormatSampleCsv(SampleSeries(settings)));
     return 0;
 }

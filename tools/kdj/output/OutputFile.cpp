@@ -1,9 +1,7 @@
 #include "tools/kdj/output/OutputFile.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <random>
 #include <stdexcept>
 
@@ -80,63 +78,99 @@ std::filesystem::path TemporaryBeside(const std::filesystem::path& target) {
     return temporary;
 }
 
-// Writes straight into a device or pipe, which cannot be replaced by a file.
-void WriteInPlace(const std::string& path, std::string_view contents) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    const bool written = file != nullptr && std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
-    const int error = errno;
-    if (file == nullptr || std::fclose(file) != 0 || !written) {
-        throw std::runtime_error(fmt::format("cannot write {}: {}", path, std::strerror(error)));
-    }
-}
-
 }  // namespace
 
-void WriteFileWhole(const std::string& path, std::string_view contents) {
-    std::filesystem::path target(path);
-    std::error_code ignored;
-    // A link stays a link: the file it leads to is replaced, beside itself.
-    if (std::filesystem::is_symlink(target, ignored)) {
-        std::error_code unresolved;
-        const std::filesystem::path resolved = std::filesystem::canonical(target, unresolved);
-        if (unresolved) {
-            WriteInPlace(path, contents);
-            return;
-        }
-        target = resolved;
-    }
-    if (std::filesystem::exists(target, ignored) && !std::filesystem::is_regular_file(target, ignored) &&
-        !std::filesystem::is_directory(target, ignored)) {
-        WriteInPlace(target.string(), contents);
+OutputFile::OutputFile(std::string path) : path_(std::move(path)), target_(path_) {
+    if (path_ == StandardOutputName) {
+#if defined(_WIN32)
+        _setmode(_fileno(stdout), _O_BINARY);
+#endif
+        direct_ = stdout;
         return;
     }
-    std::filesystem::path temporary;
-    int descriptor = -1;
-    for (int attempt = 0; attempt < 16 && descriptor < 0; ++attempt) {
-        temporary = TemporaryBeside(target);
-        descriptor = CreateNew(temporary);
-        if (descriptor < 0 && errno != EEXIST) {
+    std::error_code ignored;
+    // A link stays a link: the file it leads to is replaced, beside itself.
+    if (std::filesystem::is_symlink(target_, ignored)) {
+        std::error_code unresolved;
+        const std::filesystem::path resolved = std::filesystem::canonical(target_, unresolved);
+        target_ = unresolved ? std::filesystem::path() : resolved;
+    }
+    if (target_.empty() || (std::filesystem::exists(target_, ignored) &&
+                            !std::filesystem::is_regular_file(target_, ignored) &&
+                            !std::filesystem::is_directory(target_, ignored))) {
+        direct_ = std::fopen(target_.empty() ? path_.c_str() : target_.string().c_str(), "wb");
+        if (direct_ == nullptr) {
+            Fail(errno);
+        }
+        return;
+    }
+    for (int attempt = 0; attempt < 16 && descriptor_ < 0; ++attempt) {
+        temporary_ = TemporaryBeside(target_);
+        descriptor_ = CreateNew(temporary_);
+        if (descriptor_ < 0 && errno != EEXIST) {
             break;
         }
     }
-    if (descriptor < 0) {
-        throw std::runtime_error(fmt::format("cannot write {}: {}", path, std::strerror(errno)));
-    }
-    const bool written = WriteAll(descriptor, contents);
-    const int writeError = errno;
-    const bool closed = CloseFile(descriptor);
-    if (!written || !closed || !Replace(temporary, target)) {
-        const int error = !written ? writeError : errno;
-        std::filesystem::remove(temporary, ignored);
-        throw std::runtime_error(fmt::format("cannot write {}: {}", path, std::strerror(error)));
+    if (descriptor_ < 0) {
+        Fail(errno);
     }
 }
 
-void WriteStandardOutput(std::string_view contents) {
-#if defined(_WIN32)
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
-    if (std::fwrite(contents.data(), 1, contents.size(), stdout) != contents.size() || std::fflush(stdout) != 0) {
-        throw std::runtime_error(fmt::format("cannot write standard output: {}", std::strerror(errno)));
+OutputFile::~OutputFile() {
+    if (descriptor_ >= 0) {
+        CloseFile(descriptor_);
+        std::error_code ignored;
+        std::filesystem::remove(temporary_, ignored);
     }
+    if (direct_ != nullptr && direct_ != stdout) {
+        std::fclose(direct_);
+    }
+}
+
+void OutputFile::Fail(int error) {
+    const std::string what = path_ == StandardOutputName ? std::string("standard output") : path_;
+    throw std::runtime_error(fmt::format("cannot write {}: {}", what, std::strerror(error)));
+}
+
+void OutputFile::Write(std::string_view contents) {
+    if (direct_ != nullptr) {
+        if (std::fwrite(contents.data(), 1, contents.size(), direct_) != contents.size()) {
+            Fail(errno);
+        }
+    } else if (!WriteAll(descriptor_, contents)) {
+        Fail(errno);
+    }
+}
+
+void OutputFile::Flush() {
+    if (direct_ != nullptr && std::fflush(direct_) != 0) {
+        Fail(errno);
+    }
+}
+
+void OutputFile::Commit() {
+    if (direct_ != nullptr) {
+        Flush();
+        std::FILE* file = direct_;
+        direct_ = nullptr;
+        if (file != stdout && std::fclose(file) != 0) {
+            Fail(errno);
+        }
+        return;
+    }
+    const int descriptor = descriptor_;
+    descriptor_ = -1;
+    const bool closed = CloseFile(descriptor);
+    if (!closed || !Replace(temporary_, target_)) {
+        const int error = errno;
+        std::error_code ignored;
+        std::filesystem::remove(temporary_, ignored);
+        Fail(error);
+    }
+}
+
+void WriteFileWhole(const std::string& path, std::string_view contents) {
+    OutputFile file(path);
+    file.Write(contents);
+    file.Commit();
 }

@@ -1,6 +1,9 @@
 #include "tools/kdj/output/OutputTable.h"
 
 #include <charconv>
+#include <cmath>
+
+#include <fmt/format.h>
 
 #include "tools/kdj/input/Timestamp.h"
 
@@ -10,22 +13,56 @@ std::string ShortestText(double value) {
     return std::string(text, result.ptr);
 }
 
-std::string FormatTable(const PriceFile& prices, const std::vector<BarOutputs>& outputs) {
-    std::string table = prices.Intraday ? "time" : "date";
+std::string TableNumber(double value, std::optional<int> digits) {
+    if (std::isnan(value)) {
+        return "NaN";
+    }
+    if (std::isinf(value)) {
+        return value > 0 ? "Inf" : "-Inf";
+    }
+    if (!digits) {
+        return ShortestText(value);
+    }
+    std::string text = fmt::format("{:.{}f}", value, *digits);
+    if (text.front() == '-' && text.find_first_not_of("0.", 1) == std::string::npos) {
+        text.erase(0, 1);
+    }
+    return text;
+}
+
+std::string TableHeader(const PriceFile& prices) {
+    std::string header = prices.Intraday ? "time" : "date";
     for (const std::string_view name : OutputNames) {
-        table += ',';
-        table += name;
+        header += ',';
+        header += name;
     }
-    table += '\n';
-    for (std::size_t bar = 0; bar < outputs.size(); ++bar) {
-        table += FormatTimestamp(prices.Rows[bar].Time, prices.Intraday);
-        for (const std::optional<double>& value : outputs[bar]) {
-            table += ',';
-            if (value) {
-                table += ShortestText(*value);
-            }
+    header += '\n';
+    return header;
+}
+
+void AppendTableRow(std::string& text, const PriceFile& prices, std::size_t bar, const BarOutputs& outputs,
+                    std::optional<int> digits) {
+    text += FormatTimestamp(prices.Rows[bar].Time, prices.Intraday);
+    for (const std::optional<double>& value : outputs) {
+        text += ',';
+        if (value) {
+            text += TableNumber(*value, digits);
         }
-        table += '\n';
     }
-    return table;
+    text += '\n';
+}
+
+void WriteTable(OutputFile& file, const PriceFile& prices, const OutputsOf& outputs, std::optional<int> digits) {
+    // In pieces, so that a long table is never held whole.
+    constexpr std::size_t Piece = 1 << 20;
+    std::string text = TableHeader(prices);
+    text.reserve(Piece + 256);
+    for (std::size_t bar = 0; bar < prices.Rows.size(); ++bar) {
+        AppendTableRow(text, prices, bar, outputs(bar), digits);
+        if (text.size() >= Piece) {
+            file.Write(text);
+            text.clear();
+        }
+    }
+    file.Write(text);
 }

@@ -1,14 +1,27 @@
 #pragma once
 
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "tools/kdj/calculation/IndicatorRun.h"
 #include "tools/kdj/input/PriceFile.h"
+#include "tools/kdj/output/OutputFile.h"
 
 // The shortest text that reads back as the same double.
 std::string ShortestText(double value);
 
-// One CSV row per bar: its date or time, then K, D, J, Ref1 and Ref2 in
-// shortest round-trip form, empty where nothing was published.
-std::string FormatTable(const PriceFile& prices, const std::vector<BarOutputs>& outputs);
+// A value of the table: the shortest round-trip text, or with `digits` fixed
+// decimals (rounded, never "-0"); NaN, Inf and -Inf for values not finite, as
+// R, pandas and spreadsheets read them back.
+std::string TableNumber(double value, std::optional<int> digits);
+
+// The header line: date (time for intraday bars), K, D, J, Ref1, Ref2.
+std::string TableHeader(const PriceFile& prices);
+
+// One bar's line: its date or time, then its outputs, empty where nothing was
+// published.
+void AppendTableRow(std::string& text, const PriceFile& prices, std::size_t bar, const BarOutputs& outputs,
+                    std::optional<int> digits);
+
+// The header and every bar's line.
+void WriteTable(OutputFile& file, const PriceFile& prices, const OutputsOf& outputs, std::optional<int> digits);

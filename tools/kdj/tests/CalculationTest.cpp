@@ -52,16 +52,17 @@ TEST_F(KdjTest, ParamsBecomeThePlugInsThreeParameterRecords) {
     ExpectNear(Column(run.Out, 2), {75, 65.277778, 50.277778, 55, 61.447368, 56.725146});
 }
 
-TEST_F(KdjTest, ParamsPassUnchangedEvenWhereTheyMakeNoWindow) {
-    // An average over no bar is not a number; the table says so rather than
-    // inventing a value.
-    const ProgramRun run = RunKdj({"run", File("prices.csv", SixBars), "--params", "14,3,0"});
-    ASSERT_EQ(run.Status, 0) << run.Err;
-    const std::vector<std::string> first = Cells(run.Out)[1];
-    ASSERT_EQ(first.size(), 6U);
-    EXPECT_EQ(first[1], "75");
-    EXPECT_THAT(first[2], ::testing::AnyOf("nan", "-nan"));  // the sign the processor gives 0/0
-    EXPECT_THAT(first[3], ::testing::AnyOf("nan", "-nan"));
+TEST_F(KdjTest, ParamsPassUnchangedEvenWhereTheyMakeNoWindowAndValuesNotFiniteReadBack) {
+    // An average over no bar is not a number, one divided by a negative length
+    // not finite; the table says so, in words that R, pandas and spreadsheets
+    // read back, rather than inventing a value.
+    const ProgramRun zero = RunKdj({"run", File("prices.csv", SixBars), "--params", "14,3,0"});
+    ASSERT_EQ(zero.Status, 0) << zero.Err;
+    EXPECT_EQ(Cells(zero.Out)[1], (std::vector<std::string>{"2024-01-11", "75", "NaN", "NaN", "20", "80"}));
+    const ProgramRun negative = RunKdj({"run", Path("prices.csv").string(), "--params", "14,3,-3"});
+    ASSERT_EQ(negative.Status, 0) << negative.Err;
+    EXPECT_EQ(Cells(negative.Out)[2],
+              (std::vector<std::string>{"2024-01-12", "61.53846153846154", "Inf", "-Inf", "20", "80"}));
 }
 
 TEST_F(KdjTest, FromStartsTheFirstCalculationAtThatBarAndLeavesEarlierBarsEmpty) {
