@@ -53,16 +53,15 @@ void Scan(const Extreme& kept, const SeriesRef& series, double last, bool highes
     SeriesAt(series, count);  // the deepest reach, as the offset-by-offset scan makes it
 }
 
-// The current bar takes over on a tie; otherwise the previous extreme is
-// carried one bar further back.
-void Update(const Extreme& kept, const SeriesRef& series, bool highest) {
+// The current bar's value takes over on a tie; otherwise the previous extreme
+// is carried one bar further back.
+void Update(const Extreme& kept, double value, bool highest) {
     const double previous = SeriesAt(kept.Value, 1);
-    const double value = SeriesAt(series, 0);
     if (highest ? NumericGreaterEqual(value, previous) : NumericLessEqual(value, previous)) {
         SeriesPut(kept.Value, value);
         SeriesPut(kept.Offset, 0.0);
     } else {
-        SeriesPut(kept.Value, SeriesAt(kept.Value, 1));
+        SeriesPut(kept.Value, previous);
         SeriesPut(kept.Offset, SeriesAt(kept.Offset, 1) + 1.0);
     }
 }
@@ -73,7 +72,8 @@ double ExtremesFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, do
                   double& offset) {
     const Extreme kept{BindDeclared(context, PathKey(key, Segment("/v1")), 0.0),
                        BindDeclared(context, PathKey(key, Segment("/v2")), 0.0)};
-    SeriesPut(kept.Value, SeriesAt(series, 0));
+    const double value = SeriesAt(series, 0);
+    SeriesPut(kept.Value, value);
     SeriesPut(kept.Offset, 0.0);
 
     const double last = length - 1.0;
@@ -81,7 +81,7 @@ double ExtremesFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, do
     if (NumericLessEqual(bar, last) || NumericEqual(SeriesAt(kept.Offset, 1), last)) {
         Scan(kept, series, last, highest);
     } else {
-        Update(kept, series, highest);
+        Update(kept, value, highest);
     }
     offset = SeriesAt(kept.Offset, 0);
     return SeriesAt(kept.Value, 0);

@@ -35,6 +35,14 @@ const std::uint64_t* FindPosition(const SeriesIndexMap& index, std::uint64_t key
     return found == index.end() ? nullptr : &found->second;
 }
 
+void Extend(SeriesColumn& series, std::size_t bar, double value) {
+    if (series.size() == bar) {
+        series.push_back(value);  // the next bar: one slot
+    } else {
+        series.resize(bar + 1, value);
+    }
+}
+
 void RefusePosition() { host_std::RaiseOutOfRange("series index names no series"); }
 
 }  // namespace detail

@@ -31,6 +31,9 @@ namespace detail {
 
 void BindNew(SeriesRef& ref, std::uint64_t key);
 [[noreturn]] void RefusePosition();
+// A series that reaches no further than the bar before `bar`: grown to it,
+// skipped bars filled with the value.
+void Extend(SeriesColumn& series, std::size_t bar, double value);
 
 // The position the index holds for key, or null. One shared copy of the tree
 // walk predicts better than one copy inlined at every binding.
@@ -47,15 +50,16 @@ inline void BindFound(SeriesRef& ref, std::uint64_t position, bool declared) {
     if (declared && !series.empty()) {
         ref.Value = series.back();
     }
+    // The same bar again (or a rewound one) and the next bar within the room
+    // reserved are every bar's work; growing and skipped bars are not.
     const std::size_t slots = series.size();
-    if (slots == bar) {
-        series.push_back(ref.Value);  // the next bar: one slot, holding Value
-        return;
+    if (slots > bar) {
+        series[bar] = ref.Value;
+    } else if (slots == bar && slots < series.capacity()) {
+        series.push_back(ref.Value);
+    } else {
+        Extend(series, bar, ref.Value);
     }
-    if (slots < bar) {
-        series.resize(bar + 1, ref.Value);
-    }
-    series[bar] = ref.Value;
 }
 
 inline SeriesRef Bind(CSystemFuncs& context, std::uint64_t key, double value, bool declared) {

@@ -53,10 +53,8 @@ void HostSession::ClearPlots() {
     nextLine_ = 0;
 }
 
-void HostSession::Note(HostCallKind kind, std::string_view name, double value) {
-    if (logging_) {
-        log_.push_back(HostCall{kind, record_.CurrentBar, record_.CallStatus, std::string(name), value});
-    }
+void HostSession::Log(HostCallKind kind, std::string_view name, double value) {
+    log_.push_back(HostCall{kind, record_.CurrentBar, record_.CallStatus, std::string(name), value});
 }
 
 void HostSession::Constructed() { Note(HostCallKind::Construct, {}, 0.0); }
@@ -85,22 +83,47 @@ void HostSession::Publish(const std::string& name, double value) {
     }
     PlotLine& line = LineOf(name);
     const auto slot = static_cast<std::size_t>(bar);
-    if (slot == line.Values.size()) {
-        line.Values.push_back(value);
-        return;
+    if (slot < line.Values.size()) {
+        line.Values[slot] = value;
+    } else {
+        Store(line, slot, value);
     }
-    if (slot > line.Values.size()) {
-        line.Values.resize(slot + 1);
-    }
-    line.Values[slot] = value;
 }
 
+void HostSession::Store(PlotLine& line, std::size_t slot, double value) {
+    if (slot > line.Values.size()) {
+        line.Values.resize(slot);
+    }
+    line.Values.push_back(value);
+}
+
+namespace {
+
+// Plot names are a few characters: compared in place, without a call.
+bool SameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 HostSession::PlotLine& HostSession::LineOf(const std::string& name) {
-    if (nextLine_ < plots_.size() && plots_[nextLine_].Name == name) {
+    if (nextLine_ < plots_.size() && SameName(plots_[nextLine_].Name, name)) {
         return plots_[nextLine_++];
     }
+    return FindOrAddLine(name);
+}
+
+HostSession::PlotLine& HostSession::FindOrAddLine(const std::string& name) {
     for (std::size_t line = 0; line < plots_.size(); ++line) {
-        if (plots_[line].Name == name) {
+        if (SameName(plots_[line].Name, name)) {
             nextLine_ = line + 1;
             return plots_[line];
         }

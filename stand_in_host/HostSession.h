@@ -83,8 +83,17 @@ private:
         std::vector<std::optional<double>> Values;
     };
 
-    void Note(HostCallKind kind, std::string_view name, double value);
+    void Note(HostCallKind kind, std::string_view name, double value) {
+        if (logging_) {
+            Log(kind, name, value);
+        }
+    }
+    void Log(HostCallKind kind, std::string_view name, double value);
+    // The line of the name: the next one in publication order, else found or
+    // made (out of line, to keep the plot's own path short).
     PlotLine& LineOf(const std::string& name);
+    PlotLine& FindOrAddLine(const std::string& name);
+    void Store(PlotLine& line, std::size_t slot, double value);
 
     CQZBaseData record_{};
     std::vector<PriceBar> bars_;
