@@ -50,10 +50,10 @@ void operator delete[](void* block, std::size_t size) noexcept { Free(block, siz
 
 #if defined(_WIN32)
 
-#  include <windows.h>
-
 #  include <cstring>
-#  include <iterator>
+
+#  include "test_support/ImportTable.h"
+#  include "test_support/WindowsHeaders.h"
 
 namespace {
 
@@ -82,39 +82,6 @@ void* ReplacementFor(const char* import) {
     return nullptr;
 }
 
-template <typename T>
-T* At(HMODULE module, DWORD offset) {
-    return reinterpret_cast<T*>(reinterpret_cast<std::byte*>(module) + offset);
-}
-
-// Rewrites the module's import address table entries of the replaced
-// functions, whichever DLL they were bound to.
-void Route(HMODULE module) {
-    const auto* dos = At<const IMAGE_DOS_HEADER>(module, 0);
-    const auto* headers = At<const IMAGE_NT_HEADERS>(module, static_cast<DWORD>(dos->e_lfanew));
-    const IMAGE_DATA_DIRECTORY& imports = headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    if (imports.Size == 0) {
-        return;
-    }
-    for (const auto* library = At<const IMAGE_IMPORT_DESCRIPTOR>(module, imports.VirtualAddress);
-         library->Name != 0; ++library) {
-        const auto* names = At<const IMAGE_THUNK_DATA>(module, library->OriginalFirstThunk);
-        auto* slots = At<IMAGE_THUNK_DATA>(module, library->FirstThunk);
-        for (; names->u1.AddressOfData != 0; ++names, ++slots) {
-            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) {
-                continue;
-            }
-            const auto* name = At<const IMAGE_IMPORT_BY_NAME>(module, static_cast<DWORD>(names->u1.AddressOfData));
-            if (void* function = ReplacementFor(reinterpret_cast<const char*>(name->Name))) {
-                DWORD protection = 0;
-                VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &protection);
-                slots->u1.Function = reinterpret_cast<ULONGLONG>(function);
-                VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, protection, &protection);
-            }
-        }
-    }
-}
-
 // The host library is imported by the program, so it is there before main.
 [[maybe_unused]] const bool hostLibraryShared = (ShareAllocatorWith("SysFuncs.dll"), true);
 
@@ -122,7 +89,7 @@ void Route(HMODULE module) {
 
 void ShareAllocatorWith(const char* module) {
     if (HMODULE handle = GetModuleHandleA(module)) {
-        Route(handle);
+        RewriteImports(handle, ReplacementFor);
     }
 }
 

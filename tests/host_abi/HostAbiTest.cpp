@@ -2,7 +2,6 @@
 // its Execute run on records in the host library's layout, the outputs bit for
 // bit those of the Linux build, the record's containers as the host's library
 // lays them out block by block, and the containers' failures caught by type.
-#include "tests/host_abi/Windows.h"
 
 #include <malloc.h>
 
@@ -19,6 +18,7 @@
 #include "tests/host_abi/HostExceptions.h"
 #include "tests/host_abi/Suite.h"
 #include "test_support/HostLayoutCheck.h"
+#include "test_support/WindowsHeaders.h"
 
 using namespace kdj;
 
