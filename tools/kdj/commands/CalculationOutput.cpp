@@ -1,17 +1,60 @@
 #include "tools/kdj/commands/CalculationOutput.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <iterator>
 #include <stdexcept>
 
 #include <fmt/format.h>
 
 #include "tools/kdj/chart/Chart.h"
+#include "tools/kdj/chart/ChartFile.h"
+#include "tools/kdj/commands/UsageError.h"
 #include "tools/kdj/output/OutputFile.h"
 #include "tools/kdj/output/OutputTable.h"
 
 void PrintNotes(const std::vector<std::string>& notes) {
     for (const std::string& note : notes) {
         fmt::print(stderr, "kdj: {}\n", note);
+    }
+}
+
+void RefuseOverwritingInputs(const CalculationRequest& request) {
+    struct Named {
+        const char* What;
+        const std::string& Path;
+    };
+    const Named inputs[] = {{"the price file", request.Prices}, {"the tick file", request.Ticks},
+                            {"the plug-in", request.Plugin}};
+    const Named outputs[] = {{"--out", request.Out}, {"--chart", request.Chart}};
+    for (std::size_t i = 0; i < std::size(outputs); ++i) {
+        const Named& output = outputs[i];
+        if (output.Path.empty() || output.Path == StandardOutputName) {
+            continue;
+        }
+        // The same file once it exists (a hard link too), or the same path
+        // once links and dots are resolved.
+        const auto same = [&](const Named& other) {
+            if (other.Path.empty() || other.Path == StandardOutputName) {
+                return false;
+            }
+            std::error_code unknown;
+            if (std::filesystem::equivalent(output.Path, other.Path, unknown)) {
+                return true;
+            }
+            const std::filesystem::path first = std::filesystem::weakly_canonical(output.Path, unknown);
+            return !unknown && first == std::filesystem::weakly_canonical(other.Path, unknown) && !unknown;
+        };
+        for (const Named& input : inputs) {
+            if (same(input)) {
+                throw UsageError(fmt::format("{} {}: that is {} {}; kdj never writes over what it reads",
+                                             output.What, output.Path, input.What, input.Path));
+            }
+        }
+        if (i == 0 && same(outputs[1])) {
+            throw UsageError(
+                fmt::format("--out {} and --chart {} are the same file", output.Path, outputs[1].Path));
+        }
     }
 }
 
@@ -27,7 +70,7 @@ void WriteChart(const CalculationRequest& request, const PriceFile& prices, cons
         ChartSettings chart;
         chart.Last = request.Last;
         chart.Params = request.Settings.Params;
-        WriteFileWhole(request.Chart, RenderChart(prices, outputs, chart));
+        WriteFileWhole(request.Chart, ChartFileContents(RenderChart(prices, outputs, chart), *ChartFormatOf(request.Chart)));
     }
 }
 

@@ -7,6 +7,11 @@
 // Notes and warnings, one line each on standard error.
 void PrintNotes(const std::vector<std::string>& notes);
 
+// Refuses, before anything is read or written, outputs that are the price
+// file, the tick file, the plug-in or each other, under any path or link:
+// UsageError.
+void RefuseOverwritingInputs(const CalculationRequest& request);
+
 // Refuses a first bar that the file does not have.
 void CheckFirstBar(const PriceFile& prices, const RunSettings& settings);
 

@@ -10,12 +10,14 @@
 #include <CLI/CLI.hpp>
 
 #include "stand_in_host/PluginLibrary.h"
+#include "tools/kdj/chart/ChartFile.h"
 #include "tools/kdj/commands/Commands.h"
+#include "tools/kdj/commands/UsageError.h"
 #include "tools/kdj/input/ColumnMeaning.h"
 
 namespace {
 
-void AddCalculationOptions(CLI::App& command, CalculationRequest& request, std::string& columns,
+void AddCalculationOptions(CLI::App& command, CalculationRequest& request, std::string& columns, int& digits,
                            const std::string& fromHelp) {
     command
         .add_option("PRICES", request.Prices,
@@ -54,8 +56,25 @@ void AddCalculationOptions(CLI::App& command, CalculationRequest& request, std::
     command.add_flag("--dayfirst", request.Reading.DayFirst,
                      "Dates such as 03/04/2024 put the day first (without it: as the file's dates show, else month "
                      "first)");
-    command.add_option("--out", request.Out, "Write the table to FILE instead of standard output");
-    command.add_option("--chart", request.Chart, "Draw the chart into FILE.svg");
+    command.add_option("--out", request.Out, "Write the table to FILE (- for standard output, the default)");
+    command.add_option("--digits", digits, "Round the table's values to N decimals")->check(CLI::Range(0, 17));
+    command
+        .add_option("--scale", request.Settings.Scale,
+                    "Multiply every price by F before the plug-in sees it (for prices near its tolerance of 1e-7)")
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                double value = 0.0;
+                return CLI::detail::lexical_cast(text, value) && std::isfinite(value) && value > 0.0
+                           ? std::string()
+                           : "not a finite number above 0";
+            },
+            "F"));
+    command.add_option("--chart", request.Chart, "Draw the chart into FILE.svg or FILE.png")
+        ->check(CLI::Validator(
+            [](const std::string& path) {
+                return ChartFormatOf(path) ? std::string() : "a chart is a .svg or a .png file";
+            },
+            "FILE"));
     command.add_option("--last", request.Last, "Show only the newest N bars on the chart")->check(CLI::PositiveNumber);
 }
 
@@ -73,13 +92,14 @@ int main(int argc, char** argv) {
 
     CalculationRequest request;
     std::string columns;
+    int digits = -1;
     CLI::App* run = app.add_subcommand("run", "Calculate every bar of a price file and print K, D, J, Ref1, Ref2");
-    AddCalculationOptions(*run, request, columns,
+    AddCalculationOptions(*run, request, columns, digits,
                           "First bar of the first calculation (0 is the oldest bar), as when the indicator is put "
                           "onto a chart that already holds bars");
     CLI::App* live = app.add_subcommand(
         "live", "Replay a price file as a live feed, bar by bar and tick by tick, and time each update");
-    AddCalculationOptions(*live, request, columns,
+    AddCalculationOptions(*live, request, columns, digits,
                           "The indicator is put onto a chart that holds bars 0 to BAR and calculates them at once; "
                           "the later bars arrive live (without it every bar arrives live)");
     live->add_option("--ticks", request.Ticks,
@@ -99,6 +119,9 @@ int main(int argc, char** argv) {
         return app.exit(error) == 0 ? 0 : 2;
     }
     request.Plugin = plugin;
+    if (digits >= 0) {
+        request.Digits = digits;
+    }
     if (!columns.empty()) {
         request.Reading.Columns = ParseColumnList(columns);
     }
@@ -110,6 +133,10 @@ int main(int argc, char** argv) {
             return LiveCommand(request);
         }
         return SampleCommand(sample);
+    } catch (const UsageError& error) {
+        std::fflush(stdout);
+        fmt::print(stderr, "kdj: {}\n", error.what());
+        return 2;
     } catch (const std::exception& error) {
         std::fflush(stdout);
         fmt::print(stderr, "kdj: {}\n", error.what());

@@ -12,16 +12,6 @@
 
 namespace {
 
-// The six bars' table, as the plug-in publishes it.
-const char* const SixBarTable =
-    "date,K,D,J,Ref1,Ref2\n"
-    "2024-01-11,75,75,75,20,80\n"
-    "2024-01-12,61.53846153846154,70.51282051282051,43.58974358974359,20,80\n"
-    "2024-01-15,53.57142857142857,63.369963369963365,33.97435897435899,20,80\n"
-    "2024-01-16,59.375,58.16163003663004,61.80173992673993,20,80\n"
-    "2024-01-17,61.76470588235294,58.23704481792716,68.82002801120451,20,80\n"
-    "2024-01-18,72.22222222222221,64.45397603485839,87.75871459694986,20,80\n";
-
 // The six bars, to be written in the shapes of downloaded files.
 struct Bar {
     int Day;  // of January 2024
@@ -357,27 +347,6 @@ TEST_F(KdjTest, IntradayBarsFromSeparateDateAndTimeColumnsKeepTheirTimes) {
     EXPECT_EQ(run.Out.substr(0, run.Out.find('\n')), "time,K,D,J,Ref1,Ref2");
     EXPECT_NE(run.Out.find("\n2024-03-15 09:30:00,75,75,75,20,80\n"), std::string::npos) << run.Out;
     EXPECT_NE(run.Out.find("\n2024-03-15 09:31:30.250,61.53846153846154,"), std::string::npos) << run.Out;
-}
-
-TEST_F(KdjTest, OutWritesTheTableToAFileAndReplacesAnOldOne) {
-    const std::string prices = File("prices.csv", SixBars);
-    const std::string out = File("table.csv", "an older table\n");
-    const ProgramRun run = RunKdj({"run", prices, "--out", out});
-    ASSERT_EQ(run.Status, 0) << run.Err;
-    EXPECT_EQ(run.Out, "");
-    EXPECT_EQ(ReadText(out), SixBarTable);
-    EXPECT_EQ(Files(), (std::vector<std::string>{"prices.csv", "table.csv"}));
-}
-
-TEST_F(KdjTest, OutputsGoThroughLinksAndIntoDevices) {
-    const std::string table = File("table.csv", "an older table\n");
-    std::filesystem::create_symlink("table.csv", Path("link.csv"));
-    const ProgramRun run =
-        RunKdj({"run", File("prices.csv", SixBars), "--out", Path("link.csv").string(), "--chart", "/dev/null"});
-    ASSERT_EQ(run.Status, 0) << run.Err;
-    EXPECT_TRUE(std::filesystem::is_symlink(Path("link.csv")));
-    EXPECT_EQ(ReadText(table), SixBarTable);
-    EXPECT_EQ(Files(), (std::vector<std::string>{"link.csv", "prices.csv", "table.csv"}));
 }
 
 }  // namespace

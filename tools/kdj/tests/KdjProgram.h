@@ -38,3 +38,6 @@ private:
 
 // The six bars of the indicator's worked example, a day apart.
 extern const char* const SixBars;
+
+// The six bars' table, as the plug-in publishes it.
+extern const char* const SixBarTable;

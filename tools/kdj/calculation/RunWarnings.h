@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/kdj/calculation/IndicatorRun.h"
+#include "tools/kdj/input/PriceFile.h"
+
+// One line each for what the plug-in carries out as asked but a trader would
+// not expect; the values stay those of the plug-in:
+// - a length that is not a whole number of at least 1, with what the plug-in
+//   does with it;
+// - a length given longer than the history, which makes every bar sum and
+//   scan all bars so far, with roughly how long that takes;
+// - a first bar above 0, whose windows never receive the bars before it;
+// - prices so small that the plug-in's absolute tolerance of 1e-7 decides its
+//   comparisons, with the --scale that would lift them clear of it.
+std::vector<std::string> RunWarnings(const PriceFile& prices, const RunSettings& settings);
+
+// Roughly how long the plug-in takes over `bars` bars with these lengths, in
+// seconds, on a machine like the one kdj was measured on.
+double EstimatedSeconds(std::size_t bars, double n, double m1, double m2);
+
+// 0.4 s as "under a second", then "about 12 s", "about 4 min", "about 3 h",
+// "about 2 days".
+std::string RoughDuration(double seconds);
