@@ -3,7 +3,8 @@
 # The host library, in the role the platform's own plays: a shared library of
 # its own that the plug-in imports from.
 add_library(SysFuncs SHARED stand_in_host/CSystemFuncs.cpp)
-target_include_directories(SysFuncs PUBLIC ${CMAKE_SOURCE_DIR})
+target_include_directories(SysFuncs PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(SysFuncs PRIVATE kdj_build_options)
 target_compile_definitions(SysFuncs PRIVATE SYSFUNCS_BUILDING)
 set_target_properties(SysFuncs PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 if(WIN32)
@@ -17,7 +18,7 @@ endif()
 # the host ABI's test program is a host application of its own.
 if(NOT KDJ_HOST_ABI)
   add_library(host_application STATIC stand_in_host/HostSession.cpp stand_in_host/PluginLibrary.cpp)
-  target_link_libraries(host_application PUBLIC SysFuncs PRIVATE ${CMAKE_DL_LIBS})
+  target_link_libraries(host_application PUBLIC SysFuncs PRIVATE kdj_build_options ${CMAKE_DL_LIBS})
 endif()
 
 # The plug-in's code, also linked into the unit tests.
@@ -31,14 +32,14 @@ add_library(kdj_engine STATIC
   functions/LowestFC.cpp
   indicator/KDJ.cpp
   entry/Parameters.cpp)
-target_include_directories(kdj_engine PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(kdj_engine PUBLIC SysFuncs)
+target_include_directories(kdj_engine PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(kdj_engine PUBLIC SysFuncs PRIVATE kdj_build_options)
 set_target_properties(kdj_engine PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 
 # The plug-in: loaded by file name, so no "lib" prefix; Execute is its only
 # export.
 add_library(KDJ MODULE entry/Execute.cpp)
-target_link_libraries(KDJ PRIVATE kdj_engine SysFuncs)
+target_link_libraries(KDJ PRIVATE kdj_engine SysFuncs kdj_build_options)
 set_target_properties(KDJ PROPERTIES PREFIX "" OUTPUT_NAME KDJ
   CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 if(KDJ_HOST_ABI)
@@ -48,6 +49,6 @@ if(KDJ_HOST_ABI)
 elseif(WIN32)
   target_link_options(KDJ PRIVATE -Wl,--exclude-all-symbols)
 else()
-  target_link_options(KDJ PRIVATE -Wl,--version-script=${CMAKE_SOURCE_DIR}/entry/KDJ.map -Wl,--no-undefined)
-  set_property(TARGET KDJ APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/entry/KDJ.map)
+  target_link_options(KDJ PRIVATE -Wl,--version-script=${PROJECT_SOURCE_DIR}/entry/KDJ.map -Wl,--no-undefined)
+  set_property(TARGET KDJ APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/entry/KDJ.map)
 endif()

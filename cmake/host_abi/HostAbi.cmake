@@ -33,6 +33,7 @@ add_library(host_abi_dll_entry OBJECT host_abi_runtime/DllEntry.cpp)
 add_library(host_abi_program_entry OBJECT host_abi_runtime/ProgramEntry.cpp)
 foreach(target host_abi_runtime host_abi_dll_entry host_abi_program_entry)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE kdj_build_options)
   # They set and check the stack cookie, so they cannot be checked by it.
   target_compile_options(${target} PRIVATE /GS-)
 endforeach()

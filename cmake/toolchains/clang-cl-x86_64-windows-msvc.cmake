@@ -40,7 +40,9 @@ set(KDJ_HOST_ABI_INCLUDES
   "-imsvc ${KDJ_VOCABULARY_INCLUDE} -imsvc ${KDJ_VOCABULARY_INCLUDE}/x86_64-w64-mingw32 \
 -imsvc ${KDJ_WINE_INCLUDE}/msvcrt -imsvc ${KDJ_WINE_INCLUDE}/windows")
 set(CMAKE_C_FLAGS_INIT "${KDJ_HOST_ABI_INCLUDES} /D_UCRT")
-set(CMAKE_CXX_FLAGS_INIT "${KDJ_HOST_ABI_INCLUDES} /D_UCRT /D__STRICT_ANSI__")
+# No thread-safe statics: the runtime pieces they need are not wanted where
+# nothing needs them.
+set(CMAKE_CXX_FLAGS_INIT "${KDJ_HOST_ABI_INCLUDES} /D_UCRT /D__STRICT_ANSI__ /Zc:threadSafeInit-")
 
 # No default libraries: the runtime is linked through the project's own
 # import libraries, and what the compiler's static runtime would add comes

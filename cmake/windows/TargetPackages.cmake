@@ -21,12 +21,6 @@ if(KDJ_BUILD_TESTS)
   set(BUILD_GMOCK ON)
   set(INSTALL_GTEST OFF)
   add_subdirectory(${KDJ_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
-  # The project's warnings are for its own code; GoogleTest keeps its own.
-  foreach(target gtest gtest_main gmock gmock_main)
-    get_target_property(options ${target} COMPILE_OPTIONS)
-    list(FILTER options EXCLUDE REGEX "^-W")
-    set_target_properties(${target} PROPERTIES COMPILE_OPTIONS "${options}")
-  endforeach()
   # Its targets GTest::gtest, GTest::gmock and their mains are there already.
   kdj_announce_package(GTest "")
 endif()
