@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
@@ -12,37 +15,67 @@
 #include "stand_in_host/PluginLibrary.h"
 #include "tools/kdj/chart/ChartFile.h"
 #include "tools/kdj/commands/Commands.h"
+#include "tools/kdj/commands/HelpTexts.h"
 #include "tools/kdj/commands/UsageError.h"
 #include "tools/kdj/input/ColumnMeaning.h"
 
 namespace {
 
-void AddCalculationOptions(CLI::App& command, CalculationRequest& request, std::string& columns, int& digits,
+// A check whose failure says what is wanted in words, and which adds no tag to
+// the option's name in the help.
+CLI::Validator Wanting(std::function<bool(const std::string&)> accepts, std::string wanted) {
+    return CLI::Validator(
+        [accepts = std::move(accepts), wanted = std::move(wanted)](std::string& text) {
+            return accepts(text) ? std::string() : fmt::format("\"{}\" is not {}", text, wanted);
+        },
+        "");
+}
+
+bool IsNumber(const std::string& text, double& value) {
+    return CLI::detail::lexical_cast(text, value) && std::isfinite(value);
+}
+
+bool IsWholeFrom(const std::string& text, long long least) {
+    long long value = 0;
+    return CLI::detail::lexical_cast(text, value) && value >= least;
+}
+
+// N,M1,M2 as three finite numbers.
+std::optional<std::vector<double>> ParamsOf(const std::string& text) {
+    std::vector<double> params;
+    for (const std::string& piece : CLI::detail::split(text, ',')) {
+        double value = 0.0;
+        if (!IsNumber(CLI::detail::trim_copy(piece), value)) {
+            return std::nullopt;
+        }
+        params.push_back(value);
+    }
+    return params.size() == 3 ? std::optional(params) : std::nullopt;
+}
+
+// The options that run and live share, as text until parsed.
+struct CalculationOptions {
+    std::string Params;
+    std::string Columns;
+    int Digits = -1;
+};
+
+void AddCalculationOptions(CLI::App& command, CalculationRequest& request, CalculationOptions& options,
                            const std::string& fromHelp) {
+    command.add_option("PRICES", request.Prices, "The price file (see below)")->type_name("")->required();
     command
-        .add_option("PRICES", request.Prices,
-                    "Price file: CSV with a header naming date (or time, timestamp), "
-                    "open, high, low and close")
-        ->required();
+        .add_option("--params", options.Params, "The plug-in's three parameter records (without them it uses 14,3,3)")
+        ->type_name("N,M1,M2")
+        ->check(Wanting([](const std::string& text) { return ParamsOf(text).has_value(); },
+                        "three finite numbers, such as 9,3,3"));
+    command.add_option("--from", request.Settings.From, fromHelp)
+        ->type_name("BAR")
+        ->check(Wanting([](const std::string& text) { return IsWholeFrom(text, 0); }, "a bar: 0, 1, 2, ..."));
     command
-        .add_option("--params", request.Settings.Params,
-                    "N,M1,M2: the plug-in's three parameter records (without them it uses 14,3,3)")
-        ->delimiter(',')
-        ->expected(3)
-        ->check(CLI::Validator(
-            [](const std::string& text) {
-                double value = 0.0;
-                return CLI::detail::lexical_cast(text, value) && std::isfinite(value) ? std::string()
-                                                                                      : "not a finite number";
-            },
-            "NUMBER"));
-    command
-        .add_option("--from", request.Settings.From, fromHelp)
-        ->check(CLI::NonNegativeNumber);
-    command
-        .add_option("--columns", columns,
+        .add_option("--columns", options.Columns,
                     "The price file's columns in order, for a file without a header or with names kdj does not "
                     "know: date, time, timestamp, open, high, low, close, volume, and - for one to ignore")
+        ->type_name("LIST")
         ->check(CLI::Validator(
             [](const std::string& text) {
                 try {
@@ -52,78 +85,111 @@ void AddCalculationOptions(CLI::App& command, CalculationRequest& request, std::
                     return std::string(error.what());
                 }
             },
-            "LIST"));
+            ""));
     command.add_flag("--dayfirst", request.Reading.DayFirst,
                      "Dates such as 03/04/2024 put the day first (without it: as the file's dates show, else month "
-                     "first)");
-    command.add_option("--out", request.Out, "Write the table to FILE (- for standard output, the default)");
-    command.add_option("--digits", digits, "Round the table's values to N decimals")->check(CLI::Range(0, 17));
-    command
-        .add_option("--scale", request.Settings.Scale,
-                    "Multiply every price by F before the plug-in sees it (for prices near its tolerance of 1e-7)")
-        ->check(CLI::Validator(
+                     "first, with a warning)");
+    command.add_option("--scale", request.Settings.Scale,
+                       "Multiply every price by F before the plug-in sees it, for prices near its tolerance of 1e-7")
+        ->type_name("F")
+        ->check(Wanting(
             [](const std::string& text) {
                 double value = 0.0;
-                return CLI::detail::lexical_cast(text, value) && std::isfinite(value) && value > 0.0
-                           ? std::string()
-                           : "not a finite number above 0";
+                return IsNumber(text, value) && value > 0.0;
             },
-            "F"));
+            "a finite number above 0"));
+    command.add_option("--out", request.Out, "Write the table to FILE (- for standard output, the default)")
+        ->type_name("FILE");
+    command.add_option("--digits", options.Digits, "Round the table's values to N decimals (0 to 17)")
+        ->type_name("N")
+        ->check(Wanting(
+            [](const std::string& text) { return IsWholeFrom(text, 0) && !IsWholeFrom(text, 18); },
+            "a number of decimals from 0 to 17"));
     command.add_option("--chart", request.Chart, "Draw the chart into FILE.svg or FILE.png")
-        ->check(CLI::Validator(
-            [](const std::string& path) {
-                return ChartFormatOf(path) ? std::string() : "a chart is a .svg or a .png file";
-            },
-            "FILE"));
-    command.add_option("--last", request.Last, "Show only the newest N bars on the chart")->check(CLI::PositiveNumber);
+        ->type_name("FILE")
+        ->check(Wanting([](const std::string& path) { return ChartFormatOf(path).has_value(); },
+                        "a .svg or a .png file"));
+    command.add_option("--last", request.Last, "Show only the newest N bars on the chart")
+        ->type_name("N")
+        ->check(Wanting([](const std::string& text) { return IsWholeFrom(text, 1); }, "a count of 1 or more"));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"kdj: runs the KDJ indicator plug-in on price files, as its host does"};
+    CLI::App app{"kdj: runs the KDJ indicator plug-in on price files, as its host does", "kdj"};
     app.set_version_flag("--version", "kdj " KDJ_VERSION);
     app.require_subcommand(1);
     app.fallthrough();
+    app.footer(ProgramHelpFooter());
     // Paths such as /data/prices.csv are files, on Windows too, not /options.
     app.allow_windows_style_options(false);
     std::string plugin = PluginLibrary::BesideExecutable();
-    app.add_option("--plugin", plugin, "The plug-in library to load (by default the one beside kdj)");
+    app.add_option("--plugin", plugin, "The plug-in library to load (by default the one beside kdj)")
+        ->type_name("FILE");
 
     CalculationRequest request;
-    std::string columns;
-    int digits = -1;
+    CalculationOptions options;
     CLI::App* run = app.add_subcommand("run", "Calculate every bar of a price file and print K, D, J, Ref1, Ref2");
-    AddCalculationOptions(*run, request, columns, digits,
+    run->footer(RunHelpFooter());
+    AddCalculationOptions(*run, request, options,
                           "First bar of the first calculation (0 is the oldest bar), as when the indicator is put "
                           "onto a chart that already holds bars");
     CLI::App* live = app.add_subcommand(
         "live", "Replay a price file as a live feed, bar by bar and tick by tick, and time each update");
-    AddCalculationOptions(*live, request, columns, digits,
+    live->footer(LiveHelpFooter());
+    AddCalculationOptions(*live, request, options,
                           "The indicator is put onto a chart that holds bars 0 to BAR and calculates them at once; "
                           "the later bars arrive live (without it every bar arrives live)");
     live->add_option("--ticks", request.Ticks,
-                     "Tick file (CSV: time and price) whose ticks form the bars, each bar then closing with its "
-                     "values from PRICES");
+                     "Tick file (CSV: time and price, or last) whose ticks form the bars, each bar then closing "
+                     "with its values from PRICES")
+        ->type_name("FILE");
 
     SampleRequest sample;
-    CLI::App* sampler = app.add_subcommand("sample", "Write a synthetic daily price series as a price file");
-    sampler->add_option("--bars", sample.Bars, "Number of bars")->capture_default_str()->check(CLI::PositiveNumber);
-    sampler->add_option("--seed", sample.Seed, "Seed: the same seed gives the same series")->capture_default_str();
-    sampler->add_option("--start", sample.Start, "Date of the first bar (weekends are skipped)")->capture_default_str();
-    sampler->add_option("--out", sample.Out, "Write to FILE instead of standard output");
+    CLI::App* sampler = app.add_subcommand("sample", "Write a synthetic price series as a price file");
+    sampler->footer(SampleHelpFooter());
+    sampler->add_option("--bars", sample.Bars, "Number of bars")
+        ->type_name("N")
+        ->capture_default_str()
+        ->check(Wanting([](const std::string& text) { return IsWholeFrom(text, 1); }, "a count of 1 or more"));
+    sampler->add_option("--seed", sample.Seed, "Seed: the same seed gives the same series")
+        ->type_name("N")
+        ->capture_default_str();
+    sampler->add_option("--start", sample.Start, "Date of the first bar (weekends are skipped)")
+        ->type_name("DATE")
+        ->capture_default_str();
+    sampler->add_option("--out", sample.Out, "Write to FILE (- for standard output, the default)")->type_name("FILE");
+
+    std::string topic;
+    CLI::App* help = app.add_subcommand("help", "Show the help of kdj, or of one command");
+    help->add_option("COMMAND", topic, "run, live or sample")
+        ->type_name("")
+        ->check(Wanting([](const std::string& name) { return name == "run" || name == "live" || name == "sample" ||
+                                                             name == "help"; },
+                        "a command of kdj: run, live or sample"));
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         return app.exit(error) == 0 ? 0 : 2;
     }
-    request.Plugin = plugin;
-    if (digits >= 0) {
-        request.Digits = digits;
+    if (help->parsed()) {
+        // The program's own help, not that of the help command that was parsed.
+        const std::string text = topic.empty() ? app.get_formatter()->make_help(&app, "kdj", CLI::AppFormatMode::Normal)
+                                               : app.get_subcommand(topic)->help("kdj");
+        std::fputs(text.c_str(), stdout);
+        return 0;
     }
-    if (!columns.empty()) {
-        request.Reading.Columns = ParseColumnList(columns);
+    request.Plugin = plugin;
+    if (!options.Params.empty()) {
+        request.Settings.Params = *ParamsOf(options.Params);
+    }
+    if (options.Digits >= 0) {
+        request.Digits = options.Digits;
+    }
+    if (!options.Columns.empty()) {
+        request.Reading.Columns = ParseColumnList(options.Columns);
     }
     try {
         if (run->parsed()) {

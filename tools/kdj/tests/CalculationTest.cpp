@@ -114,14 +114,44 @@ TEST_F(KdjTest, LiveReportsTheMedianAndTheNinetyNinthPercentileOfAnUpdate) {
 
 TEST_F(KdjTest, HelpAndVersionAnswerWithoutWork) {
     for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-             {"--help"}, {"run", "--help"}, {"live", "--help"}, {"sample", "--help"}}) {
+             {"--help"}, {"help"}, {"run", "--help"}, {"live", "--help"}, {"sample", "--help"}, {"help", "live"}}) {
         const ProgramRun run = RunKdj(arguments);
         EXPECT_EQ(run.Status, 0);
-        EXPECT_NE(run.Out.find("Usage:"), std::string::npos) << run.Out;
+        EXPECT_EQ(run.Out.find("Usage: kdj"), run.Out.find('\n') + 1) << run.Out;
+        EXPECT_NE(run.Out.find("Examples:\n  kdj "), std::string::npos) << run.Out;
+        // Options named by what they take, not by their type in the code.
+        for (const char* tag : {"FLOAT", "INT", "TEXT", " x 3", ":{"}) {
+            EXPECT_EQ(run.Out.find(tag), std::string::npos) << tag << " in " << run.Out;
+        }
     }
     const ProgramRun version = RunKdj({"--version"});
     EXPECT_EQ(version.Status, 0);
     EXPECT_EQ(version.Out.rfind("kdj ", 0), 0U) << version.Out;
+}
+
+TEST_F(KdjTest, HelpOfACommandTellsItsFilesOutputAndExitStatuses) {
+    const ProgramRun help = RunKdj({"help", "run"});
+    EXPECT_EQ(help.Out, RunKdj({"run", "--help"}).Out);
+    for (const char* part : {"Usage: kdj run [OPTIONS] PRICES", "Price files: CSV separated by commas, semicolons, tabs",
+                             "--columns", "Output: one CSV row per bar: date (time for intraday bars), K, D, J, Ref1, Ref2",
+                             "Exit status: 0 done", "2 a bad command line", "kdj run prices.csv --params 9,3,3"}) {
+        EXPECT_NE(help.Out.find(part), std::string::npos) << part;
+    }
+}
+
+TEST_F(KdjTest, UsageErrorsSayWhatIsWantedInFewWords) {
+    const std::string prices = File("prices.csv", SixBars);
+    for (const auto& [arguments, message] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"run", prices, "--last", "0"}, "--last: \"0\" is not a count of 1 or more"},
+             {{"run", prices, "--from", "-1"}, "--from: \"-1\" is not a bar: 0, 1, 2, ..."},
+             {{"run", prices, "--params", "9,nan,2"}, "--params: \"9,nan,2\" is not three finite numbers"},
+             {{"sample", "--bars", "0"}, "--bars: \"0\" is not a count of 1 or more"},
+             {{"help", "frobnicate"}, "COMMAND: \"frobnicate\" is not a command of kdj"}}) {
+        const ProgramRun run = RunKdj(arguments);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(run.Err.rfind(message, 0), 0U) << run.Err;
+        EXPECT_LT(run.Err.size(), 200U) << run.Err;
+    }
 }
 
 // Ticks of the six bars, each bar walked from its open through its low and

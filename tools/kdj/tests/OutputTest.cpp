@@ -95,7 +95,7 @@ TEST_F(KdjTest, ChartAsPngIsTheDrawingRenderedAndOtherExtensionsAreRefused) {
     for (const char* name : {"chart.pdf", "chart", "chart.svg.txt"}) {
         const ProgramRun refused = RunKdj({"run", prices, "--chart", Path(name).string()});
         EXPECT_EQ(refused.Status, 2) << name;
-        EXPECT_NE(refused.Err.find("a chart is a .svg or a .png file"), std::string::npos) << refused.Err;
+        EXPECT_NE(refused.Err.find("is not a .svg or a .png file"), std::string::npos) << refused.Err;
     }
     EXPECT_EQ(Files(), (std::vector<std::string>{"chart.PNG", "prices.csv"}));
 }
