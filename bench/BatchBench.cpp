@@ -1,25 +1,27 @@
-// The batch peer on the same bars: whole histories, the smallest window that
+// The batch peers on the same bars: whole histories, the smallest window that
 // yields a tick's last values, and the long-window family.
 
 #include <vector>
 
-#include "bench/BatchKdj.h"
 #include "bench/BenchSupport.h"
+#include "bench/PeerKdj.h"
 #include "bench/PriceData.h"
 #include "test_support/FailingAllocator.h"
 
 namespace {
 
-// The batch over `count` bars starting at bar `first`, into arrays the caller
-// owns, as a batch library is called; each call counted as `bars` bars.
-void MeasureBatch(benchmark::State& state, std::size_t first, std::size_t count, std::int64_t n, std::int64_t m1,
-                  std::int64_t m2, double bars) {
-    const PriceArrays& prices = BenchArrays();
+// The peer over `count` bars starting at bar `first`, into arrays and scratch
+// the caller owns, made before the timing starts, as a batch library is
+// called; each call counted as `bars` bars.
+void MeasurePeer(benchmark::State& state, PeerFunction peer, std::size_t first, std::size_t count,
+                 const PeerLengths& lengths, double bars) {
+    const PeerPrices prices = PricesFrom(BenchArrays(), first, count);
+    PeerScratch scratch(count, lengths.N);
     std::vector<double> k(count), d(count), j(count);
+    const PeerOutputs out{k.data(), d.data(), j.data()};
     const std::uint64_t before = AllocationCount();
     for (auto _ : state) {
-        BatchKdj(prices.High.data() + first, prices.Low.data() + first, prices.Close.data() + first, count, n, m1, m2,
-                 k.data(), d.data(), j.data());
+        peer(prices, lengths, scratch, out);
         benchmark::DoNotOptimize(j.data());
         benchmark::ClobberMemory();
     }
@@ -27,23 +29,33 @@ void MeasureBatch(benchmark::State& state, std::size_t first, std::size_t count,
     CountAllocations(state, AllocationCount() - before, bars);
 }
 
-void Batch(benchmark::State& state) {
-    MeasureBatch(state, 0, BarsArgument(state), 14, 3, 3, static_cast<double>(BarsArgument(state)));
+void OverHistory(benchmark::State& state, PeerFunction peer) {
+    MeasurePeer(state, peer, 0, BarsArgument(state), DefaultLengths, static_cast<double>(BarsArgument(state)));
 }
 
 // What a batch library does for a tick: the last bars of the history, as few
 // as give the last bar's values. Counted per tick.
-void BatchWindow(benchmark::State& state) {
-    const auto window = static_cast<std::size_t>(::BatchWindow(14, 3, 3));
-    MeasureBatch(state, MaxBenchBars - window, window, 14, 3, 3, 1.0);
+void OverWindow(benchmark::State& state, PeerFunction peer) {
+    const auto window = static_cast<std::size_t>(::BatchWindow(DefaultLengths.N, DefaultLengths.M1, DefaultLengths.M2));
+    MeasurePeer(state, peer, MaxBenchBars - window, window, DefaultLengths, 1.0);
 }
 
-void BatchLengths(benchmark::State& state) {
-    MeasureBatch(state, 0, 10'000, state.range(0), state.range(1), state.range(2), 10'000.0);
+void OverLengths(benchmark::State& state, PeerFunction peer) {
+    MeasurePeer(state, peer, 0, 10'000, {state.range(0), state.range(1), state.range(2)}, 10'000.0);
 }
+
+void Batch(benchmark::State& state) { OverHistory(state, MonotoneKdj); }
+void BatchWindow(benchmark::State& state) { OverWindow(state, MonotoneKdj); }
+void BatchLengths(benchmark::State& state) { OverLengths(state, MonotoneKdj); }
+void Rescan(benchmark::State& state) { OverHistory(state, RescanKdj); }
+void RescanWindow(benchmark::State& state) { OverWindow(state, RescanKdj); }
+void RescanLengths(benchmark::State& state) { OverLengths(state, RescanKdj); }
 
 }  // namespace
 
 BENCHMARK(Batch)->ArgName("bars")->RangeMultiplier(10)->Range(10'000, 10'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BatchWindow);
 BENCHMARK(BatchLengths)->Apply(LengthCases);
+BENCHMARK(Rescan)->ArgName("bars")->RangeMultiplier(10)->Range(10'000, 10'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RescanWindow);
+BENCHMARK(RescanLengths)->Apply(LengthCases);

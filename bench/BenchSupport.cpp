@@ -19,6 +19,11 @@ const PluginLibrary& FloorLookupsPlugin() {
     return plugin;
 }
 
+const PluginLibrary& DesignFloorPlugin() {
+    static const PluginLibrary plugin(ModuleBesideProgram("KDJDesignFloor"));
+    return plugin;
+}
+
 void RunFrom(const PluginLibrary& library, HostSession& session, std::int32_t from) {
     session.Record().CurrentBar = from;
     library.Execute(&session.Record());

@@ -10,10 +10,11 @@
 #include "stand_in_host/PluginLibrary.h"
 
 // The plug-ins beside the benchmark program, each loaded once the way a host
-// loads it: KDJ itself and the two floor formulas.
+// loads it: KDJ itself, the two floor formulas and the design floor.
 const PluginLibrary& KdjPlugin();
 const PluginLibrary& FloorPlugin();
 const PluginLibrary& FloorLookupsPlugin();
+const PluginLibrary& DesignFloorPlugin();
 
 // Runs the library's Execute on the session's record from `from` on.
 void RunFrom(const PluginLibrary& library, HostSession& session, std::int32_t from);

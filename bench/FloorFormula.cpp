@@ -1,9 +1,12 @@
 // The host-call floor: what one bar of KDJ costs before the plug-in does any
-// work of its own. Execute has the plug-in's shape (one context per call, one
-// checkout per bar); the formula makes the bar's three price calls and five
-// plots through the same guarded call. Built with KDJ_FLOOR_LOOKUPS=1 it also
-// looks up the 18 series keys in the record's index, as the bindings of a bar
-// must, creating the entries on the first bar.
+// work of its own. Execute has the plug-in's shape (one context per call, made
+// and checked out through the host's virtual table, one checkout per bar); the
+// formula makes the bar's three price calls and five plots through the same
+// guarded call. Built with KDJ_FLOOR_LOOKUPS=1 it also looks up the 18 series
+// keys in the record's index, as the bindings of a bar must, creating the
+// entries on the first bar; with KDJ_FLOOR_APPENDS=1 as well it gives each
+// series its slot of the bar, as a binding does: the next bar appended within
+// the room reserved on creation, the same bar again rewritten.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +16,7 @@
 
 #include "bench/RecordPaths.h"
 #include "entry/Execute.h"
+#include "entry/HostContext.h"
 #include "host/CSystemFuncs.h"
 #include "series/GuardedCall.h"
 
@@ -21,11 +25,25 @@ using namespace kdj;
 namespace {
 
 void LookUpSeries(CQZBaseData& record) {
+    const auto bar = static_cast<std::size_t>(record.CurrentBar);
     for (const std::uint64_t key : RecordKeys) {
         auto found = record.SeriesIndex.find(key);
         if (found == record.SeriesIndex.end()) {
             found = record.SeriesIndex.emplace(key, record.SeriesTable.size()).first;
-            record.SeriesTable.emplace_back();
+            SeriesColumn& series = record.SeriesTable.emplace_back();
+            if (KDJ_FLOOR_APPENDS && record.BarCount > 0) {
+                series.reserve(static_cast<std::size_t>(record.BarCount));
+            }
+        }
+        if constexpr (KDJ_FLOOR_APPENDS) {
+            SeriesColumn& series = record.SeriesTable[found->second];
+            if (series.size() > bar) {
+                series[bar] = 0.0;
+            } else if (series.size() == bar) {
+                series.push_back(0.0);
+            } else {
+                series.resize(bar + 1, 0.0);
+            }
         }
         benchmark::DoNotOptimize(found->second);
     }
@@ -51,10 +69,10 @@ extern "C" KDJ_EXPORT void Execute(CQZBaseData* record) {
     if (record == nullptr) {
         return;
     }
-    CSystemFuncs context(record);
+    const HostContext context(record);
     for (std::int32_t bar = std::max(record->CurrentBar, 0); bar < record->BarCount; ++bar) {
         record->CurrentBar = bar;
-        FloorFormula(context);
-        context.BarCheckout();
+        FloorFormula(*context);
+        context->BarCheckout();
     }
 }

@@ -11,6 +11,7 @@
 #  include <unistd.h>
 #endif
 
+#include "bench/DesignFloorCheck.h"
 #include "bench/PeerCheck.h"
 #include "bench/RatioTable.h"
 
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    if (!PeerAgrees(std::cerr)) {
+    if (!PeerAgrees(std::cerr) || !DesignFloorAgrees(std::cerr)) {
         return 1;
     }
     // A reporter of one's own takes no colour flag: colour only on a terminal.

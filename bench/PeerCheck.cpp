@@ -4,20 +4,65 @@
 #include <cstdint>
 #include <vector>
 
-#include "bench/BatchKdj.h"
 #include "bench/BenchSupport.h"
+#include "bench/PeerKdj.h"
 #include "bench/PriceData.h"
+#include "bench/SameBits.h"
+#include "test_support/Plugin.h"
 
-bool PeerAgrees(std::ostream& out) {
-    constexpr std::size_t Count = 10'000;
-    HostSession session(FirstBars(Count));
-    RunFrom(KdjPlugin(), session, 0);
+namespace {
 
-    const PriceArrays& prices = BenchArrays();
-    std::vector<double> k(Count), d(Count), j(Count);
-    BatchKdj(prices.High.data(), prices.Low.data(), prices.Close.data(), Count, 14, 3, 3, k.data(), d.data(),
-             j.data());
-    for (std::size_t bar = 0; bar < Count; ++bar) {
+constexpr std::size_t CheckedBars = 10'000;
+
+// How far apart an exact extreme and a kept one may lie: a range takes two.
+constexpr double ExtremesTolerance = 2e-7;
+
+// What such a shift does to K, D and J: K moves by about 100 times it over
+// the sum of ranges (about 4 on the benchmark's prices, near 100 and moving
+// about 1 % a bar), J by three times that; well within 1e-3.
+constexpr double ShiftedTolerance = 1e-3;
+
+struct Peer {
+    const char* Name;
+    PeerFunction Run;
+    bool KeepsExtremes;  // as the plug-in keeps them: bit for bit everywhere
+};
+
+// The first bar whose range or distance is not the plug-in's, or the bar count;
+// false when one lies further off than the extremes' tolerance explains.
+bool FirstApart(const HostSession& session, const PeerScratch& scratch, std::size_t& first, std::ostream& out) {
+    first = CheckedBars;
+    for (std::size_t bar = 0; bar < CheckedBars; ++bar) {
+        const auto index = static_cast<std::int32_t>(bar);
+        const double range = KeptAt(session, "/s_KDJ,9", index);
+        const double distance = KeptAt(session, "/s_KDJ,11", index);
+        if (SameBits(range, scratch.Range[bar]) && SameBits(distance, scratch.Distance[bar])) {
+            continue;
+        }
+        if (!(std::fabs(range - scratch.Range[bar]) <= ExtremesTolerance &&
+              std::fabs(distance - scratch.Distance[bar]) <= ExtremesTolerance)) {
+            out << "extremes apart beyond the tolerance at bar " << bar << ": range " << scratch.Range[bar]
+                << " against the plug-in's " << range << "\n";
+            return false;
+        }
+        first = std::min(first, bar);
+    }
+    return true;
+}
+
+bool Agrees(const Peer& peer, const HostSession& session, std::ostream& out) {
+    PeerScratch scratch(CheckedBars, DefaultLengths.N);
+    std::vector<double> k(CheckedBars), d(CheckedBars), j(CheckedBars);
+    peer.Run(PricesFrom(BenchArrays(), 0, CheckedBars), DefaultLengths, scratch, {k.data(), d.data(), j.data()});
+    std::size_t exactUpTo = 0;
+    if (!FirstApart(session, scratch, exactUpTo, out)) {
+        return false;
+    }
+    if (peer.KeepsExtremes && exactUpTo < CheckedBars) {
+        out << peer.Name << " keeps another extreme than the plug-in at bar " << exactUpTo << "\n";
+        return false;
+    }
+    for (std::size_t bar = 0; bar < CheckedBars; ++bar) {
         const auto index = static_cast<std::int32_t>(bar);
         const struct {
             const char* name;
@@ -25,11 +70,32 @@ bool PeerAgrees(std::ostream& out) {
         } lines[] = {{"K", k[bar]}, {"D", d[bar]}, {"J", j[bar]}};
         for (const auto& line : lines) {
             const double published = session.Plot(index, line.name).value_or(NAN);
-            if (!(std::fabs(published - line.peer) <= 1e-6)) {
-                out << "batch peer disagrees at bar " << bar << ": " << line.name << " " << line.peer
+            const bool agrees =
+                bar < exactUpTo ? SameBits(published, line.peer) : std::fabs(published - line.peer) <= ShiftedTolerance;
+            if (!agrees) {
+                out << peer.Name << " disagrees at bar " << bar << ": " << line.name << " " << line.peer
                     << " against the plug-in's " << published << "\n";
                 return false;
             }
+        }
+    }
+    out << peer.Name << ": K, D, J bit for bit over the first " << exactUpTo << " of " << CheckedBars << " bars";
+    if (exactUpTo < CheckedBars) {
+        out << ", within " << ShiftedTolerance << " from there (its exact extremes from bar " << exactUpTo << " on)";
+    }
+    out << "\n";
+    return true;
+}
+
+}  // namespace
+
+bool PeerAgrees(std::ostream& out) {
+    HostSession session(FirstBars(CheckedBars));
+    RunFrom(KdjPlugin(), session, 0);
+    const Peer peers[] = {{"rescanning peer", RescanKdj, true}, {"monotone peer", MonotoneKdj, false}};
+    for (const Peer& peer : peers) {
+        if (!Agrees(peer, session, out)) {
+            return false;
         }
     }
     return true;

@@ -4,23 +4,25 @@
 #include <cmath>
 #include <random>
 
+std::vector<PriceBar> RandomWalk(std::size_t count) {
+    std::vector<PriceBar> walk;
+    walk.reserve(count);
+    std::mt19937_64 random(20261222);
+    std::normal_distribution<double> step(0.0, 0.01);
+    std::uniform_real_distribution<double> wick(0.0, 0.005);
+    double open = 100.0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double close = open * std::exp(step(random));
+        const double high = std::max(open, close) * (1.0 + wick(random));
+        const double low = std::min(open, close) * (1.0 - wick(random));
+        walk.push_back(PriceBar{high, low, close});
+        open = close;
+    }
+    return walk;
+}
+
 const std::vector<PriceBar>& BenchBars() {
-    static const std::vector<PriceBar> bars = [] {
-        std::vector<PriceBar> walk;
-        walk.reserve(MaxBenchBars);
-        std::mt19937_64 random(20261222);
-        std::normal_distribution<double> step(0.0, 0.01);
-        std::uniform_real_distribution<double> wick(0.0, 0.005);
-        double open = 100.0;
-        for (std::size_t i = 0; i < MaxBenchBars; ++i) {
-            const double close = open * std::exp(step(random));
-            const double high = std::max(open, close) * (1.0 + wick(random));
-            const double low = std::min(open, close) * (1.0 - wick(random));
-            walk.push_back(PriceBar{high, low, close});
-            open = close;
-        }
-        return walk;
-    }();
+    static const std::vector<PriceBar> bars = RandomWalk(MaxBenchBars);
     return bars;
 }
 
@@ -34,15 +36,21 @@ std::vector<PriceBar> LastBars(std::size_t count) {
     return std::vector<PriceBar>(bars.end() - static_cast<std::ptrdiff_t>(std::min(count, bars.size())), bars.end());
 }
 
+PriceArrays SplitPrices(const std::vector<PriceBar>& bars) {
+    PriceArrays split;
+    for (const PriceBar& bar : bars) {
+        split.High.push_back(bar.High);
+        split.Low.push_back(bar.Low);
+        split.Close.push_back(bar.Close);
+    }
+    return split;
+}
+
 const PriceArrays& BenchArrays() {
-    static const PriceArrays arrays = [] {
-        PriceArrays split;
-        for (const PriceBar& bar : BenchBars()) {
-            split.High.push_back(bar.High);
-            split.Low.push_back(bar.Low);
-            split.Close.push_back(bar.Close);
-        }
-        return split;
-    }();
+    static const PriceArrays arrays = SplitPrices(BenchBars());
     return arrays;
+}
+
+PeerPrices PricesFrom(const PriceArrays& arrays, std::size_t first, std::size_t count) {
+    return {arrays.High.data() + first, arrays.Low.data() + first, arrays.Close.data() + first, count};
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "bench/PeerKdj.h"
 #include "stand_in_host/HostSession.h"
 
 // The bars every benchmark runs on: one reproducible random walk, generated
@@ -10,6 +11,9 @@
 // bars, so that the bar a tick calculates, and the windows behind it, are the
 // same whatever the length of the history.
 const std::vector<PriceBar>& BenchBars();
+// The walk's first `count` bars, made afresh: the same bars as BenchBars()
+// begins with, without generating them all.
+std::vector<PriceBar> RandomWalk(std::size_t count);
 std::vector<PriceBar> FirstBars(std::size_t count);
 std::vector<PriceBar> LastBars(std::size_t count);
 
@@ -19,7 +23,11 @@ struct PriceArrays {
     std::vector<double> Low;
     std::vector<double> Close;
 };
+PriceArrays SplitPrices(const std::vector<PriceBar>& bars);
 const PriceArrays& BenchArrays();
+
+// `count` bars of the arrays from bar `first` on, as a peer takes them.
+PeerPrices PricesFrom(const PriceArrays& arrays, std::size_t first, std::size_t count);
 
 // The largest bar count any benchmark uses.
 inline constexpr std::size_t MaxBenchBars = 10'000'000;

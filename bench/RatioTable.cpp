@@ -13,24 +13,30 @@ std::string Arguments(const std::string& name) {
     return slash == std::string::npos ? std::string() : name.substr(slash);
 }
 
-// The figures a row is held against: floor, floor with lookups, batch peer.
+// The figures a row is held against: floor, floor with lookups, batch peer,
+// design floor, rescanning peer. The design floor has the default lengths only.
 struct Baselines {
     std::string Floor;
     std::string FloorLookups;
     std::string Peer;
+    std::string DesignFloor;
+    std::string RescanPeer;
 };
 
 Baselines BaselinesOf(const std::string& name) {
     const std::string family = Family(name);
     const std::string arguments = Arguments(name);
     if (family == "History") {
-        return {"Floor" + arguments, "FloorLookups" + arguments, "Batch" + arguments};
+        return {"Floor" + arguments, "FloorLookups" + arguments, "Batch" + arguments, "DesignFloor" + arguments,
+                "Rescan" + arguments};
     }
     if (family == "LiveRecalc" || family == "LiveAppend") {
-        return {"FloorTick/bars:100000", "FloorLookupsTick/bars:100000", "BatchWindow"};
+        return {"FloorTick/bars:100000", "FloorLookupsTick/bars:100000", "BatchWindow",
+                "DesignFloorTick/bars:100000", "RescanWindow"};
     }
     if (family == "Lengths") {
-        return {"Floor/bars:10000", "FloorLookups/bars:10000", "BatchLengths" + arguments};
+        return {"Floor/bars:10000", "FloorLookups/bars:10000", "BatchLengths" + arguments, "",
+                "RescanLengths" + arguments};
     }
     return {};
 }
@@ -97,8 +103,9 @@ void RatioTable::PrintSpeed(std::ostream& out) const {
         const auto counter = figures.Counters.find("allocs/bar");
         return counter == figures.Counters.end() ? std::string("–") : Fixed(counter->second.value, 4);
     };
-    out << "\n| benchmark | ns/bar | bars/s | × floor | × floor + lookups | × batch peer | allocs/bar |\n"
-        << "|---|---:|---:|---:|---:|---:|---:|\n";
+    out << "\n| benchmark | ns/bar | bars/s | × floor | × floor + lookups | × batch peer | × design floor | × rescan peer "
+           "| allocs/bar |\n"
+        << "|---|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     for (const std::string& name : Order()) {
         const Figures& figures = figures_.at(name);
         const double ns = nsPerBar(&figures);
@@ -108,7 +115,8 @@ void RatioTable::PrintSpeed(std::ostream& out) const {
         const Baselines baselines = BaselinesOf(name);
         out << "| " << name << " | " << Fixed(ns, 1) << " | " << Fixed(1e9 / ns / 1e6, 2) << " M | "
             << ratio(ns, baselines.Floor) << " | " << ratio(ns, baselines.FloorLookups) << " | "
-            << ratio(ns, baselines.Peer) << " | " << allocations(figures) << " |\n";
+            << ratio(ns, baselines.Peer) << " | " << ratio(ns, baselines.DesignFloor) << " | "
+            << ratio(ns, baselines.RescanPeer) << " | " << allocations(figures) << " |\n";
     }
 }
 

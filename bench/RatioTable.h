@@ -10,8 +10,8 @@
 
 // The console report, followed by the results table: each figure in ns per
 // bar beside its ratios to the host-call floor, to the floor with the index
-// lookups and to the batch peer, all measured in this run; then the memory
-// figures. Where a run was repeated, the median counts.
+// lookups, to the monotone batch peer, to the design floor and to the
+// rescanning peer, all measured in this run; then the memory figures. Where a run was repeated, the median counts.
 class RatioTable : public benchmark::ConsoleReporter {
 public:
     using ConsoleReporter::ConsoleReporter;

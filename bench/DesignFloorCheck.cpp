@@ -1,0 +1,124 @@
+#include "bench/DesignFloorCheck.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "bench/PriceData.h"
+#include "bench/SameBits.h"
+
+namespace {
+
+constexpr std::size_t CheckedBars = 10'000;
+
+bool SameCalls(const HostSession& plugin, const HostSession& floor, std::ostream& out) {
+    const std::vector<HostCall>& expected = plugin.Log();
+    const std::vector<HostCall>& actual = floor.Log();
+    for (std::size_t i = 0; i < std::max(expected.size(), actual.size()); ++i) {
+        if (i >= expected.size() || i >= actual.size() || expected[i].Kind != actual[i].Kind ||
+            expected[i].BarSeen != actual[i].BarSeen || expected[i].StatusSeen != actual[i].StatusSeen ||
+            expected[i].Name != actual[i].Name || !SameBits(expected[i].Value, actual[i].Value)) {
+            out << "host call " << i << " differs\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SameFields(const CQZBaseData& plugin, const CQZBaseData& floor, std::ostream& out) {
+    if (plugin.CallStatus != floor.CallStatus || plugin.CurrentBar != floor.CurrentBar ||
+        plugin.BarCount != floor.BarCount || plugin.CallGate != floor.CallGate ||
+        plugin.LookbackFlag != floor.LookbackFlag || plugin.LookbackDepth != floor.LookbackDepth) {
+        out << "the record's fields differ (LookbackDepth " << floor.LookbackDepth << " against the plug-in's "
+            << plugin.LookbackDepth << ")\n";
+        return false;
+    }
+    return true;
+}
+
+bool SameSeries(const CQZBaseData& plugin, const CQZBaseData& floor, std::ostream& out) {
+    if (plugin.SeriesIndex.size() != floor.SeriesIndex.size() || plugin.SeriesTable.size() != floor.SeriesTable.size()) {
+        out << "the index or the table holds another number of series\n";
+        return false;
+    }
+    for (auto p = plugin.SeriesIndex.begin(), f = floor.SeriesIndex.begin(); p != plugin.SeriesIndex.end(); ++p, ++f) {
+        if (p->first != f->first || p->second != f->second) {
+            out << "the index differs at key " << p->first << "\n";
+            return false;
+        }
+    }
+    for (std::size_t position = 0; position < plugin.SeriesTable.size(); ++position) {
+        const SeriesColumn& expected = plugin.SeriesTable[position];
+        const SeriesColumn& actual = floor.SeriesTable[position];
+        if (expected.size() != actual.size() || expected.capacity() != actual.capacity()) {
+            out << "series " << position << " holds another number of slots or another room\n";
+            return false;
+        }
+        for (std::size_t bar = 0; bar < expected.size(); ++bar) {
+            if (!SameBits(expected[bar], actual[bar])) {
+                out << "series " << position << " differs at bar " << bar << ": " << actual[bar]
+                    << " against the plug-in's " << expected[bar] << "\n";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool SamePlots(const HostSession& plugin, const HostSession& floor, std::ostream& out) {
+    for (std::size_t bar = 0; bar < plugin.Bars().size(); ++bar) {
+        for (const char* name : {"K", "D", "J", "Ref1", "Ref2"}) {
+            const auto index = static_cast<std::int32_t>(bar);
+            const std::optional<double> expected = plugin.Plot(index, name);
+            const std::optional<double> actual = floor.Plot(index, name);
+            if (expected.has_value() != actual.has_value() ||
+                (expected.has_value() && !SameBits(*expected, *actual))) {
+                out << "the plot " << name << " differs at bar " << bar << "\n";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool Same(const HostSession& plugin, const HostSession& floor, const char* after, std::ostream& out) {
+    if (SameCalls(plugin, floor, out) && SameFields(plugin.Record(), floor.Record(), out) &&
+        SameSeries(plugin.Record(), floor.Record(), out) && SamePlots(plugin, floor, out)) {
+        return true;
+    }
+    out << "the design floor leaves another record than the plug-in after " << after << "\n";
+    return false;
+}
+
+}  // namespace
+
+bool DesignFloorAgrees(std::ostream& out) {
+    HostSession plugin(FirstBars(CheckedBars));
+    HostSession floor(FirstBars(CheckedBars));
+    const auto both = [&](auto step) {
+        for (HostSession* session : {&plugin, &floor}) {
+            session->ClearLog();
+            session->SetLogging(true);
+        }
+        step(KdjPlugin(), plugin);
+        step(DesignFloorPlugin(), floor);
+    };
+    const auto last = static_cast<std::int32_t>(CheckedBars - 1);
+    both([](const PluginLibrary& library, HostSession& session) { RunFrom(library, session, 0); });
+    if (!Same(plugin, floor, "a history run", out)) {
+        return false;
+    }
+    both([&](const PluginLibrary& library, HostSession& session) { RunFrom(library, session, last); });
+    if (!Same(plugin, floor, "the last bar calculated again", out)) {
+        return false;
+    }
+    const PriceBar next = BenchBars()[CheckedBars];
+    both([&](const PluginLibrary& library, HostSession& session) {
+        session.AppendBar(next);
+        RunFrom(library, session, last + 1);
+    });
+    return Same(plugin, floor, "a bar appended", out);
+}
