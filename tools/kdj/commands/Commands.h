@@ -18,6 +18,7 @@ struct CalculationRequest {
     std::string Chart;      // the chart's file; none when empty
     std::int32_t Last = 0;  // bars shown on the chart; all when 0
     std::string Ticks;      // live: the tick file; none when empty
+    bool Follow = false;    // live: watch the price file for rows as another program writes them
 };
 
 struct SampleRequest {
@@ -30,4 +31,5 @@ struct SampleRequest {
 // Each returns the program's exit status.
 int RunCommand(const CalculationRequest& request);
 int LiveCommand(const CalculationRequest& request);
+int FollowCommand(const CalculationRequest& request);
 int SampleCommand(const SampleRequest& request);

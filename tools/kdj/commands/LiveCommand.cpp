@@ -36,12 +36,13 @@ int LiveCommand(const CalculationRequest& request) {
     // Each row is written as its bar closes; on standard output it is seen
     // within a moment, not only at the end.
     OutputFile table(request.Out);
-    std::string rows = TableHeader(prices);
+    std::string rows = TableHeader(prices.Intraday);
     auto shown = std::chrono::steady_clock::now();
     const LiveReport report = ReplayLive(
         plugin, prices, request.Settings, request.Ticks.empty() ? nullptr : &ticks,
         [&](const HostSession& session, std::size_t bar) {
-            AppendTableRow(rows, prices, bar, OutputsAt(session, static_cast<std::int32_t>(bar)), request.Digits);
+            AppendTableRow(rows, prices.Rows[bar].Time, prices.Intraday,
+                           OutputsAt(session, static_cast<std::int32_t>(bar)), request.Digits);
             const auto now = std::chrono::steady_clock::now();
             if (rows.size() >= (1U << 20) || now - shown >= std::chrono::milliseconds(50)) {
                 table.Write(rows);

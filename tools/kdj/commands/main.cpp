@@ -145,6 +145,9 @@ int main(int argc, char** argv) {
                      "Tick file (CSV: time and price, or last) whose ticks form the bars, each bar then closing "
                      "with its values from PRICES")
         ->type_name("FILE");
+    live->add_flag("--follow", request.Follow,
+                   "Watch PRICES as another program adds rows to it (or rewrites its last row) and write each "
+                   "bar's row as the bar closes, until interrupted");
 
     SampleRequest sample;
     CLI::App* sampler = app.add_subcommand("sample", "Write a synthetic price series as a price file");
@@ -196,7 +199,7 @@ int main(int argc, char** argv) {
             return RunCommand(request);
         }
         if (live->parsed()) {
-            return LiveCommand(request);
+            return request.Follow ? FollowCommand(request) : LiveCommand(request);
         }
         return SampleCommand(sample);
     } catch (const UsageError& error) {

@@ -235,7 +235,7 @@ bool DecideFromRows(std::string_view text, TimedLayout& layout) {
 }  // namespace
 
 TimedLayout ReadLayout(std::string_view text, const std::string& name, std::vector<WantedColumn> wanted,
-                       const ReadOptions& options, std::string_view rowsAre) {
+                       const ReadOptions& options, std::string_view rowsAre, bool rowsRequired) {
     TimedLayout layout;
     layout.Name = name;
     layout.Wanted = std::move(wanted);
@@ -265,7 +265,7 @@ TimedLayout ReadLayout(std::string_view text, const std::string& name, std::vect
     // Without a number that shows it, a file separated by semicolons writes
     // decimal commas, any other one decimal points.
     layout.Decimal = layout.Separator == ';' ? DecimalMark::Comma : DecimalMark::Point;
-    if (!DecideFromRows(text, layout)) {
+    if (!DecideFromRows(text, layout) && rowsRequired) {
         throw InputError(name, layout.RowsLine, 0, fmt::format("no {} after the header", rowsAre));
     }
     return layout;

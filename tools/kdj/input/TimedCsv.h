@@ -61,8 +61,9 @@ struct TimedRow {
 // naming the file, line and column of the first fault: an empty file, a
 // missing column, two columns of one meaning, a header that holds numbers or
 // dates, dates that put the day first and others that put it second.
+// A file still being written (`rowsRequired` false) may have no rows yet.
 TimedLayout ReadLayout(std::string_view text, const std::string& name, std::vector<WantedColumn> wanted,
-                       const ReadOptions& options, std::string_view rowsAre);
+                       const ReadOptions& options, std::string_view rowsAre, bool rowsRequired = true);
 
 struct RowsRead {
     std::size_t Skipped = 0;  // rows without a value, or of separators only

@@ -30,8 +30,8 @@ std::string TableNumber(double value, std::optional<int> digits) {
     return text;
 }
 
-std::string TableHeader(const PriceFile& prices) {
-    std::string header = prices.Intraday ? "time" : "date";
+std::string TableHeader(bool intraday) {
+    std::string header = intraday ? "time" : "date";
     for (const std::string_view name : OutputNames) {
         header += ',';
         header += name;
@@ -40,9 +40,9 @@ std::string TableHeader(const PriceFile& prices) {
     return header;
 }
 
-void AppendTableRow(std::string& text, const PriceFile& prices, std::size_t bar, const BarOutputs& outputs,
+void AppendTableRow(std::string& text, std::int64_t time, bool intraday, const BarOutputs& outputs,
                     std::optional<int> digits) {
-    text += FormatTimestamp(prices.Rows[bar].Time, prices.Intraday);
+    text += FormatTimestamp(time, intraday);
     for (const std::optional<double>& value : outputs) {
         text += ',';
         if (value) {
@@ -55,10 +55,10 @@ void AppendTableRow(std::string& text, const PriceFile& prices, std::size_t bar,
 void WriteTable(OutputFile& file, const PriceFile& prices, const OutputsOf& outputs, std::optional<int> digits) {
     // In pieces, so that a long table is never held whole.
     constexpr std::size_t Piece = 1 << 20;
-    std::string text = TableHeader(prices);
+    std::string text = TableHeader(prices.Intraday);
     text.reserve(Piece + 256);
     for (std::size_t bar = 0; bar < prices.Rows.size(); ++bar) {
-        AppendTableRow(text, prices, bar, outputs(bar), digits);
+        AppendTableRow(text, prices.Rows[bar].Time, prices.Intraday, outputs(bar), digits);
         if (text.size() >= Piece) {
             file.Write(text);
             text.clear();

@@ -16,11 +16,11 @@ std::string ShortestText(double value);
 std::string TableNumber(double value, std::optional<int> digits);
 
 // The header line: date (time for intraday bars), K, D, J, Ref1, Ref2.
-std::string TableHeader(const PriceFile& prices);
+std::string TableHeader(bool intraday);
 
-// One bar's line: its date or time, then its outputs, empty where nothing was
-// published.
-void AppendTableRow(std::string& text, const PriceFile& prices, std::size_t bar, const BarOutputs& outputs,
+// One bar's line: its date (with the time of day when intraday), then its
+// outputs, empty where nothing was published.
+void AppendTableRow(std::string& text, std::int64_t time, bool intraday, const BarOutputs& outputs,
                     std::optional<int> digits);
 
 // The header and every bar's line.

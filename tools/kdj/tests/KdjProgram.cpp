@@ -6,8 +6,14 @@
 #include <random>
 #include <sstream>
 
+#include <chrono>
+#include <thread>
+
 #if !defined(_WIN32)
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 const char* const SixBars =
@@ -72,6 +78,77 @@ ProgramRun RunKdj(const std::vector<std::string>& arguments) {
     std::filesystem::remove(out);
     std::filesystem::remove(err);
     return run;
+}
+
+BackgroundKdj::BackgroundKdj(const std::vector<std::string>& arguments) {
+    static std::mt19937_64 random{std::random_device{}()};
+    const std::string base = (std::filesystem::temp_directory_path() / ("kdj-run-" + std::to_string(random()))).string();
+    out_ = base + ".out";
+    err_ = base + ".err";
+    std::vector<std::string> words{KDJ_PROGRAM};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    process_ = fork();
+    if (process_ == 0) {
+        const int in = open("/dev/null", O_RDONLY);
+        const int out = open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        std::vector<char*> argv;
+        for (std::string& word : words) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+}
+
+BackgroundKdj::~BackgroundKdj() {
+    if (process_ > 0) {
+        kill(process_, SIGKILL);
+        waitpid(process_, nullptr, 0);
+    }
+    std::filesystem::remove(out_);
+    std::filesystem::remove(err_);
+}
+
+bool BackgroundKdj::WaitForOutput(const std::string& text) const {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (ReadText(out_).find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > until) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+ProgramRun BackgroundKdj::Ended(int status) {
+    process_ = -1;
+    return ProgramRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out_), ReadText(err_)};
+}
+
+ProgramRun BackgroundKdj::Interrupt() {
+    int status = 0;
+    kill(process_, SIGINT);
+    waitpid(process_, &status, 0);
+    return Ended(status);
+}
+
+ProgramRun BackgroundKdj::Finish() {
+    int status = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (waitpid(process_, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > until) {
+            kill(process_, SIGKILL);
+            waitpid(process_, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return Ended(status);
 }
 
 void KdjTest::SetUp() {

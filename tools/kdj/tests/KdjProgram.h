@@ -17,6 +17,30 @@ struct ProgramRun {
 // empty.
 ProgramRun RunKdj(const std::vector<std::string>& arguments);
 
+// The built kdj running beside the test, standard input empty, its standard
+// output and error into files, until it is interrupted.
+class BackgroundKdj {
+public:
+    explicit BackgroundKdj(const std::vector<std::string>& arguments);
+    ~BackgroundKdj();
+    BackgroundKdj(const BackgroundKdj&) = delete;
+    BackgroundKdj& operator=(const BackgroundKdj&) = delete;
+
+    // Waits (up to 20 s) until its standard output holds `text`; whether it does.
+    bool WaitForOutput(const std::string& text) const;
+    // Interrupts it as Ctrl-C does and waits for it to end.
+    ProgramRun Interrupt();
+    // Waits (up to 20 s, then kills it) for it to end by itself.
+    ProgramRun Finish();
+
+private:
+    ProgramRun Ended(int status);
+
+    int process_ = -1;
+    std::filesystem::path out_;
+    std::filesystem::path err_;
+};
+
 std::string ReadText(const std::filesystem::path& path);
 void WriteText(const std::filesystem::path& path, const std::string& text);
 

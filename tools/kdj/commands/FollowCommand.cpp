@@ -1,0 +1,125 @@
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "tools/kdj/calculation/RunWarnings.h"
+#include "tools/kdj/commands/CalculationOutput.h"
+#include "tools/kdj/commands/Commands.h"
+#include "tools/kdj/commands/Interrupt.h"
+#include "tools/kdj/commands/UsageError.h"
+#include "tools/kdj/input/GrowingPriceFile.h"
+#include "tools/kdj/input/Timestamp.h"
+#include "tools/kdj/output/OutputFile.h"
+#include "tools/kdj/output/OutputTable.h"
+
+namespace {
+
+constexpr auto LookEvery = std::chrono::milliseconds(100);
+
+// Waits for the file's first rows; none when interrupted first.
+std::vector<TimedRow> FirstRows(GrowingPriceFile& file) {
+    for (;;) {
+        std::vector<TimedRow> rows = file.Look();
+        if (!rows.empty() || Interrupted()) {
+            return rows;
+        }
+        std::this_thread::sleep_for(LookEvery);
+    }
+}
+
+bool SameBar(const PriceRow& a, const PriceRow& b) {
+    return a.High == b.High && a.Low == b.Low && a.Close == b.Close;
+}
+
+// The bars so far, as `run` sees a price file.
+PriceFile History(const std::string& name, const std::vector<TimedRow>& rows, const TimedLayout& layout) {
+    PriceFile prices;
+    prices.Name = name;
+    for (const TimedRow& row : rows) {
+        prices.Rows.push_back(PriceRowOf(row));
+        prices.Intraday = prices.Intraday || !IsMidnight(row.Time);
+    }
+    prices.Notes = layout.Notes;
+    return prices;
+}
+
+}  // namespace
+
+int FollowCommand(const CalculationRequest& request) {
+    if (request.Out != StandardOutputName || !request.Chart.empty() || !request.Ticks.empty()) {
+        throw UsageError("--follow writes its rows to standard output only: no --out, --chart or --ticks");
+    }
+    CatchInterrupts();
+    GrowingPriceFile file(request.Prices, request.Reading);
+    const std::vector<TimedRow> first = FirstRows(file);
+    if (first.empty()) {
+        return 0;
+    }
+    for (std::size_t i = 1; i < first.size(); ++i) {
+        CheckTimeGoesOn(first[i - 1].Time, first[i], false, request.Prices);
+    }
+    PriceFile prices = History(request.Prices, first, *file.Layout());
+    PrintNotes(prices.Notes);
+    CheckFirstBar(prices, request.Settings);
+    PrintNotes(RunWarnings(prices, request.Settings));
+
+    // The bars in the file are on the chart when the indicator is put on it;
+    // its last bar is still forming.
+    const PluginLibrary plugin(request.Plugin);
+    HostSession session;
+    LoadSession(session, prices.Rows, request.Settings);
+    session.Record().CurrentBar = request.Settings.From;
+    plugin.Execute(&session.Record());
+    OutputFile table{std::string(StandardOutputName)};
+    std::string text = TableHeader(prices.Intraday);
+    const auto closeBar = [&](std::size_t bar) {
+        AppendTableRow(text, prices.Rows[bar].Time, prices.Intraday,
+                       OutputsAt(session, static_cast<std::int32_t>(bar)), request.Digits);
+    };
+    for (std::size_t bar = 0; bar + 1 < prices.Rows.size(); ++bar) {
+        closeBar(bar);
+    }
+    std::size_t updates = 0;
+    const auto execute = [&](std::size_t bar) {
+        session.Record().CurrentBar = static_cast<std::int32_t>(bar);
+        plugin.Execute(&session.Record());
+        ++updates;
+    };
+    while (!Interrupted()) {
+        table.Write(text);
+        table.Flush();
+        text.clear();
+        std::this_thread::sleep_for(LookEvery);
+        const std::vector<TimedRow> rows = file.Look();
+        if (rows.empty()) {
+            continue;
+        }
+        // The last row seen comes first, perhaps rewritten; it keeps its time.
+        const std::size_t last = prices.Rows.size() - 1;
+        if (rows.front().Time != prices.Rows[last].Time) {
+            throw InputError(request.Prices, rows.front().Place.Line, rows.front().Place.Column,
+                             fmt::format("the last row's time became {}; --follow takes a changed last row with "
+                                         "its time, and new rows after it",
+                                         FormatTimestamp(rows.front().Time, true)));
+        }
+        if (!SameBar(PriceRowOf(rows.front()), prices.Rows[last])) {
+            prices.Rows[last] = PriceRowOf(rows.front());
+            session.SetBar(last, SessionBar(prices.Rows[last], request.Settings.Scale));
+            execute(last);
+        }
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+            CheckTimeGoesOn(rows[i - 1].Time, rows[i], false, request.Prices);
+            closeBar(prices.Rows.size() - 1);
+            prices.Rows.push_back(PriceRowOf(rows[i]));
+            session.AppendBar(SessionBar(prices.Rows.back(), request.Settings.Scale));
+            execute(prices.Rows.size() - 1);
+        }
+    }
+    table.Write(text);
+    table.Commit();
+    fmt::print(stderr, "kdj live: followed {} until interrupted: {} bars, {} updates after the first calculation\n",
+               request.Prices, prices.Rows.size(), updates);
+    return 0;
+}

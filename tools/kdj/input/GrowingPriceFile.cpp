@@ -1,0 +1,75 @@
+#include "tools/kdj/input/GrowingPriceFile.h"
+
+#include <fstream>
+
+#include <fmt/format.h>
+
+#include "tools/kdj/input/PriceFile.h"
+
+GrowingPriceFile::GrowingPriceFile(std::string path, ReadOptions options)
+    : path_(std::move(path)), options_(std::move(options)) {}
+
+std::string GrowingPriceFile::ReadFrom(std::uintmax_t offset, std::uintmax_t size) const {
+    std::ifstream stream(path_, std::ios::binary);
+    std::string bytes(static_cast<std::size_t>(size - offset), '\0');
+    stream.seekg(static_cast<std::streamoff>(offset));
+    stream.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!stream) {
+        throw InputError(path_, 0, 0, "cannot read");
+    }
+    return bytes;
+}
+
+std::vector<TimedRow> GrowingPriceFile::Look() {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path_, error);
+    const std::filesystem::file_time_type modified = std::filesystem::last_write_time(path_, error);
+    if (error) {
+        throw InputError(path_, 0, 0, fmt::format("cannot read: {}", error.message()));
+    }
+    if (size == size_ && modified == modified_) {
+        return {};
+    }
+    // A writer that rewrites the file may leave it short for a moment; one
+    // that stays short has cut rows that were already taken.
+    if (layout_ && size < lastOffset_) {
+        const auto now = std::chrono::steady_clock::now();
+        shortSince_ = shortSince_.value_or(now);
+        if (now - *shortSince_ > std::chrono::seconds(1)) {
+            throw InputError(path_, lastLine_, 0, "the file was cut short before its last row; --follow reads a "
+                                                  "file that rows are only added to, or whose last row is rewritten");
+        }
+        return {};
+    }
+    shortSince_.reset();
+    size_ = size;
+    modified_ = modified;
+    const std::uintmax_t from = layout_ ? lastOffset_ : 0;
+    std::string text = ReadFrom(from, size);
+    // Only complete lines: the writer may be in the middle of one.
+    const std::size_t end = text.find_last_of('\n');
+    text.resize(end == std::string::npos ? 0 : end + 1);
+    std::size_t mark = 0;  // a byte-order mark before the first line
+    if (!layout_) {
+        if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
+            throw InputError(path_, 0, 0, "--follow reads UTF-8 files, and this one is UTF-16");
+        }
+        mark = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+        text.erase(0, mark);
+        if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
+            return {};
+        }
+    }
+    const TimedLayout layout =
+        layout_ ? *layout_ : ReadLayout(text, path_, PriceColumns(), options_, "price rows", false);
+    std::vector<TimedRow> rows;
+    ReadRows(text, layout, layout_ ? 0 : layout.RowsOffset, layout_ ? lastLine_ : layout.RowsLine,
+             [&rows](const TimedRow& row) { rows.push_back(row); });
+    if (rows.empty()) {
+        return rows;
+    }
+    layout_ = layout;
+    lastOffset_ = from + mark + rows.back().Offset;
+    lastLine_ = rows.back().Place.Line;
+    return rows;
+}

@@ -1,0 +1,101 @@
+// kdj live --follow: a price file that another program writes while kdj
+// watches it, each bar's row written as the bar closes.
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "tools/kdj/tests/KdjProgram.h"
+
+namespace {
+
+const std::string Header = "date,open,high,low,close,volume\n";
+
+// The line of one bar of the six, from the plain file.
+std::string Bar(std::size_t bar) {
+    std::string rows = SixBars;
+    std::size_t at = rows.find('\n');
+    for (std::size_t skipped = 0; skipped < bar; ++skipped) {
+        at = rows.find('\n', at + 1);
+    }
+    return rows.substr(at + 1, rows.find('\n', at + 1) - at);
+}
+
+// The line of one bar of the six bars' table.
+std::string TableLine(std::size_t bar) {
+    const std::string table = SixBarTable;
+    std::size_t at = table.find('\n');
+    for (std::size_t skipped = 0; skipped < bar; ++skipped) {
+        at = table.find('\n', at + 1);
+    }
+    return table.substr(at + 1, table.find('\n', at + 1) - at);
+}
+
+// As a writer adds rows: never truncating the file on the way.
+void Append(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::app) << text;
+}
+
+// As a writer replaces a file whole.
+void Replace(const std::filesystem::path& path, const std::string& text) {
+    WriteText(path.string() + ".new", text);
+    std::filesystem::rename(path.string() + ".new", path);
+}
+
+TEST_F(KdjTest, FollowWritesEachBarsRowAsTheBarClosesUntilInterrupted) {
+    // The second bar first arrives with another close, then its row is
+    // rewritten: a changed last row is an update of the bar still forming.
+    const std::string prices = File("feed.csv", Header + Bar(0) + "2024-01-12,11,13,9,12,100\n");
+    BackgroundKdj kdj({"live", "--follow", prices});
+    ASSERT_TRUE(kdj.WaitForOutput(TableLine(0)));
+    Replace(prices, Header + Bar(0) + Bar(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Append(prices, Bar(2));
+    ASSERT_TRUE(kdj.WaitForOutput(TableLine(1)));
+    // Rows may come several at once, and a line only once it is complete.
+    Append(prices, Bar(3) + Bar(4) + Bar(5).substr(0, 12));
+    ASSERT_TRUE(kdj.WaitForOutput(TableLine(3)));
+    Append(prices, Bar(5).substr(12));
+    ASSERT_TRUE(kdj.WaitForOutput(TableLine(4)));
+    const ProgramRun run = kdj.Interrupt();
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    // The last bar is still forming when kdj stops.
+    const std::string table = SixBarTable;
+    EXPECT_EQ(run.Out, table.substr(0, table.size() - TableLine(5).size()));
+    EXPECT_NE(run.Err.find("6 bars, 5 updates"), std::string::npos) << run.Err;
+}
+
+TEST_F(KdjTest, FollowWaitsForAFileWithoutRowsYet) {
+    const std::string prices = File("feed.csv", "");
+    BackgroundKdj kdj({"live", "--follow", prices, "--params", "3,2,2"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Append(prices, Header);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Append(prices, Bar(0) + Bar(1));
+    ASSERT_TRUE(kdj.WaitForOutput("\n2024-01-11,75,75,75,20,80\n"));
+    EXPECT_EQ(kdj.Interrupt().Status, 0);
+}
+
+TEST_F(KdjTest, FollowStopsAtAFileCutShortOrRowsOutOfOrder) {
+    for (const auto& [change, message] : std::vector<std::pair<std::string, std::string>>{
+             {Header, ":3: the file was cut short before its last row"},
+             {Header + Bar(0) + Bar(1) + "2024-01-10,10,12,8,11,100\n", ":4:1: time 2024-01-10 goes backwards"}}) {
+        const std::string prices = File("feed.csv", Header + Bar(0) + Bar(1));
+        BackgroundKdj kdj({"live", "--follow", prices});
+        ASSERT_TRUE(kdj.WaitForOutput(TableLine(0)));
+        Replace(prices, change);
+        const ProgramRun run = kdj.Finish();
+        EXPECT_EQ(run.Status, 1) << run.Err;
+        EXPECT_NE(run.Err.find(prices + message), std::string::npos) << run.Err;
+    }
+}
+
+TEST_F(KdjTest, FollowWritesToStandardOutputOnly) {
+    const std::string prices = File("feed.csv", SixBars);
+    const ProgramRun run = RunKdj({"live", "--follow", prices, "--out", Path("t.csv").string()});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_NE(run.Err.find("--follow writes its rows to standard output only"), std::string::npos) << run.Err;
+}
+
+}  // namespace
