@@ -21,7 +21,10 @@ if(NOT KDJ_HOST_ABI)
   target_link_libraries(host_application PUBLIC SysFuncs PRIVATE kdj_build_options ${CMAKE_DL_LIBS})
 endif()
 
-# The plug-in's code, also linked into the unit tests.
+# The plug-in's code, also linked into the unit tests. It is compiled as one
+# unit, so that the optimiser inlines the series functions, each in a source
+# file of its own, into the formula that calls them every bar; helpers of a
+# file's own therefore bear names no other file of the engine uses.
 add_library(kdj_engine STATIC
   series/BindSeries.cpp
   functions/AddRepeatedly.cpp
@@ -34,7 +37,8 @@ add_library(kdj_engine STATIC
   entry/Parameters.cpp)
 target_include_directories(kdj_engine PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(kdj_engine PUBLIC SysFuncs PRIVATE kdj_build_options)
-set_target_properties(kdj_engine PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+set_target_properties(kdj_engine PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+  UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
 
 # The plug-in: loaded by file name, so no "lib" prefix; Execute is its only
 # export.
