@@ -34,7 +34,7 @@ constexpr std::size_t M2 = 3;
 // A series made as a binding makes one: BarCount slots reserved, every bar up
 // to the current one holding value; in the table before its key enters the
 // index, and out of it again if the key cannot follow.
-double* Create(CQZBaseData& record, std::uint64_t key, std::size_t bar, double value) {
+[[gnu::noinline]] double* Create(CQZBaseData& record, std::uint64_t key, std::size_t bar, double value) {
     SeriesColumn series;
     if (record.BarCount > 0) {
         series.reserve(static_cast<std::size_t>(record.BarCount));
@@ -55,7 +55,8 @@ double* Create(CQZBaseData& record, std::uint64_t key, std::size_t bar, double v
 // too; a declared series holds its last value instead. The storage stays put
 // for the rest of the bar: the table may move when a series is made, the
 // series' own storage does not.
-inline double* Bind(CQZBaseData& record, std::uint64_t key, std::size_t bar, double value, bool declared) {
+[[gnu::always_inline]] inline double* Bind(CQZBaseData& record, std::uint64_t key, std::size_t bar, double value,
+                                            bool declared) {
     const auto found = record.SeriesIndex.find(key);
     if (found == record.SeriesIndex.end()) {
         return Create(record, key, bar, value);

@@ -5,8 +5,9 @@
 // guarded call. Built with KDJ_FLOOR_LOOKUPS=1 it also looks up the 18 series
 // keys in the record's index, as the bindings of a bar must, creating the
 // entries on the first bar; with KDJ_FLOOR_APPENDS=1 as well it gives each
-// series its slot of the bar, as a binding does: the next bar appended within
-// the room reserved on creation, the same bar again rewritten.
+// series its slot of the bar, as a binding does: a position outside the table
+// refused, the next bar appended within the room reserved on creation, the
+// same bar again rewritten.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@
 #include "entry/Execute.h"
 #include "entry/HostContext.h"
 #include "host/CSystemFuncs.h"
+#include "host/HostFailures.h"
 #include "series/GuardedCall.h"
 
 using namespace kdj;
@@ -36,6 +38,9 @@ void LookUpSeries(CQZBaseData& record) {
             }
         }
         if constexpr (KDJ_FLOOR_APPENDS) {
+            if (found->second >= record.SeriesTable.size()) {
+                host_std::RaiseOutOfRange("series index names no series");
+            }
             SeriesColumn& series = record.SeriesTable[found->second];
             if (series.size() > bar) {
                 series[bar] = 0.0;
@@ -44,8 +49,9 @@ void LookUpSeries(CQZBaseData& record) {
             } else {
                 series.resize(bar + 1, 0.0);
             }
+        } else {
+            benchmark::DoNotOptimize(found->second);  // a lookup whose result is not used is not made
         }
-        benchmark::DoNotOptimize(found->second);
     }
 }
 
