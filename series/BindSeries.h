@@ -26,7 +26,8 @@ inline SeriesRef BindDeclared(CSystemFuncs& context, std::uint64_t key, double i
 inline SeriesRef BindTemporary(CSystemFuncs& context, std::uint64_t key, double value);
 
 // Every bar binds every series, so the binding of a known series is inline;
-// creating one, and refusing a position outside the table, are not.
+// creating one, growing one and refusing a position outside the table are
+// not.
 namespace detail {
 
 void BindNew(SeriesRef& ref, std::uint64_t key);
@@ -35,8 +36,7 @@ void BindNew(SeriesRef& ref, std::uint64_t key);
 // skipped bars filled with the value.
 void Extend(SeriesColumn& series, std::size_t bar, double value);
 
-// The position the index holds for key, or null. One shared copy of the tree
-// walk predicts better than one copy inlined at every binding.
+// The position the index holds for key, or null.
 const std::uint64_t* FindPosition(const SeriesIndexMap& index, std::uint64_t key);
 
 inline void BindFound(SeriesRef& ref, std::uint64_t position, bool declared) {
