@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "tools/kdj/calculation/RunCost.h"
 #include "tools/kdj/input/InputError.h"
 #include "tools/kdj/output/Progress.h"
 
@@ -48,7 +49,9 @@ std::unique_ptr<HostSession> RunIndicator(const PluginLibrary& plugin, const Pri
     CheckBarCount(prices);
     auto session = std::make_unique<HostSession>();
     LoadSession(*session, prices.Rows, settings);
-    Progress progress("calculating", prices.Rows.size());
+    const std::array<double, 3> lengths = LengthsOf(settings);
+    Progress progress("calculating", prices.Rows.size(),
+                      [&lengths](std::size_t count) { return EstimatedSeconds(count, lengths); });
     session->OnCheckout(
         [&progress](HostSession& host) { progress.Update(static_cast<std::size_t>(host.Record().CurrentBar) + 1); });
     session->Record().CurrentBar = settings.From;

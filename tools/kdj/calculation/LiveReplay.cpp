@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "tools/kdj/calculation/RunCost.h"
 #include "tools/kdj/output/Progress.h"
 
 std::array<PriceBar, TicksPerBar> TickStates(const PriceRow& row) {
@@ -70,7 +71,9 @@ LiveReport ReplayLive(const PluginLibrary& plugin, const PriceFile& prices, cons
             closed(session, static_cast<std::size_t>(bar));
         }
     }
-    Progress progress("replaying", prices.Rows.size());
+    const std::array<double, 3> lengths = LengthsOf(settings);
+    Progress progress("replaying", prices.Rows.size(),
+                      [&lengths](std::size_t count) { return EstimatedSeconds(count, lengths); });
     for (std::int32_t bar = history; bar < bars; ++bar) {
         const auto slot = static_cast<std::size_t>(bar);
         std::vector<PriceBar> states;

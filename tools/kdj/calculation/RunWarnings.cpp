@@ -6,14 +6,10 @@
 #include <fmt/format.h>
 
 #include "series/Numeric.h"
+#include "tools/kdj/calculation/RunCost.h"
 #include "tools/kdj/output/OutputTable.h"
 
 namespace {
-
-// The plug-in's cost per bar, and per term of a window summed or scanned in
-// full (measured on the release build: about 0.5 µs a bar, 1.4 ns a term).
-constexpr double SecondsPerBar = 5e-7;
-constexpr double SecondsPerTerm = 1.4e-9;
 
 // The median bar range below which the tolerance of 1e-7 is more than a
 // hundredth of a typical range.
@@ -61,7 +57,7 @@ std::string LongerThanHistory(const PriceFile& prices, const std::array<double, 
     return fmt::format(
         "warning: {} {} longer than the file's {} bars: every bar then sums and scans all bars so far, {} in all",
         list, longer.size() == 1 ? "is" : "are", prices.Rows.size(),
-        RoughDuration(EstimatedSeconds(prices.Rows.size(), lengths[0], lengths[1], lengths[2])));
+        RoughDuration(EstimatedSeconds(prices.Rows.size(), lengths)));
 }
 
 // A power of ten that lifts the median range clear of the tolerance: to 0.01
@@ -93,17 +89,6 @@ std::string SmallPrices(const PriceFile& prices, double scale) {
 
 }  // namespace
 
-double EstimatedSeconds(std::size_t bars, double n, double m1, double m2) {
-    const auto count = static_cast<double>(bars);
-    const auto full = [count](double length) {
-        const double bound = std::clamp(length, 0.0, count);
-        return bound * bound / 2.0;
-    };
-    // Two scans of N bars, two sums of M1, one of M2.
-    const double terms = 2.0 * full(n) + 2.0 * full(m1) + full(m2);
-    return count * SecondsPerBar + terms * SecondsPerTerm;
-}
-
 std::string RoughDuration(double seconds) {
     if (seconds < 1.0) {
         return "under a second";
@@ -122,10 +107,7 @@ std::string RoughDuration(double seconds) {
 
 std::vector<std::string> RunWarnings(const PriceFile& prices, const RunSettings& settings) {
     std::vector<std::string> warnings;
-    const std::array<double, 3> lengths = settings.Params.size() == 3
-                                              ? std::array<double, 3>{settings.Params[0], settings.Params[1],
-                                                                      settings.Params[2]}
-                                              : std::array<double, 3>{14.0, 3.0, 3.0};
+    const std::array<double, 3> lengths = LengthsOf(settings);
     constexpr std::array<const char*, 3> Names{"N", "M1", "M2"};
     for (std::size_t i = 0; i < lengths.size(); ++i) {
         if (!IsWholeFromOne(lengths[i])) {

@@ -17,10 +17,6 @@
 //   comparisons, with the --scale that would lift them clear of it.
 std::vector<std::string> RunWarnings(const PriceFile& prices, const RunSettings& settings);
 
-// Roughly how long the plug-in takes over `bars` bars with these lengths, in
-// seconds, on a machine like the one kdj was measured on.
-double EstimatedSeconds(std::size_t bars, double n, double m1, double m2);
-
 // 0.4 s as "under a second", then "about 12 s", "about 4 min", "about 3 h",
 // "about 2 days".
 std::string RoughDuration(double seconds);

@@ -1,5 +1,7 @@
 #include "tools/kdj/output/Progress.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include <fmt/format.h>
@@ -12,9 +14,35 @@
 
 namespace {
 
-// Below this much work the bar would only flicker.
-constexpr std::size_t WorthShowingFrom = 20'000;
-constexpr int Width = 30;
+constexpr auto ShownAfter = std::chrono::seconds(1);
+constexpr auto DrawEvery = std::chrono::milliseconds(100);
+// Clock looks between draws, so that a slow bar is not waited for long and a
+// fast one does not pay for the clock.
+constexpr auto LookEvery = std::chrono::milliseconds(20);
+
+std::string Grouped(std::size_t count) {
+    std::string digits = std::to_string(count);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) {
+        digits.insert(at - 3, ",");
+    }
+    return digits;
+}
+
+std::string Clock(double seconds) {
+    const auto whole = static_cast<long long>(std::ceil(std::max(seconds, 0.0)));
+    return whole >= 3600 ? fmt::format("{}:{:02}:{:02}", whole / 3600, whole / 60 % 60, whole % 60)
+                         : fmt::format("{}:{:02}", whole / 60, whole % 60);
+}
+
+std::string Rate(double barsPerSecond) {
+    if (barsPerSecond >= 1e6) {
+        return fmt::format("{:.2f} M ", barsPerSecond / 1e6);
+    }
+    if (barsPerSecond >= 1e3) {
+        return fmt::format("{:.1f} k ", barsPerSecond / 1e3);
+    }
+    return fmt::format("{:.1f} ", barsPerSecond);
+}
 
 }  // namespace
 
@@ -26,27 +54,50 @@ bool StandardErrorIsTerminal() {
 #endif
 }
 
-Progress::Progress(std::string label, std::size_t total)
-    : label_(std::move(label)), total_(total), shown_(total >= WorthShowingFrom && StandardErrorIsTerminal()) {}
+std::string ProgressLine(const std::string& label, std::size_t done, std::size_t total, double barsPerSecond,
+                         double secondsLeft) {
+    return fmt::format("{} {} of {} bars, {}bars/s, {} left", label, Grouped(done), Grouped(total),
+                       Rate(barsPerSecond), Clock(secondsLeft));
+}
+
+Progress::Progress(std::string label, std::size_t total, std::function<double(std::size_t)> workUpTo)
+    : label_(std::move(label)),
+      total_(total),
+      workUpTo_(std::move(workUpTo)),
+      shown_(StandardErrorIsTerminal()),
+      start_(std::chrono::steady_clock::now()),
+      lastLook_(start_),
+      lastDraw_(start_) {}
 
 Progress::~Progress() {
     if (drawn_) {
-        Draw(total_);
-        std::fputc('\n', stderr);
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        const std::string line = ProgressLine(label_, total_, total_, static_cast<double>(total_) / elapsed, 0.0);
+        fmt::print(stderr, "\r{}\x1b[K\n", line);
     }
 }
 
-void Progress::Draw(std::size_t done) {
-    // Redraw at most every 1/200 of the work and 50 ms.
-    next_ = done + total_ / 200 + 1;
+double Progress::WorkUpTo(std::size_t bars) const {
+    return workUpTo_ ? workUpTo_(bars) : static_cast<double>(bars);
+}
+
+void Progress::Look(std::size_t done) {
     const auto now = std::chrono::steady_clock::now();
-    if (done < total_ && drawn_ && now - lastDraw_ < std::chrono::milliseconds(50)) {
+    // Look again after about LookEvery's worth of bars at the rate just seen.
+    const double sinceLook = std::chrono::duration<double>(now - lastLook_).count();
+    const double perSecond = sinceLook > 0.0 ? static_cast<double>(done - looked_) / sinceLook : 0.0;
+    const double ahead = perSecond * std::chrono::duration<double>(LookEvery).count();
+    next_ = done + std::max<std::size_t>(1, static_cast<std::size_t>(std::min(ahead, 1e12)));
+    looked_ = done;
+    lastLook_ = now;
+    if (now - start_ < ShownAfter || now - lastDraw_ < DrawEvery || done == 0) {
         return;
     }
     lastDraw_ = now;
     drawn_ = true;
-    const double share = total_ == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(total_);
-    const int filled = static_cast<int>(share * Width);
-    fmt::print(stderr, "\r{} [{:=<{}}{:<{}}] {:3.0f}%", label_, "", filled, "", Width - filled, share * 100.0);
+    const double elapsed = std::chrono::duration<double>(now - start_).count();
+    const double workDone = WorkUpTo(done);
+    const double left = workDone > 0.0 ? elapsed * (WorkUpTo(total_) - workDone) / workDone : 0.0;
+    fmt::print(stderr, "\r{}\x1b[K", ProgressLine(label_, done, total_, static_cast<double>(done) / elapsed, left));
     std::fflush(stderr);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/kdj/output/OutputTable.h"
+#include "tools/kdj/output/Progress.h"
 #include "tools/kdj/tests/KdjProgram.h"
 
 namespace {
@@ -130,6 +131,17 @@ TEST(TableNumbers, AreShortestOrRoundedAndNamedWhenNotFinite) {
     for (const auto& c : cases) {
         EXPECT_EQ(TableNumber(c.Value, c.Digits), c.Text) << c.Value;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProgressLines, GiveTheBarsDoneTheRateAndTheTimeLeft) {
+    EXPECT_EQ(ProgressLine("calculating", 1234567, 2000000, 1.85e6, 41.2),
+              "calculating 1,234,567 of 2,000,000 bars, 1.85 M bars/s, 0:42 left");
+    EXPECT_EQ(ProgressLine("replaying", 999, 1000, 325.44, 4000), "replaying 999 of 1,000 bars, 325.4 bars/s, 1:06:40 left");
+    EXPECT_EQ(ProgressLine("calculating", 5000, 20000, 2500, 0), "calculating 5,000 of 20,000 bars, 2.5 k bars/s, 0:00 left");
 }
 
 }  // namespace
