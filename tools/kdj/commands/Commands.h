@@ -25,6 +25,7 @@ struct SampleRequest {
     std::int32_t Bars = 500;
     std::uint64_t Seed = 1;
     std::string Start = "2023-01-02";
+    std::string Interval = "1d";  // 1m, 5m, 1h or 1d
     std::string Out = "-";
 };
 

@@ -17,6 +17,8 @@ int SampleCommand(const SampleRequest& request) {
     settings.Bars = request.Bars;
     settings.Seed = request.Seed;
     settings.Start = *start;
-    WriteFileWhole(request.Out, FormatSampleCsv(SampleSeries(settings)));
+    settings.Interval = *SampleIntervalOf(request.Interval);
+    WriteFileWhole(request.Out,
+                   FormatSampleCsv(SampleSeries(settings), settings.Interval != SampleInterval::Day));
     return 0;
 }

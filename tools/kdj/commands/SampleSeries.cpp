@@ -11,7 +11,10 @@
 
 namespace {
 
-constexpr std::int64_t MsPerDay = 86'400'000;
+constexpr std::int64_t MsPerMinute = 60'000;
+constexpr std::int64_t MsPerDay = 1440 * MsPerMinute;
+constexpr std::int64_t OpensAt = (9 * 60 + 30) * MsPerMinute;
+constexpr std::int64_t TradingMinutes = 390;
 
 // Draws from the engine's raw bits only, so that every platform draws the same
 // numbers (the standard distributions differ between libraries).
@@ -49,65 +52,126 @@ std::int64_t NextWeekday(std::int64_t day) {
     return day;
 }
 
+std::int64_t MinutesPerBar(SampleInterval interval) {
+    switch (interval) {
+        case SampleInterval::Minute: return 1;
+        case SampleInterval::FiveMinutes: return 5;
+        case SampleInterval::Hour: return 60;
+        case SampleInterval::Day: break;
+    }
+    return TradingMinutes;
+}
+
+// The bar times: each trading day's bars from its open.
+class BarClock {
+public:
+    BarClock(std::int64_t start, SampleInterval interval)
+        : day_(NextWeekday(start / MsPerDay)),
+          minutes_(MinutesPerBar(interval)),
+          daily_(interval == SampleInterval::Day) {}
+
+    std::int64_t Time() const { return daily_ ? day_ * MsPerDay : day_ * MsPerDay + OpensAt + minute_ * MsPerMinute; }
+    bool OpensDay() const { return minute_ == 0; }
+    void Next() {
+        minute_ += minutes_;
+        if (daily_ || minute_ >= TradingMinutes) {
+            minute_ = 0;
+            day_ = NextWeekday(day_ + 1);
+        }
+    }
+
+private:
+    std::int64_t day_;
+    std::int64_t minute_ = 0;
+    std::int64_t minutes_;
+    bool daily_;
+};
+
 }  // namespace
 
-std::vector<SampleBar> SampleSeries(const SampleSettings& settings) {
-    // Volatility clusters: each day's variance follows the last move and the
+std::optional<SampleInterval> SampleIntervalOf(std::string_view text) {
+    if (text == "1m") {
+        return SampleInterval::Minute;
+    }
+    if (text == "5m") {
+        return SampleInterval::FiveMinutes;
+    }
+    if (text == "1h") {
+        return SampleInterval::Hour;
+    }
+    if (text == "1d") {
+        return SampleInterval::Day;
+    }
+    return std::nullopt;
+}
+
+std::vector<PriceRow> SampleSeries(const SampleSettings& settings) {
+    // A bar's share of a trading day: variance, drift and volume scale with it
+    // (exactly 1 for daily bars).
+    const double share =
+        static_cast<double>(MinutesPerBar(settings.Interval)) / static_cast<double>(TradingMinutes);
+    // Volatility clusters: each bar's variance follows the last move and the
     // last variance, around a long-run daily volatility of 1.6%.
-    constexpr double LongRunVariance = 0.016 * 0.016;
+    const double longRunVariance = 0.016 * 0.016 * share;
     constexpr double Reaction = 0.08;
     constexpr double Persistence = 0.88;
-    constexpr double Ceiling = 6.0 * LongRunVariance;
-    constexpr double Floor = LongRunVariance * (1.0 - Reaction - Persistence);
-    constexpr double Drift = 0.0002;
+    const double ceiling = 6.0 * longRunVariance;
+    const double floor = longRunVariance * (1.0 - Reaction - Persistence);
+    const double drift = 0.0002 * share;
+    // Beyond a quarter and four times the start, each bar takes back a share of
+    // the excess, so that the walk stays in a realistic range.
+    constexpr double Start = 100.0;
+    const double band = std::log(4.0);
+    const double pull = 0.05 * share;
 
     Draws draws(settings.Seed);
-    std::vector<SampleBar> bars;
+    std::vector<PriceRow> bars;
     bars.reserve(static_cast<std::size_t>(std::max(settings.Bars, 0)));
-    double variance = LongRunVariance;
+    double variance = longRunVariance;
     double lastMove = 0.0;
-    double close = 100.0;
+    double close = Start;
     std::int32_t flatLeft = 0;
-    std::int64_t day = NextWeekday(settings.Start / MsPerDay);
-    for (std::int32_t bar = 0; bar < settings.Bars; ++bar, day = NextWeekday(day + 1)) {
-        SampleBar sample{};
-        sample.Prices.Time = day * MsPerDay;
+    BarClock clock(settings.Start, settings.Interval);
+    for (std::int32_t bar = 0; bar < settings.Bars; ++bar, clock.Next()) {
+        const std::int64_t time = clock.Time();
         if (flatLeft == 0 && bar > 0 && draws.Chance(0.012)) {
             flatLeft = draws.Between(3, 12);
         }
         if (flatLeft > 0) {
             // A halt or a market without trades: the price stands still.
             --flatLeft;
-            sample.Prices = PriceRow{sample.Prices.Time, close, close, close, close, 0.0};
-            bars.push_back(sample);
+            bars.push_back(PriceRow{time, close, close, close, close, 0.0});
             continue;
         }
-        variance = std::min(Ceiling, Floor + Reaction * lastMove * lastMove + Persistence * variance);
+        variance = std::min(ceiling, floor + Reaction * lastMove * lastMove + Persistence * variance);
         const double volatility = std::sqrt(variance);
         double gap = 0.0;
-        if (bar > 0 && draws.Chance(0.05)) {
+        if (bar > 0 && clock.OpensDay() && draws.Chance(0.05)) {
             gap = (draws.Chance(0.5) ? 1.0 : -1.0) * volatility * (1.0 + 3.0 * draws.Uniform());
         }
-        const double move = Drift + volatility * draws.Normal();
+        const double level = std::log(close / Start);
+        const double excess = level > band ? level - band : level < -band ? level + band : 0.0;
+        const double move = excess == 0.0 ? drift + volatility * draws.Normal()
+                                          : drift + volatility * draws.Normal() - pull * excess;
         const double open = OnGrid(close * std::exp(gap));
         const double next = OnGrid(open * std::exp(move));
         const double high = OnGrid(std::max(open, next) * std::exp(0.5 * volatility * std::fabs(draws.Normal())));
         const double low = OnGrid(std::min(open, next) * std::exp(-0.5 * volatility * std::fabs(draws.Normal())));
         lastMove = std::log(next / open);
         close = next;
-        sample.Prices = PriceRow{sample.Prices.Time, open, high, low, close, 0.0};
-        sample.Volume = static_cast<std::int64_t>(std::round(800'000.0 * std::exp(0.35 * draws.Normal()) *
-                                                             (1.0 + 25.0 * std::fabs(std::log(close / open) + gap))));
-        bars.push_back(sample);
+        const double volume = std::round(800'000.0 * share * std::exp(0.35 * draws.Normal()) *
+                                         (1.0 + 25.0 * std::fabs(std::log(close / open) + gap)));
+        bars.push_back(PriceRow{time, open, high, low, close, volume});
     }
     return bars;
 }
 
-std::string FormatSampleCsv(const std::vector<SampleBar>& bars) {
-    std::string text = "date,open,high,low,close,volume\n";
-    for (const SampleBar& bar : bars) {
-        text += fmt::format("{},{:.2f},{:.2f},{:.2f},{:.2f},{}\n", FormatTimestamp(bar.Prices.Time, false),
-                            bar.Prices.Open, bar.Prices.High, bar.Prices.Low, bar.Prices.Close, bar.Volume);
+std::string FormatSampleCsv(const std::vector<PriceRow>& bars, bool intraday) {
+    std::string text = intraday ? "time,open,high,low,close,volume\n" : "date,open,high,low,close,volume\n";
+    text.reserve(bars.size() * 56 + text.size());
+    for (const PriceRow& bar : bars) {
+        text += fmt::format("{},{:.2f},{:.2f},{:.2f},{:.2f},{:.0f}\n", FormatTimestamp(bar.Time, intraday), bar.Open,
+                            bar.High, bar.Low, bar.Close, bar.Volume);
     }
     return text;
 }

@@ -1,25 +1,33 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/kdj/input/PriceFile.h"
+
+// How long one bar of a sample lasts: a minute, five, an hour (trading hours
+// 09:30 to 16:00, the last hour's bar half an hour), or a day.
+enum class SampleInterval { Minute, FiveMinutes, Hour, Day };
+
+// 1m, 5m, 1h or 1d; none for any other text.
+std::optional<SampleInterval> SampleIntervalOf(std::string_view text);
 
 struct SampleSettings {
     std::int32_t Bars = 500;
     std::uint64_t Seed = 1;
     std::int64_t Start = 0;  // the first bar's day, milliseconds since 1970 at midnight UTC
+    SampleInterval Interval = SampleInterval::Day;
 };
 
-// A synthetic daily series on weekdays: a random walk whose volatility comes
-// in clusters, with opening gaps and flat stretches in which the price does
-// not move, prices on a grid of 0.01. The same settings give the same series.
-struct SampleBar {
-    PriceRow Prices;
-    std::int64_t Volume;
-};
-std::vector<SampleBar> SampleSeries(const SampleSettings& settings);
+// A synthetic series on weekdays: a random walk whose volatility comes in
+// clusters, with opening gaps and flat stretches in which the price does not
+// move, prices on a grid of 0.01, volumes in whole units. The price stays
+// between a quarter and four times its start however many bars: beyond them
+// it is drawn back. The same settings give the same series.
+std::vector<PriceRow> SampleSeries(const SampleSettings& settings);
 
-// As a price file: date,open,high,low,close,volume.
-std::string FormatSampleCsv(const std::vector<SampleBar>& bars);
+// As a price file: date (time for intraday bars),open,high,low,close,volume.
+std::string FormatSampleCsv(const std::vector<PriceRow>& bars, bool intraday);

@@ -16,6 +16,7 @@
 #include "tools/kdj/chart/ChartFile.h"
 #include "tools/kdj/commands/Commands.h"
 #include "tools/kdj/commands/HelpTexts.h"
+#include "tools/kdj/commands/SampleSeries.h"
 #include "tools/kdj/commands/UsageError.h"
 #include "tools/kdj/input/ColumnMeaning.h"
 
@@ -162,6 +163,11 @@ int main(int argc, char** argv) {
     sampler->add_option("--start", sample.Start, "Date of the first bar (weekends are skipped)")
         ->type_name("DATE")
         ->capture_default_str();
+    sampler->add_option("--interval", sample.Interval, "Length of a bar: 1m, 5m, 1h (trading hours 09:30 to 16:00) or 1d")
+        ->type_name("1m|5m|1h|1d")
+        ->capture_default_str()
+        ->check(Wanting([](const std::string& text) { return SampleIntervalOf(text).has_value(); },
+                        "an interval: 1m, 5m, 1h or 1d"));
     sampler->add_option("--out", sample.Out, "Write to FILE (- for standard output, the default)")->type_name("FILE");
 
     std::string topic;

@@ -118,7 +118,8 @@ TEST_F(KdjTest, BadCommandLinesAreUsageErrors) {
                                                {"run", prices, "--columns", "date,open,high,low,close,size"},
                                                {"run", prices, "--columns", "date,open,high,low"},
                                                {"run", prices, "--columns", "date,open,high,low,close,close"},
-                                               {"sample", "--bars", "0"}}) {
+                                               {"sample", "--bars", "0"},
+                                               {"sample", "--interval", "2m"}}) {
         const ProgramRun run = RunKdj(arguments);
         EXPECT_EQ(run.Status, 2) << ::testing::PrintToString(arguments);
         EXPECT_EQ(run.Out, "") << ::testing::PrintToString(arguments);

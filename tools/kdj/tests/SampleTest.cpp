@@ -1,6 +1,7 @@
 // The synthetic series: reproducible from its seed, with the traits of a real
 // market, and the bundled sample made with it.
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -83,6 +84,50 @@ TEST_F(KdjTest, SampleHasConsistentBarsGapsFlatStretchesAndCalmAndWildSpells) {
         wildest = std::max(wildest, sum);
     }
     EXPECT_GT(wildest, 1.8 * calmest);
+}
+
+TEST_F(KdjTest, SampleStaysInARealisticRangeHoweverManyBars) {
+    // Without a bound, the drift and the volatility of 200,000 days carry the
+    // price to 1e17 and beyond.
+    const std::vector<Bar> bars = Bars(RunKdj({"sample", "--bars", "200000", "--seed", "2"}).Out);
+    ASSERT_EQ(bars.size(), 200000U);
+    double lowest = 1e300;
+    double highest = 0.0;
+    for (const Bar& bar : bars) {
+        lowest = std::min(lowest, bar.Low);
+        highest = std::max(highest, bar.High);
+    }
+    EXPECT_GT(lowest, 10.0);
+    EXPECT_LT(highest, 1000.0);
+}
+
+TEST_F(KdjTest, SampleIntervalsKeepTradingHoursOnWeekdays) {
+    const struct {
+        const char* Interval;
+        std::size_t PerDay;
+        const char* LastOfDay;
+    } cases[] = {{"1m", 390, "15:59:00"}, {"5m", 78, "15:55:00"}, {"1h", 7, "15:30:00"}};
+    for (const auto& c : cases) {
+        // From a Friday: the second day is the Monday after it.
+        const ProgramRun run =
+            RunKdj({"sample", "--interval", c.Interval, "--bars", std::to_string(c.PerDay + 1), "--start", "2024-01-05"});
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        std::vector<std::string> lines;
+        std::istringstream text(run.Out);
+        for (std::string line; std::getline(text, line);) {
+            lines.push_back(line.substr(0, line.find(',')));
+        }
+        ASSERT_EQ(lines.size(), c.PerDay + 2) << c.Interval;
+        EXPECT_EQ(lines[0], "time");
+        EXPECT_EQ(lines[1], "2024-01-05 09:30:00") << c.Interval;
+        EXPECT_EQ(lines[c.PerDay], std::string("2024-01-05 ") + c.LastOfDay) << c.Interval;
+        EXPECT_EQ(lines[c.PerDay + 1], "2024-01-08 09:30:00") << c.Interval;
+    }
+    const std::string prices = Path("minutes.csv").string();
+    ASSERT_EQ(RunKdj({"sample", "--interval", "1m", "--bars", "500", "--out", prices}).Status, 0);
+    const ProgramRun run = RunKdj({"run", prices});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out.substr(0, 41), "time,K,D,J,Ref1,Ref2\n2023-01-02 09:30:00,");
 }
 
 }  // namespace
