@@ -7,27 +7,35 @@
 #include <fmt/format.h>
 
 #include "tools/kdj/chart/ChartAxes.h"
-#include "tools/kdj/output/OutputTable.h"
 #include "tools/kdj/chart/SvgText.h"
+#include "tools/kdj/output/OutputTable.h"
 
 namespace {
 
 constexpr double Width = 1200.0;
 constexpr double Height = 760.0;
 constexpr double Left = 12.0;
-constexpr double Right = Width - 64.0;  // value labels to the right, as on trading screens
+constexpr double Right = Width - 68.0;  // value labels to the right, as on trading screens
 constexpr double PriceTop = 44.0;
-constexpr double PriceBottom = 480.0;
-constexpr double OscillatorTop = 500.0;
-constexpr double OscillatorBottom = 720.0;
+constexpr double LegendHeight = 24.0;  // a strip of its own above the oscillator: it covers no data
+constexpr double OscillatorTop = 506.0;
+constexpr double OscillatorBottom = 712.0;
+constexpr double VolumeHeight = 64.0;
+constexpr double PaneGap = 6.0;
 
 constexpr const char* UpColour = "#26a69a";
 constexpr const char* DownColour = "#ef5350";
 constexpr const char* GridColour = "#e6e6e6";
+constexpr const char* LabelColour = "#555";
 // K, D, J, Ref1, Ref2.
 constexpr std::array<const char*, OutputNames.size()> LineColours{"#1f77b4", "#ff7f0e", "#9467bd", "#8c8c8c",
                                                                   "#8c8c8c"};
 constexpr std::size_t FirstLevel = 3;  // Ref1 and Ref2 are levels, drawn dashed
+
+// Values the oscillator's pane shows: finite, and within a million of 0 (an
+// average divided by a negative length can come near the largest double,
+// which no axis can span). Others are gaps in their lines.
+bool Plottable(double value) { return std::fabs(value) <= 1e6; }
 
 // A vertical scale from an axis onto a pane.
 struct Scale {
@@ -44,17 +52,98 @@ struct Slots {
     double Centre(std::size_t bar) const { return Left + (static_cast<double>(bar) + 0.5) * Width; }
 };
 
-void ValueAxisMarks(std::string& svg, const char* id, const ValueAxis& axis, const Scale& scale) {
-    svg += fmt::format("<g id=\"{}\" font-size=\"11\" fill=\"#555\">\n", id);
+// The bars as drawn: with more bars than the pane has pixels, each candle
+// stands for `Group` bars in a row (its first open, highest high, lowest low,
+// last close and summed volume), and each line shows the group's last value
+// with a band over the range of its finite values.
+struct Shown {
+    std::vector<PriceRow> Rows;
+    std::vector<BarOutputs> Last;
+    std::vector<std::array<std::pair<double, double>, OutputNames.size()>> Range;  // NaN when none is finite
+    std::size_t Group = 1;
+};
+
+Shown ShownBars(const std::vector<PriceRow>& rows, std::size_t first, const OutputsOf& outputsOf) {
+    const std::size_t count = rows.size() - first;
+    const auto most = static_cast<std::size_t>(Right - Left);
+    Shown shown;
+    shown.Group = std::max<std::size_t>(1, (count + most - 1) / most);
+    constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+    for (std::size_t start = first; start < rows.size(); start += shown.Group) {
+        const std::size_t end = std::min(start + shown.Group, rows.size());
+        PriceRow merged = rows[start];
+        merged.Volume = 0.0;
+        std::array<std::pair<double, double>, OutputNames.size()> range;
+        range.fill({NaN, NaN});
+        BarOutputs last;
+        for (std::size_t bar = start; bar < end; ++bar) {
+            merged.High = std::max(merged.High, rows[bar].High);
+            merged.Low = std::min(merged.Low, rows[bar].Low);
+            merged.Volume += std::isnan(rows[bar].Volume) ? 0.0 : rows[bar].Volume;
+            last = outputsOf(bar);
+            for (std::size_t output = 0; output < OutputNames.size(); ++output) {
+                const std::optional<double>& value = last[output];
+                if (value && Plottable(*value)) {
+                    auto& [low, high] = range[output];
+                    low = std::isnan(low) ? *value : std::min(low, *value);
+                    high = std::isnan(high) ? *value : std::max(high, *value);
+                }
+            }
+        }
+        merged.Close = rows[end - 1].Close;
+        shown.Rows.push_back(merged);
+        shown.Last.push_back(last);
+        shown.Range.push_back(range);
+    }
+    return shown;
+}
+
+// A price of a million and more in short form, to fit beside the pane.
+std::string AxisNumber(double value, int decimals) {
+    return std::fabs(value) >= 1e6 ? fmt::format("{:.3g}", value) : fmt::format("{:.{}f}", value, decimals);
+}
+
+// A value's tag on the axis: its text on its line's colour.
+struct Tag {
+    double Value;
+    std::string Text;
+    const char* Colour;
+};
+
+// Grid lines and labels of an axis; the tags (last values, levels) on top,
+// and no plain label where a tag stands.
+void ValueAxisMarks(std::string& svg, const char* id, const ValueAxis& axis, const Scale& scale,
+                    const std::vector<Tag>& tags) {
+    svg += fmt::format("<g id=\"{}\" font-size=\"11\" fill=\"{}\">\n", id, LabelColour);
     for (const double tick : axis.Ticks) {
         const double y = scale(tick);
         svg += fmt::format("<line x1=\"{:.1f}\" y1=\"{:.1f}\" x2=\"{:.1f}\" y2=\"{:.1f}\" stroke=\"{}\"/>\n", Left, y,
                            Right, y, GridColour);
-        // Prices of a million and more in short form, to fit beside the pane.
-        const std::string label =
-            std::fabs(tick) >= 1e6 ? fmt::format("{:.3g}", tick) : fmt::format("{:.{}f}", tick, axis.Decimals);
-        svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" dominant-baseline=\"middle\">{}</text>\n", Right + 6.0, y,
-                           label);
+        const bool covered = std::any_of(tags.begin(), tags.end(), [&](const Tag& tag) {
+            return std::fabs(scale(tag.Value) - y) < 14.0;
+        });
+        if (!covered) {
+            svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" dominant-baseline=\"middle\">{}</text>\n",
+                               Right + 6.0, y, AxisNumber(tick, axis.Decimals));
+        }
+    }
+    svg += "</g>\n";
+    // Tags top to bottom, each at least a tag's height below the one above.
+    std::vector<std::pair<double, const Tag*>> placed;
+    for (const Tag& tag : tags) {
+        placed.emplace_back(std::clamp(scale(tag.Value), scale.Top + 7.0, scale.Bottom - 7.0), &tag);
+    }
+    std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 1; i < placed.size(); ++i) {
+        placed[i].first = std::max(placed[i].first, placed[i - 1].first + 15.0);
+    }
+    svg += fmt::format("<g id=\"{}-tags\" font-size=\"11\">\n", id);
+    for (const auto& [y, tagOf] : placed) {
+        const Tag& tag = *tagOf;
+        svg += fmt::format(
+            "<rect x=\"{:.1f}\" y=\"{:.1f}\" width=\"{:.1f}\" height=\"14\" rx=\"2\" fill=\"{}\"/>"
+            "<text x=\"{:.1f}\" y=\"{:.1f}\" dominant-baseline=\"middle\" fill=\"white\">{}</text>\n",
+            Right + 2.0, y - 7.0, Width - Right - 4.0, tag.Colour, Right + 5.0, y, SvgText(tag.Text));
     }
     svg += "</g>\n";
 }
@@ -93,15 +182,38 @@ void Candles(std::string& svg, const std::vector<PriceRow>& rows, const Slots& s
     }
 }
 
-// One output as a line, broken where it was not published or is not finite.
-void OutputLine(std::string& svg, const std::vector<BarOutputs>& outputs, std::size_t output, const Slots& slots,
-                const Scale& scale) {
+void VolumeBars(std::string& svg, const std::vector<PriceRow>& rows, const Slots& slots, double top,
+                double bottom) {
+    double most = 0.0;
+    for (const PriceRow& row : rows) {
+        most = std::max(most, std::isnan(row.Volume) ? 0.0 : row.Volume);
+    }
+    PaneFrame(svg, "volume-pane", top, bottom);
+    svg += fmt::format("<g id=\"volume-axis\" font-size=\"11\" fill=\"{}\">", LabelColour);
+    svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" dominant-baseline=\"hanging\">{}</text>", Right + 6.0,
+                       top + 2.0, most >= 1e6 ? fmt::format("{:.3g}", most) : fmt::format("{:.0f}", most));
+    svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\">volume</text></g>\n", Right + 6.0, bottom - 2.0);
+    const double body = std::max(1.0, slots.Width * 0.7);
+    svg += "<g id=\"volume\" fill-opacity=\"0.5\">\n";
+    for (std::size_t bar = 0; bar < rows.size() && most > 0.0; ++bar) {
+        const PriceRow& row = rows[bar];
+        const double height = (std::isnan(row.Volume) ? 0.0 : row.Volume) / most * (bottom - top - 4.0);
+        svg += fmt::format("<rect x=\"{:.2f}\" y=\"{:.2f}\" width=\"{:.2f}\" height=\"{:.2f}\" fill=\"{}\"/>\n",
+                           slots.Centre(bar) - body / 2.0, bottom - height, body, height,
+                           row.Close >= row.Open ? UpColour : DownColour);
+    }
+    svg += "</g>\n";
+}
+
+// One output as a line of each bar's (each group's last) value, broken where
+// it was not published or cannot be plotted.
+void OutputLine(std::string& svg, const Shown& shown, std::size_t output, const Slots& slots, const Scale& scale) {
     const bool level = output >= FirstLevel;
     std::string path;
     bool drawing = false;
-    for (std::size_t bar = 0; bar < outputs.size(); ++bar) {
-        const std::optional<double>& value = outputs[bar][output];
-        if (!value || !std::isfinite(*value)) {
+    for (std::size_t bar = 0; bar < shown.Last.size(); ++bar) {
+        const std::optional<double>& value = shown.Last[bar][output];
+        if (!value || !Plottable(*value)) {
             drawing = false;
             continue;
         }
@@ -114,61 +226,97 @@ void OutputLine(std::string& svg, const std::vector<BarOutputs>& outputs, std::s
                        level ? "1" : "1.5", level ? " stroke-dasharray=\"6 4\"" : "");
 }
 
+// Over candles of several bars: the range of an output's values in each group
+// as a pale band, in runs of groups that have finite values.
+void OutputBand(std::string& svg, const Shown& shown, std::size_t output, const Slots& slots, const Scale& scale) {
+    std::string path;
+    for (std::size_t start = 0; start < shown.Range.size();) {
+        if (std::isnan(shown.Range[start][output].first)) {
+            ++start;
+            continue;
+        }
+        std::size_t end = start;
+        while (end < shown.Range.size() && !std::isnan(shown.Range[end][output].first)) {
+            ++end;
+        }
+        for (std::size_t bar = start; bar < end; ++bar) {
+            path += fmt::format("{}{:.2f},{:.2f}", bar == start ? "M" : " L", slots.Centre(bar),
+                                scale(shown.Range[bar][output].second));
+        }
+        for (std::size_t bar = end; bar-- > start;) {
+            path += fmt::format(" L{:.2f},{:.2f}", slots.Centre(bar), scale(shown.Range[bar][output].first));
+        }
+        path += " Z";
+        start = end;
+    }
+    svg += fmt::format("<path id=\"band-{}\" d=\"{}\" fill=\"{}\" fill-opacity=\"0.18\" stroke=\"none\"/>\n",
+                       OutputNames[output], path.empty() ? "M0,0" : path, LineColours[output]);
+}
+
 // The last published value of an output among the bars shown.
-std::optional<double> LastValue(const std::vector<BarOutputs>& outputs, std::size_t output) {
-    for (std::size_t bar = outputs.size(); bar-- > 0;) {
-        if (outputs[bar][output]) {
-            return outputs[bar][output];
+std::optional<double> LastValue(const Shown& shown, std::size_t output) {
+    for (std::size_t bar = shown.Last.size(); bar-- > 0;) {
+        if (shown.Last[bar][output]) {
+            return shown.Last[bar][output];
         }
     }
     return std::nullopt;
 }
 
-void Legend(std::string& svg, const std::vector<BarOutputs>& outputs) {
+std::string ValueText(const std::optional<double>& value) {
+    return value ? TableNumber(*value, 2) : std::string("-");
+}
+
+// In the strip above the oscillator: each output with its last value, and how
+// a group of bars is drawn when candles merge bars.
+void Legend(std::string& svg, const Shown& shown, double top) {
     svg += "<g id=\"legend\" font-size=\"12\">\n";
-    double x = Left + 8.0;
-    const double y = OscillatorTop + 14.0;
-    std::string items;
+    double x = Left + 4.0;
+    const double y = top + 16.0;
     for (std::size_t output = 0; output < OutputNames.size(); ++output) {
-        const std::optional<double> last = LastValue(outputs, output);
-        const std::string text =
-            fmt::format("{} {}", OutputNames[output], last ? fmt::format("{:.2f}", *last) : std::string("-"));
-        items += fmt::format(
+        const std::string text = fmt::format("{} {}", OutputNames[output], ValueText(LastValue(shown, output)));
+        svg += fmt::format(
             "<line x1=\"{:.1f}\" y1=\"{:.1f}\" x2=\"{:.1f}\" y2=\"{:.1f}\" stroke=\"{}\" "
             "stroke-width=\"2\"{}/>\n",
             x, y - 4.0, x + 18.0, y - 4.0, LineColours[output],
             output >= FirstLevel ? " stroke-dasharray=\"4 2\"" : "");
-        items += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\">{}</text>\n", x + 22.0, y, SvgText(text));
+        svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\">{}</text>\n", x + 22.0, y, SvgText(text));
         x += 34.0 + 7.0 * static_cast<double>(text.size());
     }
-    // A backing, so that the lines do not run through the legend.
-    svg += fmt::format(
-        "<rect x=\"{:.1f}\" y=\"{:.1f}\" width=\"{:.1f}\" height=\"20\" fill=\"white\" "
-        "fill-opacity=\"0.85\"/>\n",
-        Left + 2.0, OscillatorTop + 2.0, x - Left + 4.0);
-    svg += items + "</g>\n";
+    if (shown.Group > 1) {
+        svg += fmt::format("<text id=\"legend-groups\" x=\"{:.1f}\" y=\"{:.1f}\" fill=\"{}\">lines: each group's "
+                           "last bar; bands: the range of its {} bars</text>\n",
+                           x + 8.0, y, LabelColour, shown.Group);
+    }
+    svg += "</g>\n";
 }
 
-void DateAxis(std::string& svg, const std::vector<PriceRow>& rows, const Slots& slots) {
+void DateAxis(std::string& svg, const std::vector<PriceRow>& rows, const Slots& slots, bool intraday,
+              double paneTop) {
     std::vector<std::int64_t> times;
     times.reserve(rows.size());
     for (const PriceRow& row : rows) {
         times.push_back(row.Time);
     }
-    const auto most = static_cast<std::size_t>((Right - Left) / 110.0);
-    svg += "<g id=\"date-axis\" font-size=\"11\" fill=\"#555\" text-anchor=\"middle\">\n";
-    for (const TimeLabel& label : TimeLabels(times, most)) {
+    svg += fmt::format("<g id=\"date-axis\" font-size=\"11\" fill=\"{}\" text-anchor=\"middle\">\n", LabelColour);
+    // Labels are spaced by the room they take: a date is about 70 pixels wide.
+    for (const TimeLabel& label : TimeLabels(times, slots.Width, 90.0)) {
         const double x = slots.Centre(label.Bar);
-        if (x < Left + 30.0 || x > Right - 30.0) {
+        if (x < Left + 36.0 || x > Right - 36.0) {
             continue;  // a label half outside the panes
         }
-        for (const auto& [top, bottom] :
-             {std::pair{PriceTop, PriceBottom}, std::pair{OscillatorTop, OscillatorBottom}}) {
-            svg += fmt::format("<line x1=\"{0:.1f}\" y1=\"{1:.1f}\" x2=\"{0:.1f}\" y2=\"{2:.1f}\" stroke=\"{3}\"/>\n",
-                               x, top, bottom, GridColour);
-        }
-        svg +=
-            fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\">{}</text>\n", x, OscillatorBottom + 16.0, SvgText(label.Text));
+        svg += fmt::format("<line x1=\"{0:.1f}\" y1=\"{1:.1f}\" x2=\"{0:.1f}\" y2=\"{2:.1f}\" stroke=\"{3}\"/>\n", x,
+                           paneTop, OscillatorBottom, GridColour);
+        const bool date = label.Text.size() >= 10;
+        svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\"{}>{}</text>\n", x, OscillatorBottom + 16.0,
+                           intraday && date ? " font-weight=\"bold\"" : "", SvgText(label.Text));
+    }
+    if (intraday) {
+        // Times are kept in UTC: converted from the file's zone, or as the file
+        // gave them when it named none.
+        svg += fmt::format("<text id=\"time-zone\" x=\"{:.1f}\" y=\"{:.1f}\" text-anchor=\"end\">times in UTC "
+                           "(as in the file where it names no zone)</text>\n",
+                           Right, OscillatorBottom + 34.0);
     }
     svg += "</g>\n";
 }
@@ -185,49 +333,21 @@ std::string Title(const PriceFile& prices, const ChartSettings& settings, std::s
     return fmt::format("{}  KDJ({}){}", file, params, merged);
 }
 
-// The lowest and highest finite K, D and J shown, with 0 and 100 always in view.
-std::pair<double, double> OscillatorRange(const std::vector<BarOutputs>& outputs) {
+// The lowest and highest plottable K, D and J shown (their bands' too), with 0
+// and 100 always in view; values that are not finite are gaps, never scaled
+// into the axis.
+std::pair<double, double> OscillatorRange(const Shown& shown) {
     double low = 0.0;
     double high = 100.0;
-    for (const BarOutputs& bar : outputs) {
-        for (std::size_t output = 0; output < OutputNames.size(); ++output) {
-            if (bar[output] && std::isfinite(*bar[output])) {
-                low = std::min(low, *bar[output]);
-                high = std::max(high, *bar[output]);
+    for (const auto& range : shown.Range) {
+        for (const auto& [least, most] : range) {
+            if (!std::isnan(least)) {
+                low = std::min(low, least);
+                high = std::max(high, most);
             }
         }
     }
     return {low, high};
-}
-
-// The bars as drawn: with more bars than the pane has pixels, each candle
-// stands for `Group` bars in a row (its first open, highest high, lowest low
-// and last close), and the lines show the last bar of each group.
-struct ShownBars {
-    std::vector<PriceRow> Rows;
-    std::vector<BarOutputs> Outputs;
-    std::size_t Group;
-};
-
-ShownBars Merged(const std::vector<PriceRow>& rows, const std::vector<BarOutputs>& outputs) {
-    const auto most = static_cast<std::size_t>(Right - Left);
-    const std::size_t group = std::max<std::size_t>(1, (rows.size() + most - 1) / most);
-    if (group == 1) {
-        return ShownBars{rows, outputs, 1};
-    }
-    ShownBars shown{{}, {}, group};
-    for (std::size_t first = 0; first < rows.size(); first += group) {
-        const std::size_t last = std::min(first + group, rows.size()) - 1;
-        PriceRow merged = rows[first];
-        for (std::size_t bar = first + 1; bar <= last; ++bar) {
-            merged.High = std::max(merged.High, rows[bar].High);
-            merged.Low = std::min(merged.Low, rows[bar].Low);
-        }
-        merged.Close = rows[last].Close;
-        shown.Rows.push_back(merged);
-        shown.Outputs.push_back(outputs[last]);
-    }
-    return shown;
 }
 
 }  // namespace
@@ -235,16 +355,13 @@ ShownBars Merged(const std::vector<PriceRow>& rows, const std::vector<BarOutputs
 std::string RenderChart(const PriceFile& prices, const OutputsOf& outputsOf, const ChartSettings& settings) {
     const std::size_t count =
         settings.Last > 0 ? std::min(prices.Rows.size(), static_cast<std::size_t>(settings.Last)) : prices.Rows.size();
-    const auto first = static_cast<std::ptrdiff_t>(prices.Rows.size() - count);
-    std::vector<BarOutputs> allOutputs;
-    allOutputs.reserve(count);
-    for (std::size_t bar = static_cast<std::size_t>(first); bar < prices.Rows.size(); ++bar) {
-        allOutputs.push_back(outputsOf(bar));
-    }
-    const ShownBars shown = Merged({prices.Rows.begin() + first, prices.Rows.end()}, allOutputs);
+    const Shown shown = ShownBars(prices.Rows, prices.Rows.size() - count, outputsOf);
     const std::vector<PriceRow>& rows = shown.Rows;
-    const std::vector<BarOutputs>& outputs = shown.Outputs;
     const Slots slots{(Right - Left) / static_cast<double>(std::max<std::size_t>(rows.size(), 1))};
+
+    const double legendTop = OscillatorTop - LegendHeight;
+    const double volumeBottom = legendTop - PaneGap;
+    const double priceBottom = prices.HasVolume ? volumeBottom - VolumeHeight - PaneGap : volumeBottom;
 
     double low = std::numeric_limits<double>::infinity();
     double high = -low;
@@ -254,8 +371,8 @@ std::string RenderChart(const PriceFile& prices, const OutputsOf& outputsOf, con
     }
     const double margin = (high - low) * 0.04;
     const ValueAxis priceAxis = RoundAxis(low - margin, high + margin, 8);
-    const Scale priceScale{priceAxis.Low, priceAxis.High, PriceTop, PriceBottom};
-    const auto [oscillatorLow, oscillatorHigh] = OscillatorRange(outputs);
+    const Scale priceScale{priceAxis.Low, priceAxis.High, PriceTop, priceBottom};
+    const auto [oscillatorLow, oscillatorHigh] = OscillatorRange(shown);
     const double padding = (oscillatorHigh - oscillatorLow) * 0.05;
     const ValueAxis oscillatorAxis = RoundAxis(oscillatorLow - padding, oscillatorHigh + padding, 5);
     const Scale oscillatorScale{oscillatorAxis.Low, oscillatorAxis.High, OscillatorTop, OscillatorBottom};
@@ -263,30 +380,56 @@ std::string RenderChart(const PriceFile& prices, const OutputsOf& outputsOf, con
     std::string svg = fmt::format(
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0}\" height=\"{1}\" viewBox=\"0 0 {0} {1}\" "
-        "font-family=\"Helvetica, Arial, sans-serif\">\n"
+        "font-family=\"DejaVu Sans, Helvetica, Arial, sans-serif\">\n"
         "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n"
         "<text id=\"title\" x=\"{2}\" y=\"26\" font-size=\"16\" font-weight=\"bold\">{3}</text>\n",
         Width, Height, Left, SvgText(Title(prices, settings, shown.Group)));
 
     svg += "<g id=\"price-pane\">\n";
-    PaneFrame(svg, "price-pane", PriceTop, PriceBottom);
-    ValueAxisMarks(svg, "price-axis", priceAxis, priceScale);
+    PaneFrame(svg, "price-pane", PriceTop, priceBottom);
+    std::vector<Tag> priceTags;
+    if (!rows.empty()) {
+        const PriceRow& last = rows.back();
+        priceTags.push_back(Tag{last.Close, AxisNumber(last.Close, std::max(priceAxis.Decimals, 2)),
+                                last.Close >= last.Open ? UpColour : DownColour});
+    }
+    ValueAxisMarks(svg, "price-axis", priceAxis, priceScale, priceTags);
     svg += "<g id=\"candles\" clip-path=\"url(#price-pane-clip)\">\n";
     Candles(svg, rows, slots, priceScale);
     svg += "</g>\n</g>\n";
 
+    if (prices.HasVolume) {
+        svg += "<g id=\"volume-pane\">\n";
+        VolumeBars(svg, rows, slots, volumeBottom - VolumeHeight, volumeBottom);
+        svg += "</g>\n";
+    }
+
+    Legend(svg, shown, legendTop);
     svg += "<g id=\"kdj-pane\">\n";
     PaneFrame(svg, "kdj-pane", OscillatorTop, OscillatorBottom);
-    ValueAxisMarks(svg, "kdj-axis", oscillatorAxis, oscillatorScale);
-    svg += "<g id=\"kdj-lines\" clip-path=\"url(#kdj-pane-clip)\">\n";
+    // The levels labelled with their values, the lines' last values marked.
+    std::vector<Tag> oscillatorTags;
     for (std::size_t output = OutputNames.size(); output-- > 0;) {
-        OutputLine(svg, outputs, output, slots, oscillatorScale);  // levels beneath the lines, K on top
+        const std::optional<double> last = LastValue(shown, output);
+        if (last && Plottable(*last)) {
+            const std::string text =
+                fmt::format("{} {}", OutputNames[output], TableNumber(*last, output >= FirstLevel ? 0 : 2));
+            oscillatorTags.push_back(Tag{*last, text, LineColours[output]});
+        }
     }
-    svg += "</g>\n";
-    Legend(svg, outputs);
-    svg += "</g>\n";
+    ValueAxisMarks(svg, "kdj-axis", oscillatorAxis, oscillatorScale, oscillatorTags);
+    svg += "<g id=\"kdj-lines\" clip-path=\"url(#kdj-pane-clip)\">\n";
+    if (shown.Group > 1) {
+        for (std::size_t output = FirstLevel; output-- > 0;) {
+            OutputBand(svg, shown, output, slots, oscillatorScale);
+        }
+    }
+    for (std::size_t output = OutputNames.size(); output-- > 0;) {
+        OutputLine(svg, shown, output, slots, oscillatorScale);  // levels beneath the lines, K on top
+    }
+    svg += "</g>\n</g>\n";
 
-    DateAxis(svg, rows, slots);
+    DateAxis(svg, rows, slots, prices.Intraday, PriceTop);
     svg += "</svg>\n";
     return svg;
 }

@@ -84,42 +84,59 @@ std::vector<std::size_t> PeriodStarts(const std::vector<std::int64_t>& times, co
     return starts;
 }
 
+constexpr std::size_t FirstWithinDay = 6;  // the kinds from here on are parts of a day
+
 // 2024 for years, 2024-03 for months and quarters, 2024-03-15 for weeks and
-// days, 03-15 09:30 within a day.
-std::string LabelText(std::int64_t time, std::size_t kindIndex) {
-    const std::string full = FormatTimestamp(time, true);
+// days; within a day 09:30, or the date at the day's first bar.
+std::string LabelText(const std::vector<std::int64_t>& times, std::size_t bar, std::size_t kindIndex) {
+    const std::string full = FormatTimestamp(times[bar], true);
     if (kindIndex == 0) {
         return full.substr(0, 4);
     }
     if (kindIndex <= 3) {
         return full.substr(0, 7);
     }
-    if (kindIndex <= 5) {
+    if (kindIndex < FirstWithinDay || (bar > 0 && DayOf(times[bar]) != DayOf(times[bar - 1]))) {
         return full.substr(0, 10);
     }
-    return full.substr(5, 11);
+    return full.substr(11, 5);
+}
+
+// The median distance between successive starts, in bars.
+double MedianSpacing(const std::vector<std::size_t>& starts) {
+    if (starts.size() < 2) {
+        return 0.0;
+    }
+    std::vector<std::size_t> spacings;
+    for (std::size_t i = 1; i < starts.size(); ++i) {
+        spacings.push_back(starts[i] - starts[i - 1]);
+    }
+    const auto middle = spacings.begin() + static_cast<std::ptrdiff_t>(spacings.size() / 2);
+    std::nth_element(spacings.begin(), middle, spacings.end());
+    return static_cast<double>(*middle);
 }
 
 }  // namespace
 
-std::vector<TimeLabel> TimeLabels(const std::vector<std::int64_t>& times, std::size_t most) {
+std::vector<TimeLabel> TimeLabels(const std::vector<std::int64_t>& times, double barWidth, double gap) {
     const auto& kinds = PeriodKinds();
-    most = std::max<std::size_t>(most, 1);
+    const double spacingWanted = gap / barWidth;  // in bars
     std::vector<TimeLabel> labels;
     for (std::size_t kind = kinds.size(); kind-- > 0;) {
         const std::vector<std::size_t> starts = PeriodStarts(times, kinds[kind]);
-        // The finest kind that fits; years thinned out when even they do not.
-        if (starts.empty() || (starts.size() > most && kind > 0)) {
+        // The finest kind that fits; years however crowded, thinned out below.
+        if (starts.empty() || (kind > 0 && (starts.size() < 2 || MedianSpacing(starts) < spacingWanted))) {
             continue;
         }
-        const std::size_t step = (starts.size() + most - 1) / most;
-        for (std::size_t i = 0; i < starts.size(); i += step) {
-            labels.push_back(TimeLabel{starts[i], LabelText(times[starts[i]], kind)});
+        for (const std::size_t bar : starts) {
+            if (labels.empty() || static_cast<double>(bar - labels.back().Bar) >= spacingWanted) {
+                labels.push_back(TimeLabel{bar, LabelText(times, bar, kind)});
+            }
         }
         return labels;
     }
     // No calendar period begins among the bars: evenly spaced labels.
-    const std::size_t step = std::max<std::size_t>(1, (times.size() + most - 1) / most);
+    const auto step = static_cast<std::size_t>(std::max(1.0, std::ceil(spacingWanted)));
     for (std::size_t bar = 0; bar < times.size(); bar += step) {
         labels.push_back(TimeLabel{bar, FormatTimestamp(times[bar], !IsMidnight(times[bar]))});
     }

@@ -24,7 +24,9 @@ struct TimeLabel {
 };
 
 // Labels at the starts of calendar periods (years, quarters, months, weeks,
-// days, hours, minutes), the finest kind of period of which at most `most`
-// begin among the bars; bars without a period start of any kind get evenly
-// spaced labels.
-std::vector<TimeLabel> TimeLabels(const std::vector<std::int64_t>& times, std::size_t most);
+// days, hours, minutes): the finest kind whose starts stand, as a rule, at
+// least `gap` pixels apart when each bar is `barWidth` wide, any that would
+// crowd the one before left out. Within a day a label gives the time of day,
+// at a day's start the date. Bars without a period start of any kind get
+// evenly spaced labels.
+std::vector<TimeLabel> TimeLabels(const std::vector<std::int64_t>& times, double barWidth, double gap);

@@ -5,7 +5,9 @@
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "tools/kdj/tests/KdjProgram.h"
@@ -86,7 +88,7 @@ TEST_F(KdjTest, ChartHasCandlesAboveAndKdjWithDashedLevelsBelow) {
     const std::string ref2 = svg.Text("//svg:path[@id='level-Ref2']/@d");
     EXPECT_LT(std::stod(ref2.substr(ref2.find(',') + 1)), std::stod(ref1.substr(ref1.find(',') + 1)));
     EXPECT_GE(svg.Count("//svg:g[@id='price-axis']/svg:text"), 3);
-    EXPECT_GE(svg.Count("//svg:g[@id='kdj-axis']/svg:text"), 3);
+    EXPECT_GE(svg.Count("//svg:g[@id='kdj-axis' or @id='kdj-axis-tags']/svg:text"), 3);
     EXPECT_GE(svg.Count("//svg:g[@id='date-axis']/svg:text"), 3);
     for (const char* name : {"K ", "D ", "J ", "Ref1 20.00", "Ref2 80.00"}) {
         EXPECT_EQ(svg.Count(std::string("//svg:g[@id='legend']/svg:text[starts-with(., '") + name + "')]"), 1) << name;
@@ -125,6 +127,85 @@ TEST_F(KdjTest, ChartWithMoreBarsThanPixelsMergesThemIntoCandlesOfSeveralBars) {
     EXPECT_EQ(svg.Count("//svg:g[@id='candles']//svg:rect"), 1000);
     EXPECT_EQ(PointsIn(svg.Text("//svg:path[@id='line-J']/@d")), 1000U);
     EXPECT_EQ(svg.Text("//svg:text[@id='title']"), "long.csv  KDJ(14,3,3)  (each candle 3 bars)");
+    // The lines give each group's last bar, the bands the range of its bars.
+    EXPECT_EQ(svg.Text("//svg:text[@id='legend-groups']"), "lines: each group's last bar; bands: the range of its 3 bars");
+    EXPECT_EQ(PointsIn(svg.Text("//svg:path[@id='band-K']/@d")), 2000U);
+}
+
+// The numbers of an attribute over the nodes an XPath expression selects.
+std::vector<double> Numbers(const SvgDocument& svg, const std::string& path) {
+    std::vector<double> numbers;
+    for (int i = 1; i <= svg.Count(path); ++i) {
+        numbers.push_back(std::stod(svg.Text("(" + path + ")[" + std::to_string(i) + "]")));
+    }
+    return numbers;
+}
+
+TEST_F(KdjTest, ChartMarksTheLastValuesAndTheLevelsOnTheAxesAndKeepsTheLegendOffTheData) {
+    const ProgramRun run = RunKdj({"run", KDJ_SAMPLE, "--chart", Path("chart.svg").string(), "--out", "/dev/null"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const SvgDocument svg(ReadText(Path("chart.svg")));
+    ASSERT_TRUE(svg.WellFormed());
+    EXPECT_EQ(svg.Count("//svg:g[@id='price-axis-tags']/svg:text[. = '142.39']"), 1);  // the last close
+    for (const char* tag : {"K 57.14", "D 68.19", "J 35.04", "Ref1 20", "Ref2 80"}) {
+        EXPECT_EQ(svg.Count(std::string("//svg:g[@id='kdj-axis-tags']/svg:text[. = '") + tag + "']"), 1) << tag;
+    }
+    // The legend stands between the panes above and the oscillator's pane.
+    const double above = Numbers(svg, "//svg:g[@id='volume-pane']/svg:rect[@fill='none']/@y").at(0) +
+                         Numbers(svg, "//svg:g[@id='volume-pane']/svg:rect[@fill='none']/@height").at(0);
+    const double below = Numbers(svg, "//svg:g[@id='kdj-pane']/svg:rect[@fill='none']/@y").at(0);
+    for (const double y : Numbers(svg, "//svg:g[@id='legend']/*/@y1 | //svg:g[@id='legend']/svg:text/@y")) {
+        EXPECT_GT(y - 12.0, above);
+        EXPECT_LT(y, below);
+    }
+    // A volume pane for a file with volumes, none for one without.
+    EXPECT_EQ(svg.Count("//svg:g[@id='volume']/svg:rect"), 600);
+    ASSERT_EQ(RunKdj({"run", File("prices.csv", "date,open,high,low,close\n2024-01-11,10,12,8,11\n"), "--chart",
+                      Path("bare.svg").string()})
+                  .Status,
+              0);
+    EXPECT_EQ(SvgDocument(ReadText(Path("bare.svg"))).Count("//svg:g[@id='volume-pane']"), 0);
+}
+
+TEST_F(KdjTest, ChartDateLabelsAreSpacedByWidthAndIntradayAxesShowDatesAtDayStartsAndTheZone) {
+    const std::string minutes = Path("minutes.csv").string();
+    ASSERT_EQ(RunKdj({"sample", "--interval", "5m", "--bars", "400", "--out", minutes}).Status, 0);
+    for (const auto& [prices, intraday] :
+         std::vector<std::pair<std::string, bool>>{{minutes, true}, {std::string(KDJ_SAMPLE), false}}) {
+        ASSERT_EQ(RunKdj({"run", prices, "--chart", Path("chart.svg").string(), "--out", "/dev/null"}).Status, 0);
+        const SvgDocument svg(ReadText(Path("chart.svg")));
+        const std::vector<double> x = Numbers(svg, "//svg:g[@id='date-axis']/svg:text[not(@id)]/@x");
+        ASSERT_GE(x.size(), 3U);
+        for (std::size_t i = 1; i < x.size(); ++i) {
+            EXPECT_GE(x[i] - x[i - 1], 90.0) << prices;
+        }
+        EXPECT_EQ(svg.Count("//svg:text[@id='time-zone'][starts-with(., 'times in UTC')]"), intraday ? 1 : 0);
+        if (intraday) {
+            // Days start at 09:30: the labels there give the date, in bold.
+            EXPECT_GE(svg.Count("//svg:g[@id='date-axis']/svg:text[@font-weight='bold'][starts-with(., '2023-01-0')]"),
+                      3);
+        }
+    }
+}
+
+TEST_F(KdjTest, ChartDrawsValuesThatAreNotFiniteAsGapsOutsideTheAxis) {
+    // M2 0 makes D and J NaN, M2 -3 makes them infinite after the first bar.
+    for (const char* params : {"14,3,0", "14,3,-3"}) {
+        ASSERT_EQ(RunKdj({"run", KDJ_SAMPLE, "--params", params, "--chart", Path("chart.svg").string(), "--out",
+                          "/dev/null"})
+                      .Status,
+                  0);
+        const SvgDocument svg(ReadText(Path("chart.svg")));
+        ASSERT_TRUE(svg.WellFormed());
+        EXPECT_LE(PointsIn(svg.Text("//svg:path[@id='line-D']/@d")), 1U) << params;
+        EXPECT_EQ(PointsIn(svg.Text("//svg:path[@id='line-K']/@d")), 600U) << params;
+        const std::vector<double> labels = Numbers(svg, "//svg:g[@id='kdj-axis']/svg:text");
+        EXPECT_GE(labels.size(), 2U) << params;
+        for (const double label : labels) {
+            EXPECT_LT(std::fabs(label), 1000.0) << params;
+        }
+        EXPECT_EQ(svg.Text("//svg:path[@id='line-D']/@d").find("nan"), std::string::npos) << params;
+    }
 }
 
 }  // namespace
