@@ -33,7 +33,8 @@ constexpr std::size_t M2 = 3;
 
 // A series made as a binding makes one: BarCount slots reserved, every bar up
 // to the current one holding value; in the table before its key enters the
-// index, and out of it again if the key cannot follow.
+// index, and out of it again if the key cannot follow. Only a first bar makes
+// series, so this stays out of line and every bar's binding inline.
 [[gnu::noinline]] double* Create(CQZBaseData& record, std::uint64_t key, std::size_t bar, double value) {
     SeriesColumn series;
     if (record.BarCount > 0) {
