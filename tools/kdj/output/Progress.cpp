@@ -20,12 +20,18 @@ constexpr auto DrawEvery = std::chrono::milliseconds(100);
 // fast one does not pay for the clock.
 constexpr auto LookEvery = std::chrono::milliseconds(20);
 
+// 1,234,567: built by appending, clear of g++ 12's false restrict warning on
+// an insert at -O3.
 std::string Grouped(std::size_t count) {
-    std::string digits = std::to_string(count);
-    for (std::size_t at = digits.size(); at > 3; at -= 3) {
-        digits.insert(at - 3, ",");
+    const std::string digits = std::to_string(count);
+    std::string grouped;
+    for (std::size_t at = 0; at < digits.size(); ++at) {
+        if (at > 0 && (digits.size() - at) % 3 == 0) {
+            grouped += ',';
+        }
+        grouped += digits[at];
     }
-    return digits;
+    return grouped;
 }
 
 std::string Clock(double seconds) {
