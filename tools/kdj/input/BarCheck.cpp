@@ -13,6 +13,14 @@ void BarCheck::Look(const PriceRow& row, std::int64_t line) {
     }
 }
 
+void BarCheck::Add(const BarCheck& later) {
+    if (count_ == 0) {
+        firstLine_ = later.firstLine_;
+        first_ = later.first_;
+    }
+    count_ += later.count_;
+}
+
 std::optional<std::string> BarCheck::Warning(const std::string& file) const {
     if (count_ == 0) {
         return std::nullopt;

@@ -11,6 +11,8 @@
 class BarCheck {
 public:
     void Look(const PriceRow& row, std::int64_t line);
+    // Takes in what a check of the rows after these found.
+    void Add(const BarCheck& later);
 
     // One line naming the first such bar and how many there are; none when
     // every bar is whole.

@@ -80,9 +80,13 @@ CsvField CsvReader::ReadField(CsvRecord& record) {
     field.Place = Here();
     if (Peek() != '"') {
         const std::size_t start = position_;
-        while (!AtLineEnd() && Peek() != separator_) {
-            ++position_;
+        const char* const text = text_.data();
+        const std::size_t size = text_.size();
+        std::size_t at = position_;
+        while (at < size && text[at] != separator_ && text[at] != '\n' && text[at] != '\r') {
+            ++at;
         }
+        position_ = at;
         std::size_t end = position_;
         while (end > start && IsBlank(text_[end - 1])) {
             --end;

@@ -119,7 +119,39 @@ std::optional<DecimalMark> DecimalMarkShown(std::string_view text) {
     return std::nullopt;
 }
 
+// A plain number: an optional minus, digits and at most one decimal mark, as
+// nearly every field of a price file is; read without taking it apart.
+std::optional<double> ReadPlainNumber(std::string_view text, DecimalMark mark) {
+    const char decimal = MarkChar(mark);
+    char buffer[64];
+    if (text.empty() || text.size() > sizeof buffer) {
+        return std::nullopt;
+    }
+    std::size_t marks = 0;
+    std::size_t digits = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (IsDigit(c)) {
+            ++digits;
+        } else if (c == decimal) {
+            ++marks;
+        } else if (c != '-' || at != 0) {
+            return std::nullopt;
+        }
+        buffer[at] = c == decimal ? '.' : c;
+    }
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(buffer, buffer + text.size(), value);
+    if (marks > 1 || digits == 0 || error != std::errc() || end != buffer + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 std::optional<double> ReadNumber(std::string_view text, DecimalMark mark) {
+    if (const std::optional<double> plain = ReadPlainNumber(text, mark)) {
+        return plain;
+    }
     const std::optional<Body> body = BodyOf(text);
     if (!body) {
         return std::nullopt;

@@ -6,7 +6,9 @@
 #include <fmt/format.h>
 
 #include "tools/kdj/input/BarCheck.h"
+#include "tools/kdj/input/FileText.h"
 #include "tools/kdj/input/Timestamp.h"
+#include "tools/kdj/support/Parallel.h"
 
 std::vector<WantedColumn> PriceColumns() {
     return {{ColumnMeaning::Open, "open"},
@@ -20,22 +22,87 @@ PriceRow PriceRowOf(const TimedRow& row) {
     return PriceRow{row.Time, row.Numbers[0], row.Numbers[1], row.Numbers[2], row.Numbers[3], row.Numbers[4]};
 }
 
+namespace {
+
+// What one piece of the rows gave.
+struct PieceRead {
+    std::size_t End = 0;  // just past its last row in the file's rows
+    BarCheck Bars;
+    RowsRead Read;
+    bool Intraday = false;
+};
+
+}  // namespace
+
 PriceFile ParsePriceText(std::string_view text, const std::string& name, const ReadOptions& options) {
+    TimedLayout layout = ReadLayout(text, name, PriceColumns(), options, "price rows");
+    // Pieces of lines read by several threads, then joined in order.
+    const std::vector<RowPiece> pieces = SplitRows(text, layout, WorkerCount());
+    // Each piece fills its own stretch of the rows, with room for a row a line
+    // of it; stretches are closed up afterwards where lines held no row.
+    std::vector<std::size_t> starts{0};
+    for (const RowPiece& piece : pieces) {
+        const std::string_view lines = text.substr(piece.Offset, piece.End - piece.Offset);
+        const auto breaks = static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n'));
+        starts.push_back(starts.back() + breaks + (lines.empty() || lines.back() == '\n' ? 0 : 1));
+    }
     PriceFile file;
     file.Name = name;
-    // A row a line, give or take the header: no room grown by doubling.
-    file.Rows.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    file.Rows.resize(starts.back());
+    std::vector<PieceRead> reads(pieces.size());
+    const auto readInOrder = [&] {
+        ReadTimedFile(text, name, PriceColumns(), options, "price rows", [](const TimedRow&) {});
+    };
+    try {
+        ForEachInParallel(pieces.size(), [&](std::size_t index) {
+            // Kept apart while filling and handed over at the end: pieces side
+            // by side would share their cache lines.
+            PieceRead read;
+            read.End = starts[index];
+            const RowPiece& piece = pieces[index];
+            read.Read = ReadRows(text.substr(0, piece.End), layout, piece.Offset, piece.Line,
+                                 [&read, &file](const TimedRow& row) {
+                                     PriceRow& slot = file.Rows[read.End++];
+                                     slot = PriceRowOf(row);
+                                     read.Bars.Look(slot, row.Place.Line);
+                                     read.Intraday = read.Intraday || !IsMidnight(row.Time);
+                                 });
+            reads[index] = read;
+        });
+    } catch (const InputError&) {
+        // The first fault in the file may be one of order, before the piece's.
+        readInOrder();
+        throw;
+    }
+    std::size_t filled = 0;
     BarCheck bars;
-    const TimedFile read = ReadTimedFile(text, name, PriceColumns(), options, "price rows", [&](const TimedRow& row) {
-        file.Rows.push_back(PriceRowOf(row));
-        bars.Look(file.Rows.back(), row.Place.Line);
-        file.Intraday = file.Intraday || !IsMidnight(row.Time);
-    });
-    if (read.NewestFirst) {
+    RowsRead read;
+    for (std::size_t index = 0; index < reads.size(); ++index) {
+        const PieceRead& piece = reads[index];
+        if (filled != starts[index]) {
+            std::copy(file.Rows.begin() + static_cast<std::ptrdiff_t>(starts[index]),
+                      file.Rows.begin() + static_cast<std::ptrdiff_t>(piece.End),
+                      file.Rows.begin() + static_cast<std::ptrdiff_t>(filled));
+        }
+        filled += piece.End - starts[index];
+        bars.Add(piece.Bars);
+        file.Intraday = file.Intraday || piece.Intraday;
+        read.FirstSkipped = read.Skipped == 0 ? piece.Read.FirstSkipped : read.FirstSkipped;
+        read.Skipped += piece.Read.Skipped;
+    }
+    file.Rows.resize(filled);
+    TimeDirection direction;
+    for (const PriceRow& row : file.Rows) {
+        if (!direction.Goes(row.Time)) {
+            readInOrder();  // for the message that names the row
+        }
+    }
+    if (direction.NewestFirst()) {
         std::reverse(file.Rows.begin(), file.Rows.end());
     }
-    file.HasVolume = read.Layout.Numbers[4] != NoColumn;
-    file.Notes = read.Layout.Notes;
+    file.HasVolume = layout.Numbers[4] != NoColumn;
+    NoteHowRowsWereRead(layout, read, direction.NewestFirst());
+    file.Notes = std::move(layout.Notes);
     if (const std::optional<std::string> warning = bars.Warning(name)) {
         file.Notes.push_back(*warning);
     }
@@ -43,5 +110,6 @@ PriceFile ParsePriceText(std::string_view text, const std::string& name, const R
 }
 
 PriceFile ReadPriceFile(const std::string& path, const ReadOptions& options) {
-    return ParsePriceText(ReadWholeFile(path), path, options);
+    const FileText text(path);
+    return ParsePriceText(text.Text(), path, options);
 }

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "tools/kdj/input/FileText.h"
 #include "tools/kdj/input/Timestamp.h"
 
 TickFile ParseTickText(std::string_view text, const std::string& name, const ReadOptions& options) {
@@ -23,7 +24,8 @@ TickFile ParseTickText(std::string_view text, const std::string& name, const Rea
 }
 
 TickFile ReadTickFile(const std::string& path, const ReadOptions& options) {
-    return ParseTickText(ReadWholeFile(path), path, options);
+    const FileText text(path);
+    return ParseTickText(text.Text(), path, options);
 }
 
 std::vector<std::vector<double>> TicksByBar(const PriceFile& prices, const TickFile& ticks) {

@@ -1,18 +1,12 @@
 #include "tools/kdj/input/TimedCsv.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include <fmt/format.h>
 
 #include "tools/kdj/input/CsvReader.h"
-#include "tools/kdj/input/TextEncoding.h"
 
 namespace {
 
@@ -172,6 +166,12 @@ std::int64_t TimeOf(const CsvRecord& row, const TimedLayout& layout) {
                                      OrderName(layout.Order),
                                      layout.OrderShownBy.empty() ? "as no earlier date tells" : layout.OrderShownBy));
     }
+    if (layout.OrderShownBy.empty() && DayMonthOrderMatters(field.Text)) {
+        throw InputError(layout.Name, field.Place.Line, field.Place.Column,
+                         fmt::format("date \"{}\" may put the day or the month first, and the file's first dates, "
+                                     "of another form, do not tell which; --dayfirst puts the day first",
+                                     field.Text));
+    }
     if (!time) {
         throw InputError(layout.Name, field.Place.Line, field.Place.Column,
                          fmt::format("\"{}\" is not a date, a time or epoch seconds", field.Text));
@@ -196,10 +196,17 @@ bool DecideFromRows(std::string_view text, TimedLayout& layout) {
     CsvReader reader(text, layout.Name, layout.Separator, layout.RowsOffset, layout.RowsLine);
     bool rows = false;
     bool orderShown = !layout.OrderShownBy.empty();
+    // A file whose first date has no day/month form (2024-01-05, epoch
+    // seconds) is not searched for one: a later date of that form is an error.
+    bool orderWanted = true;
     std::string ambiguous;  // the first date that reads two ways
-    for (CsvRecord record; !(rows && orderShown && !layout.DecimalShownBy.empty()) && reader.Next(record);) {
+    for (CsvRecord record;
+         !(rows && (orderShown || !orderWanted) && !layout.DecimalShownBy.empty()) && reader.Next(record);) {
         if (HoldsNoValue(record, layout)) {
             continue;
+        }
+        if (!rows && layout.Time < record.Fields.size()) {
+            orderWanted = HasDayMonthForm(record.Fields[layout.Time].Text);
         }
         rows = true;
         for (std::size_t i = 0; i < layout.Wanted.size() && layout.DecimalShownBy.empty(); ++i) {
@@ -310,50 +317,72 @@ void CheckTimeGoesOn(std::int64_t previous, const TimedRow& row, bool newestFirs
                                  newestFirst ? ", and the rows before it go backwards" : ""));
 }
 
+void TimeDirection::Take(const TimedRow& row, const std::string& name) {
+    const std::optional<std::int64_t> previous = previous_;
+    if (!Goes(row.Time)) {
+        CheckTimeGoesOn(*previous, row, newestFirst_, name);
+    }
+}
+
+bool TimeDirection::Goes(std::int64_t time) {
+    if (previous_ && !decided_ && time != *previous_) {
+        decided_ = true;
+        newestFirst_ = time < *previous_;
+    }
+    const bool goes = !previous_ || (newestFirst_ ? time <= *previous_ : time >= *previous_);
+    previous_ = time;
+    return goes;
+}
+
+std::vector<RowPiece> SplitRows(std::string_view text, const TimedLayout& layout, std::size_t count) {
+    const std::size_t begin = layout.RowsOffset;
+    if (count <= 1 || text.find('"', begin) != std::string_view::npos) {
+        return {RowPiece{begin, text.size(), layout.RowsLine}};
+    }
+    std::vector<RowPiece> pieces;
+    const std::size_t step = (text.size() - begin) / count + 1;
+    std::size_t offset = begin;
+    std::int64_t line = layout.RowsLine;
+    while (offset < text.size()) {
+        std::size_t end = std::min(text.size(), offset + step);
+        end = end == text.size() ? end : std::min(text.size(), text.find('\n', end) + 1);
+        end = end == 0 ? text.size() : end;  // no line break after the step: the rest
+        pieces.push_back(RowPiece{offset, end, line});
+        // Lines as the reader counts them: LF, CRLF or CR ends one.
+        const std::string_view piece = text.substr(offset, end - offset);
+        line += std::count(piece.begin(), piece.end(), '\n');
+        for (std::size_t at = piece.find('\r'); at != std::string_view::npos; at = piece.find('\r', at + 1)) {
+            line += offset + at + 1 >= text.size() || text[offset + at + 1] != '\n' ? 1 : 0;
+        }
+        offset = end;
+    }
+    return pieces;
+}
+
+void NoteHowRowsWereRead(TimedLayout& layout, const RowsRead& read, bool newestFirst) {
+    if (read.Skipped > 0) {
+        layout.Notes.push_back(fmt::format("note: {}: skipped {} row{} without values (empty, null or NaN), "
+                                           "the first on line {}",
+                                           layout.Name, read.Skipped, read.Skipped == 1 ? "" : "s",
+                                           read.FirstSkipped.Line));
+    }
+    if (newestFirst) {
+        layout.Notes.push_back(fmt::format(
+            "note: {}: the times go backwards (newest first): read from the last row to the first", layout.Name));
+    }
+}
+
 TimedFile ReadTimedFile(std::string_view text, const std::string& name, std::vector<WantedColumn> wanted,
                         const ReadOptions& options, std::string_view rowsAre,
                         const std::function<void(const TimedRow&)>& take) {
     TimedFile file{ReadLayout(text, name, std::move(wanted), options, rowsAre), false};
-    std::optional<std::int64_t> previous;
-    bool decided = false;  // whether a time has differed from the one before
-    const RowsRead read = ReadRows(text, file.Layout, file.Layout.RowsOffset, file.Layout.RowsLine,
-                                   [&](const TimedRow& row) {
-                                       if (previous && !decided && row.Time != *previous) {
-                                           decided = true;
-                                           file.NewestFirst = row.Time < *previous;
-                                       }
-                                       if (previous) {
-                                           CheckTimeGoesOn(*previous, row, file.NewestFirst, name);
-                                       }
-                                       previous = row.Time;
-                                       take(row);
-                                   });
-    if (read.Skipped > 0) {
-        file.Layout.Notes.push_back(fmt::format("note: {}: skipped {} row{} without values (empty, null or NaN), "
-                                                "the first on line {}",
-                                                name, read.Skipped, read.Skipped == 1 ? "" : "s",
-                                                read.FirstSkipped.Line));
-    }
-    if (file.NewestFirst) {
-        file.Layout.Notes.push_back(
-            fmt::format("note: {}: the times go backwards (newest first): read from the last row to the first", name));
-    }
+    TimeDirection direction;
+    const RowsRead read =
+        ReadRows(text, file.Layout, file.Layout.RowsOffset, file.Layout.RowsLine, [&](const TimedRow& row) {
+            direction.Take(row, name);
+            take(row);
+        });
+    file.NewestFirst = direction.NewestFirst();
+    NoteHowRowsWereRead(file.Layout, read, file.NewestFirst);
     return file;
-}
-
-std::string ReadWholeFile(const std::string& path) {
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
-        throw InputError(path, 0, 0, "cannot read: it is a folder");
-    }
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream) {
-        throw InputError(path, 0, 0, fmt::format("cannot open: {}", std::strerror(errno)));
-    }
-    std::ostringstream contents;
-    contents << stream.rdbuf();
-    if (stream.bad()) {
-        throw InputError(path, 0, 0, "cannot read");
-    }
-    return Utf8Text(std::move(contents).str(), path);
 }

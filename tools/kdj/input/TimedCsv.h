@@ -81,6 +81,37 @@ RowsRead ReadRows(std::string_view text, const TimedLayout& layout, std::size_t 
 // (after, for a file read newest first).
 void CheckTimeGoesOn(std::int64_t previous, const TimedRow& row, bool newestFirst, const std::string& name);
 
+// Which way a file's times go: the first time that differs from the one
+// before decides, forwards or backwards (newest first).
+class TimeDirection {
+public:
+    // Throws InputError when `row` goes the other way.
+    void Take(const TimedRow& row, const std::string& name);
+    // Whether `time` goes the same way, without a row to name.
+    bool Goes(std::int64_t time);
+    bool NewestFirst() const { return newestFirst_; }
+
+private:
+    std::optional<std::int64_t> previous_;
+    bool decided_ = false;
+    bool newestFirst_ = false;
+};
+
+// A stretch of a file's rows that can be read apart from the others: it
+// starts a line, and no quoted field runs across its ends.
+struct RowPiece {
+    std::size_t Offset;
+    std::size_t End;
+    std::int64_t Line;
+};
+
+// The rows of `text` in about `count` pieces of lines; one piece when the rows
+// hold a double quote, which could hide a line break.
+std::vector<RowPiece> SplitRows(std::string_view text, const TimedLayout& layout, std::size_t count);
+
+// Adds the notes on skipped rows and on a file read newest first.
+void NoteHowRowsWereRead(TimedLayout& layout, const RowsRead& read, bool newestFirst);
+
 struct TimedFile {
     TimedLayout Layout;
     bool NewestFirst = false;  // the rows' times all go backwards
@@ -93,5 +124,3 @@ TimedFile ReadTimedFile(std::string_view text, const std::string& name, std::vec
                         const ReadOptions& options, std::string_view rowsAre,
                         const std::function<void(const TimedRow&)>& take);
 
-// A whole file's text as UTF-8; InputError when it cannot be read.
-std::string ReadWholeFile(const std::string& path);

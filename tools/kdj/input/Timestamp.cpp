@@ -290,6 +290,12 @@ std::optional<DayMonthOrder> ForcedOrder(std::string_view text) {
     return std::nullopt;
 }
 
+bool HasDayMonthForm(std::string_view text) {
+    Cursor cursor{text};
+    const std::optional<LeadingPair> pair = YearLastPair(cursor);
+    return pair && pair->Separator != '.' && ReadYear(cursor);
+}
+
 bool DayMonthOrderMatters(std::string_view text) {
     Cursor cursor{text};
     const std::optional<LeadingPair> pair = YearLastPair(cursor);
@@ -321,18 +327,44 @@ std::optional<std::int64_t> ParseTimeOfDay(std::string_view text) {
 
 bool IsMidnight(std::int64_t time) { return time - FloorDiv(time, MsPerDay) * MsPerDay == 0; }
 
-std::string FormatTimestamp(std::int64_t time, bool withTimeOfDay) {
+void AppendTimestamp(std::string& text, std::int64_t time, bool withTimeOfDay) {
     const std::int64_t days = FloorDiv(time, MsPerDay);
     const std::int64_t inDay = time - days * MsPerDay;
     const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{days}}};
-    std::string text = fmt::format("{:04}-{:02}-{:02}", static_cast<int>(date.year()),
-                                   static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+    const int year = static_cast<int>(date.year());
+    // Digit by digit: a table of millions of rows formats a time a row.
+    const auto digits = [&text](std::int64_t value, int count) {
+        char buffer[4];
+        for (int i = count; i-- > 0; value /= 10) {
+            buffer[i] = static_cast<char>('0' + value % 10);
+        }
+        text.append(buffer, static_cast<std::size_t>(count));
+    };
+    if (year >= 0 && year <= 9999) {
+        digits(year, 4);
+    } else {
+        text += fmt::format("{:04}", year);
+    }
+    text += '-';
+    digits(static_cast<unsigned>(date.month()), 2);
+    text += '-';
+    digits(static_cast<unsigned>(date.day()), 2);
     if (withTimeOfDay) {
-        text +=
-            fmt::format(" {:02}:{:02}:{:02}", inDay / MsPerHour, inDay / MsPerMinute % 60, inDay / MsPerSecond % 60);
+        text += ' ';
+        digits(inDay / MsPerHour, 2);
+        text += ':';
+        digits(inDay / MsPerMinute % 60, 2);
+        text += ':';
+        digits(inDay / MsPerSecond % 60, 2);
         if (inDay % MsPerSecond != 0) {
-            text += fmt::format(".{:03}", inDay % MsPerSecond);
+            text += '.';
+            digits(inDay % MsPerSecond, 3);
         }
     }
+}
+
+std::string FormatTimestamp(std::int64_t time, bool withTimeOfDay) {
+    std::string text;
+    AppendTimestamp(text, time, withTimeOfDay);
     return text;
 }

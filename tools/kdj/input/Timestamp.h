@@ -15,6 +15,10 @@ enum class DayMonthOrder { MonthFirst, DayFirst };
 // form.
 std::optional<DayMonthOrder> ForcedOrder(std::string_view text);
 
+// Whether the date puts day and month in an order that the file must tell
+// (01/05/2024, 01-05-24; not 05.01.2024, which puts the day first).
+bool HasDayMonthForm(std::string_view text);
+
 // Whether the date reads as another day in the other order (01/02/2024, not
 // 01/01/2024 nor 13/01/2024).
 bool DayMonthOrderMatters(std::string_view text);
@@ -41,3 +45,4 @@ bool IsMidnight(std::int64_t time);
 
 // 2024-01-05, or 2024-01-05 09:30:15 (with .250 when there are milliseconds).
 std::string FormatTimestamp(std::int64_t time, bool withTimeOfDay);
+void AppendTimestamp(std::string& text, std::int64_t time, bool withTimeOfDay);

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "tools/kdj/input/Timestamp.h"
+#include "tools/kdj/support/Parallel.h"
 
 std::string ShortestText(double value) {
     char text[32];
@@ -13,20 +14,25 @@ std::string ShortestText(double value) {
     return std::string(text, result.ptr);
 }
 
-std::string TableNumber(double value, std::optional<int> digits) {
+void AppendTableNumber(std::string& text, double value, std::optional<int> digits) {
     if (std::isnan(value)) {
-        return "NaN";
+        text += "NaN";
+    } else if (std::isinf(value)) {
+        text += value > 0 ? "Inf" : "-Inf";
+    } else if (!digits) {
+        char buffer[32];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+        text.append(buffer, result.ptr);
+    } else {
+        const std::string rounded = fmt::format("{:.{}f}", value, *digits);
+        const bool negativeZero = rounded.front() == '-' && rounded.find_first_not_of("0.", 1) == std::string::npos;
+        text.append(rounded, negativeZero ? 1 : 0);
     }
-    if (std::isinf(value)) {
-        return value > 0 ? "Inf" : "-Inf";
-    }
-    if (!digits) {
-        return ShortestText(value);
-    }
-    std::string text = fmt::format("{:.{}f}", value, *digits);
-    if (text.front() == '-' && text.find_first_not_of("0.", 1) == std::string::npos) {
-        text.erase(0, 1);
-    }
+}
+
+std::string TableNumber(double value, std::optional<int> digits) {
+    std::string text;
+    AppendTableNumber(text, value, digits);
     return text;
 }
 
@@ -42,27 +48,38 @@ std::string TableHeader(bool intraday) {
 
 void AppendTableRow(std::string& text, std::int64_t time, bool intraday, const BarOutputs& outputs,
                     std::optional<int> digits) {
-    text += FormatTimestamp(time, intraday);
+    AppendTimestamp(text, time, intraday);
     for (const std::optional<double>& value : outputs) {
         text += ',';
         if (value) {
-            text += TableNumber(*value, digits);
+            AppendTableNumber(text, *value, digits);
         }
     }
     text += '\n';
 }
 
 void WriteTable(OutputFile& file, const PriceFile& prices, const OutputsOf& outputs, std::optional<int> digits) {
-    // In pieces, so that a long table is never held whole.
-    constexpr std::size_t Piece = 1 << 20;
-    std::string text = TableHeader(prices.Intraday);
-    text.reserve(Piece + 256);
-    for (std::size_t bar = 0; bar < prices.Rows.size(); ++bar) {
-        AppendTableRow(text, prices.Rows[bar].Time, prices.Intraday, outputs(bar), digits);
-        if (text.size() >= Piece) {
-            file.Write(text);
+    // Formatted by several threads a wave at a time, written in order: a long
+    // table is never held whole.
+    constexpr std::size_t PieceBars = 1 << 15;
+    const std::size_t bars = prices.Rows.size();
+    std::vector<std::string> pieces(WorkerCount());
+    file.Write(TableHeader(prices.Intraday));
+    for (std::size_t first = 0; first < bars; first += pieces.size() * PieceBars) {
+        ForEachInParallel(pieces.size(), [&](std::size_t piece) {
+            // Built apart and handed over at the end: strings side by side
+            // would share their cache lines.
+            std::string text = std::move(pieces[piece]);
             text.clear();
+            const std::size_t begin = std::min(bars, first + piece * PieceBars);
+            const std::size_t end = std::min(bars, begin + PieceBars);
+            for (std::size_t bar = begin; bar < end; ++bar) {
+                AppendTableRow(text, prices.Rows[bar].Time, prices.Intraday, outputs(bar), digits);
+            }
+            pieces[piece] = std::move(text);
+        });
+        for (const std::string& text : pieces) {
+            file.Write(text);
         }
     }
-    file.Write(text);
 }

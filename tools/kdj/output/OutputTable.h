@@ -14,6 +14,7 @@ std::string ShortestText(double value);
 // decimals (rounded, never "-0"); NaN, Inf and -Inf for values not finite, as
 // R, pandas and spreadsheets read them back.
 std::string TableNumber(double value, std::optional<int> digits);
+void AppendTableNumber(std::string& text, double value, std::optional<int> digits);
 
 // The header line: date (time for intraday bars), K, D, J, Ref1, Ref2.
 std::string TableHeader(bool intraday);

@@ -48,6 +48,10 @@ const BadFile BadFileCases[] = {
      "open \"1,23,456.5\" is not a number"},
     {"times_both_ways", Header + "2024-01-12,11,13,9,10\n2024-01-11,10,12,8,11\n2024-01-15,10,12,8,11\n", ":4:1: ",
      "time 2024-01-15 goes forwards: the row before has 2024-01-11, and the rows before it go backwards"},
+    {"times_out_of_order_before_a_word_for_a_price",
+     Header + FirstRow + "2024-01-12,11,13,9,10\n2024-01-10,10,12,8,11\n" + std::string(20, '\n') +
+         "2024-01-15,1,x,1,1\n",
+     ":4:1: ", "time 2024-01-10 goes backwards"},
     {"utf16_cut_in_a_character", std::string("\xFF\xFE" "d\0a\0t\0e\0\n\0\x32", 13), ":2: ",
      "ends in the middle of a character"},
 };

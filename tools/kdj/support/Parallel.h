@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+// How many threads share work that splits into independent pieces: the
+// processor's, at most 8, at least 1.
+std::size_t WorkerCount();
+
+// Runs work(0) .. work(count - 1), each on a thread of its own (at most
+// WorkerCount() at a time), and returns when all are done. When some throw,
+// rethrows the exception of the lowest piece: that of a run in order.
+void ForEachInParallel(std::size_t count, const std::function<void(std::size_t piece)>& work);
