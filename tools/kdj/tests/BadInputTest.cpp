@@ -48,6 +48,9 @@ const BadFile BadFileCases[] = {
      "open \"1,23,456.5\" is not a number"},
     {"times_both_ways", Header + "2024-01-12,11,13,9,10\n2024-01-11,10,12,8,11\n2024-01-15,10,12,8,11\n", ":4:1: ",
      "time 2024-01-15 goes forwards: the row before has 2024-01-11, and the rows before it go backwards"},
+    {"day_month_form_after_another_form", Header + FirstRow + "01/02/2024,11,13,9,10\n", ":3:1: ",
+     "date \"01/02/2024\" may put the day or the month first, and the file's first dates, of another form, do not "
+     "tell which"},
     {"times_out_of_order_before_a_word_for_a_price",
      Header + FirstRow + "2024-01-12,11,13,9,10\n2024-01-10,10,12,8,11\n" + std::string(20, '\n') +
          "2024-01-15,1,x,1,1\n",
