@@ -218,7 +218,7 @@ bool DecideFromRows(std::string_view text, TimedLayout& layout) {
                 }
             }
         }
-        if (!orderShown && layout.Time < record.Fields.size()) {
+        if (!orderShown && orderWanted && layout.Time < record.Fields.size()) {
             const CsvField& field = record.Fields[layout.Time];
             if (const std::optional<DayMonthOrder> forced = ForcedOrder(field.Text)) {
                 layout.Order = *forced;
