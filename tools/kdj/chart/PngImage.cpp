@@ -63,10 +63,14 @@ std::string PngFromSvg(std::string_view svg) {
     return png;
 }
 
+bool RendersPng() { return true; }
+
 #else
 
 std::string PngFromSvg(std::string_view) {
     throw std::runtime_error("this kdj was built without librsvg and draws SVG charts only");
 }
+
+bool RendersPng() { return false; }
 
 #endif

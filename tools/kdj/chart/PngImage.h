@@ -7,3 +7,6 @@
 // cairo surface. Throws std::runtime_error when the drawing cannot be
 // rendered, or when kdj was built without librsvg (a cross build).
 std::string PngFromSvg(std::string_view svg);
+
+// Whether this kdj renders PNG at all.
+bool RendersPng();
