@@ -24,7 +24,7 @@ std::optional<ChartFormat> ChartFormatOf(std::string_view path) {
     if (EndsWithCaseBlind(path, ".svg")) {
         return ChartFormat::Svg;
     }
-    if (EndsWithCaseBlind(path, ".png") && RendersPng()) {
+    if (EndsWithCaseBlind(path, ".png")) {
         return ChartFormat::Png;
     }
     return std::nullopt;

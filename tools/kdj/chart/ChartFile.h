@@ -6,8 +6,8 @@
 
 enum class ChartFormat { Svg, Png };
 
-// The format a chart file's extension asks for, case blind: .svg or .png (in a
-// kdj that renders PNG); none for any other.
+// The format a chart file's extension asks for, case blind: .svg or .png;
+// none for any other.
 std::optional<ChartFormat> ChartFormatOf(std::string_view path);
 
 // The file's contents: the drawing itself, or a PNG rendered from it.

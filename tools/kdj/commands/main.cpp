@@ -14,6 +14,7 @@
 
 #include "stand_in_host/PluginLibrary.h"
 #include "tools/kdj/chart/ChartFile.h"
+#include "tools/kdj/chart/PngImage.h"
 #include "tools/kdj/commands/Commands.h"
 #include "tools/kdj/commands/HelpTexts.h"
 #include "tools/kdj/commands/SampleSeries.h"
@@ -108,8 +109,18 @@ void AddCalculationOptions(CLI::App& command, CalculationRequest& request, Calcu
             "a number of decimals from 0 to 17"));
     command.add_option("--chart", request.Chart, "Draw the chart into FILE.svg or FILE.png")
         ->type_name("FILE")
-        ->check(Wanting([](const std::string& path) { return ChartFormatOf(path).has_value(); },
-                        "a .svg or a .png file"));
+        ->check(CLI::Validator(
+            [](const std::string& path) {
+                const std::optional<ChartFormat> format = ChartFormatOf(path);
+                if (!format) {
+                    return fmt::format("\"{}\" is not a .svg or a .png file", path);
+                }
+                return *format == ChartFormat::Png && !RendersPng()
+                           ? fmt::format("\"{}\": this kdj draws SVG charts only (it was built without librsvg)",
+                                         path)
+                           : std::string();
+            },
+            ""));
     command.add_option("--last", request.Last, "Show only the newest N bars on the chart")
         ->type_name("N")
         ->check(Wanting([](const std::string& text) { return IsWholeFrom(text, 1); }, "a count of 1 or more"));
