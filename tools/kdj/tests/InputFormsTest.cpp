@@ -196,6 +196,21 @@ const Form Forms[] = {
             }),
      {},
      nullptr},
+    {"open_time_with_a_blank_and_a_close_time",
+     Shaped("Open time,Open,High,Low,Close,Volume,Close time\n",
+            [](const Bar& b) {
+                const std::int64_t start = 1704931200000 + (b.Day - 11) * std::int64_t{86400000};
+                return fmt::format("{},{},{},{},{},9,{}\n", start, b.Open, b.High, b.Low, b.Close, start + 86399999);
+            }),
+     {},
+     nullptr},
+    {"bracketed_headers_commas",
+     Shaped("<DATE>,<TIME>,<OPEN>,<HIGH>,<LOW>,<CLOSE>,<VOL>\n",
+            [](const Bar& b) {
+                return fmt::format("2024.01.{},00:00,{},{},{},{},7\n", b.Day, b.Open, b.High, b.Low, b.Close);
+            }),
+     {},
+     nullptr},
     // Files without a header, or with names in another language.
     {"no_header_epoch_milliseconds_named_by_columns",
      Shaped("",
