@@ -11,6 +11,14 @@
 #include "series/PathKey.h"
 #include "series/SeriesAccess.h"
 
+// The formula calls its series functions, each in a unit of its own, every
+// bar: the engine is compiled as one unit, and they are all inlined into it.
+#if defined(__GNUC__) || defined(__clang__)
+#  define KDJ_INLINES_ITS_CALLS __attribute__((flatten))
+#else
+#  define KDJ_INLINES_ITS_CALLS
+#endif
+
 namespace kdj {
 
 namespace {
@@ -31,7 +39,7 @@ constexpr std::uint64_t KArgument = PathKey(0, "/s_KDJ,13");
 
 }  // namespace
 
-void KDJ(CSystemFuncs& context, double n, double m1, double m2) {
+KDJ_INLINES_ITS_CALLS void KDJ(CSystemFuncs& context, double n, double m1, double m2) {
     const SeriesRef highestHigh = BindDeclared(context, HighestHighKey, 0.0);
     const SeriesRef lowestLow = BindDeclared(context, LowestLowKey, 0.0);
     const SeriesRef k = BindDeclared(context, KKey, 0.0);
