@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "stand_in_host/HostSession.h"
-#include "stand_in_host/PluginLibrary.h"
+#include "host_application/HostSession.h"
+#include "host_application/PluginLibrary.h"
 
 // The plug-ins beside the benchmark program, each loaded once the way a host
 // loads it: KDJ itself, the two floor formulas and the design floor.

@@ -21,8 +21,8 @@
 
 #include "bench/PeerKdj.h"
 #include "bench/PriceData.h"
-#include "stand_in_host/HostSession.h"
-#include "stand_in_host/PluginLibrary.h"
+#include "host_application/HostSession.h"
+#include "host_application/PluginLibrary.h"
 #include "test_support/ModuleBesideProgram.h"
 
 namespace {

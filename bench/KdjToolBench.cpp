@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "stand_in_host/PluginLibrary.h"
+#include "host_application/PluginLibrary.h"
 #include "tools/kdj/calculation/IndicatorRun.h"
 #include "tools/kdj/commands/SampleSeries.h"
 #include "tools/kdj/input/PriceFile.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "bench/PeerKdj.h"
-#include "stand_in_host/HostSession.h"
+#include "host_application/HostSession.h"
 
 // The bars every benchmark runs on: one reproducible random walk, generated
 // once. Histories take its first `count` bars; ticks take its last `count`

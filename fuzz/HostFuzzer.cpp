@@ -21,7 +21,7 @@
 
 #include "entry/Execute.h"
 #include "series/Numeric.h"
-#include "stand_in_host/HostSession.h"
+#include "host_application/HostSession.h"
 #include "test_support/HostLayoutCheck.h"
 
 using namespace kdj;

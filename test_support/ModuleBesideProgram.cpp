@@ -1,6 +1,6 @@
 #include "test_support/ModuleBesideProgram.h"
 
-#include "stand_in_host/PluginLibrary.h"
+#include "host_application/PluginLibrary.h"
 
 std::string ModuleBesideProgram(const std::string& name) {
 #if defined(_WIN32)

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "stand_in_host/HostSession.h"
-#include "stand_in_host/PluginLibrary.h"
+#include "host_application/HostSession.h"
+#include "host_application/PluginLibrary.h"
 
 // The plug-in, loaded once per test program the way a host loads it.
 const PluginLibrary& Plugin();

@@ -6,7 +6,7 @@
 #include "host/CSystemFuncs.h"
 #include "series/BindSeries.h"
 #include "series/PathKey.h"
-#include "stand_in_host/HostSession.h"
+#include "host_application/HostSession.h"
 #include "test_support/SameDouble.h"
 
 // One call site of a series function, calculated bar by bar the way a formula

@@ -11,7 +11,7 @@
 #include <set>
 #include <vector>
 
-#include "stand_in_host/HostSession.h"
+#include "host_application/HostSession.h"
 #include "test_support/FailingAllocator.h"
 #include "test_support/Plugin.h"
 

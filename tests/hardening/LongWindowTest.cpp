@@ -19,7 +19,7 @@
 #include "series/BindSeries.h"
 #include "series/Numeric.h"
 #include "series/PathKey.h"
-#include "stand_in_host/HostSession.h"
+#include "host_application/HostSession.h"
 #include "test_support/Plugin.h"
 #include "tests/functions/CallSite.h"
 

@@ -2,7 +2,7 @@
 
 #include "host/CQZBaseData.h"
 #include "host/GrowableArray.h"
-#include "stand_in_host/HostServices.h"
+#include "host_library/HostServices.h"
 
 struct AbiBar {
     double High;

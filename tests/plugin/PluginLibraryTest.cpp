@@ -1,4 +1,4 @@
-#include "stand_in_host/PluginLibrary.h"
+#include "host_application/PluginLibrary.h"
 
 #include <stdexcept>
 #include <string>

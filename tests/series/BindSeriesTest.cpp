@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "series/PathKey.h"
-#include "stand_in_host/HostSession.h"
+#include "host_application/HostSession.h"
 #include "test_support/FailingAllocator.h"
 
 using namespace kdj;

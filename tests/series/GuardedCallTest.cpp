@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "stand_in_host/HostSession.h"
+#include "host_application/HostSession.h"
 
 using namespace kdj;
 

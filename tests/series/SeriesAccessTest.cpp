@@ -4,7 +4,7 @@
 
 #include "series/BindSeries.h"
 #include "series/PathKey.h"
-#include "stand_in_host/HostSession.h"
+#include "host_application/HostSession.h"
 
 using namespace kdj;
 

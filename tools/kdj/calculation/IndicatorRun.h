@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "stand_in_host/HostSession.h"
-#include "stand_in_host/PluginLibrary.h"
+#include "host_application/HostSession.h"
+#include "host_application/PluginLibrary.h"
 #include "tools/kdj/input/PriceFile.h"
 
 // The plug-in's outputs, in the order it publishes them.

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "stand_in_host/HostSession.h"
-#include "stand_in_host/PluginLibrary.h"
+#include "host_application/HostSession.h"
+#include "host_application/PluginLibrary.h"
 #include "tools/kdj/calculation/IndicatorRun.h"
 #include "tools/kdj/input/PriceFile.h"
 

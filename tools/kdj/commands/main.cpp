@@ -12,7 +12,7 @@
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
-#include "stand_in_host/PluginLibrary.h"
+#include "host_application/PluginLibrary.h"
 #include "tools/kdj/chart/ChartFile.h"
 #include "tools/kdj/chart/PngImage.h"
 #include "tools/kdj/commands/Commands.h"

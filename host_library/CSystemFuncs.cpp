@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "stand_in_host/HostServices.h"
+#include "host_library/HostServices.h"
 
 // A null record, or one that no host application attached, gets no prices
 // and keeps no plots.

@@ -1,4 +1,4 @@
-#include "stand_in_host/HostSession.h"
+#include "host_application/HostSession.h"
 
 #include <limits>
 

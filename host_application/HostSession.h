@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/CQZBaseData.h"
-#include "stand_in_host/HostServices.h"
+#include "host_library/HostServices.h"
 
 // The host side of the stand-in host library: one indicator instance with its
 // record, its bars, its parameter records, its plot sink and its call log.
