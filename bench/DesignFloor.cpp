@@ -14,9 +14,9 @@
 #include <string>
 #include <utility>
 
+#include "bench/FloorEntry.h"
 #include "bench/RecordPaths.h"
 #include "entry/Execute.h"
-#include "entry/HostContext.h"
 #include "host/CSystemFuncs.h"
 #include "host/HostFailures.h"
 #include "series/GuardedCall.h"
@@ -198,14 +198,4 @@ void DesignFloorBar(CSystemFuncs& context) {
 
 }  // namespace
 
-extern "C" KDJ_EXPORT void Execute(CQZBaseData* record) {
-    if (record == nullptr) {
-        return;
-    }
-    const HostContext context(record);
-    for (std::int32_t bar = std::max(record->CurrentBar, 0); bar < record->BarCount; ++bar) {
-        record->CurrentBar = bar;
-        DesignFloorBar(*context);
-        context->BarCheckout();
-    }
-}
+extern "C" KDJ_EXPORT void Execute(CQZBaseData* record) { RunBars(record, DesignFloorBar); }

@@ -15,9 +15,9 @@
 #include <cstdint>
 #include <string>
 
+#include "bench/FloorEntry.h"
 #include "bench/RecordPaths.h"
 #include "entry/Execute.h"
-#include "entry/HostContext.h"
 #include "host/CSystemFuncs.h"
 #include "host/HostFailures.h"
 #include "series/GuardedCall.h"
@@ -71,14 +71,4 @@ void FloorFormula(CSystemFuncs& context) {
 
 }  // namespace
 
-extern "C" KDJ_EXPORT void Execute(CQZBaseData* record) {
-    if (record == nullptr) {
-        return;
-    }
-    const HostContext context(record);
-    for (std::int32_t bar = std::max(record->CurrentBar, 0); bar < record->BarCount; ++bar) {
-        record->CurrentBar = bar;
-        FloorFormula(*context);
-        context->BarCheckout();
-    }
-}
+extern "C" KDJ_EXPORT void Execute(CQZBaseData* record) { RunBars(record, FloorFormula); }
