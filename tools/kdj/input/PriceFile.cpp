@@ -43,8 +43,8 @@ PriceFile ParsePriceText(std::string_view text, const std::string& name, const R
     std::vector<std::size_t> starts{0};
     for (const RowPiece& piece : pieces) {
         const std::string_view lines = text.substr(piece.Offset, piece.End - piece.Offset);
-        const auto breaks = static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n'));
-        starts.push_back(starts.back() + breaks + (lines.empty() || lines.back() == '\n' ? 0 : 1));
+        const bool lastEnded = lines.empty() || lines.back() == '\n' || lines.back() == '\r';
+        starts.push_back(starts.back() + LineEnds(lines) + (lastEnded ? 0 : 1));
     }
     PriceFile file;
     file.Name = name;

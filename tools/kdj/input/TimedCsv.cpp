@@ -334,6 +334,14 @@ bool TimeDirection::Goes(std::int64_t time) {
     return goes;
 }
 
+std::size_t LineEnds(std::string_view text) {
+    auto ends = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    for (std::size_t at = text.find('\r'); at != std::string_view::npos; at = text.find('\r', at + 1)) {
+        ends += at + 1 == text.size() || text[at + 1] != '\n' ? 1U : 0U;
+    }
+    return ends;
+}
+
 std::vector<RowPiece> SplitRows(std::string_view text, const TimedLayout& layout, std::size_t count) {
     const std::size_t begin = layout.RowsOffset;
     if (count <= 1 || text.find('"', begin) != std::string_view::npos) {
@@ -348,12 +356,7 @@ std::vector<RowPiece> SplitRows(std::string_view text, const TimedLayout& layout
         end = end == text.size() ? end : std::min(text.size(), text.find('\n', end) + 1);
         end = end == 0 ? text.size() : end;  // no line break after the step: the rest
         pieces.push_back(RowPiece{offset, end, line});
-        // Lines as the reader counts them: LF, CRLF or CR ends one.
-        const std::string_view piece = text.substr(offset, end - offset);
-        line += std::count(piece.begin(), piece.end(), '\n');
-        for (std::size_t at = piece.find('\r'); at != std::string_view::npos; at = piece.find('\r', at + 1)) {
-            line += offset + at + 1 >= text.size() || text[offset + at + 1] != '\n' ? 1 : 0;
-        }
+        line += static_cast<std::int64_t>(LineEnds(text.substr(offset, end - offset)));
         offset = end;
     }
     return pieces;

@@ -105,6 +105,10 @@ struct RowPiece {
     std::int64_t Line;
 };
 
+// The line ends in `text` as the reader counts them: LF, CRLF or a lone CR
+// ends one.
+std::size_t LineEnds(std::string_view text);
+
 // The rows of `text` in about `count` pieces of lines; one piece when the rows
 // hold a double quote, which could hide a line break.
 std::vector<RowPiece> SplitRows(std::string_view text, const TimedLayout& layout, std::size_t count);

@@ -75,6 +75,14 @@ const Form Forms[] = {
      {},
      nullptr},
     {"month_first_slashes", MonthFirstSlashes, {}, nullptr},
+    {"lone_cr_line_ends",
+     [] {
+         std::string text = SixBars;
+         std::replace(text.begin(), text.end(), '\n', '\r');
+         return text;
+     }(),
+     {},
+     nullptr},
     {"day_first_slashes",
      "date,open,high,low,close\n"
      "11/01/2024,10,12,8,11\n"
