@@ -11,12 +11,15 @@ GrowingPriceFile::GrowingPriceFile(std::string path, ReadOptions options)
 
 std::string GrowingPriceFile::ReadFrom(std::uintmax_t offset, std::uintmax_t size) const {
     std::ifstream stream(path_, std::ios::binary);
-    std::string bytes(static_cast<std::size_t>(size - offset), '\0');
-    stream.seekg(static_cast<std::streamoff>(offset));
-    stream.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!stream) {
         throw InputError(path_, 0, 0, "cannot read");
     }
+    std::string bytes(static_cast<std::size_t>(size - offset), '\0');
+    stream.seekg(static_cast<std::streamoff>(offset));
+    stream.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    // A writer may have shortened the file since its size was taken: what is
+    // there now is read, and the next look sees the rest.
+    bytes.resize(static_cast<std::size_t>(stream.gcount()));
     return bytes;
 }
 
