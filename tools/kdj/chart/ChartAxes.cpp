@@ -11,7 +11,9 @@
 #include "tools/kdj/input/Timestamp.h"
 
 ValueAxis RoundAxis(double low, double high, int wanted) {
-    if (!(high > low)) {
+    // A span within the values' last digits is drawn as flat: round steps
+    // across it would be too small to move a tick.
+    if (!(high - low > std::max({std::fabs(low), std::fabs(high), 1e-300}) * 1e-12)) {
         const double spread = std::fabs(low) > 0.0 ? std::fabs(low) * 0.01 : 1.0;
         low -= spread;
         high += spread;

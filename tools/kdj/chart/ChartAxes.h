@@ -13,7 +13,8 @@ struct ValueAxis {
     int Decimals;  // for the labels
 };
 
-// An axis from `low` to `high` (widened when they are equal), with round ticks
+// An axis from `low` to `high` (widened when they are equal, or too close to
+// tell apart in round steps), with round ticks
 // 1, 2, 2.5 or 5 times a power of ten apart, about `wanted` of them.
 ValueAxis RoundAxis(double low, double high, int wanted);
 

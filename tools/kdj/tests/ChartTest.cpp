@@ -10,6 +10,7 @@
 #include <vector>
 #include <string>
 
+#include "tools/kdj/chart/ChartAxes.h"
 #include "tools/kdj/tests/KdjProgram.h"
 
 namespace {
@@ -205,6 +206,25 @@ TEST_F(KdjTest, ChartDrawsValuesThatAreNotFiniteAsGapsOutsideTheAxis) {
             EXPECT_LT(std::fabs(label), 1000.0) << params;
         }
         EXPECT_EQ(svg.Text("//svg:path[@id='line-D']/@d").find("nan"), std::string::npos) << params;
+    }
+}
+
+// Spans too narrow for round steps to move a tick: an axis that ends, with
+// labelled ticks inside it, instead of a loop that never does.
+TEST(RoundAxis, SpansOfTheLastDigitsAreDrawnAsFlat) {
+    const struct {
+        double Low, High;
+    } spans[] = {{1.0, std::nextafter(1.0, 2.0)},
+                 {-250.0, std::nextafter(-250.0, 0.0)},
+                 {1e300, std::nextafter(1e300, 2e300)},
+                 {0.0, 5e-324},
+                 {7.0, 7.0}};
+    for (const auto& span : spans) {
+        const ValueAxis axis = RoundAxis(span.Low, span.High, 8);
+        EXPECT_LE(axis.Low, span.Low) << span.Low;
+        EXPECT_GE(axis.High, span.High) << span.Low;
+        EXPECT_GE(axis.Ticks.size(), 2U) << span.Low;
+        EXPECT_LE(axis.Ticks.size(), 20U) << span.Low;
     }
 }
 
