@@ -24,11 +24,6 @@ const PluginLibrary& DesignFloorPlugin() {
     return plugin;
 }
 
-void RunFrom(const PluginLibrary& library, HostSession& session, std::int32_t from) {
-    session.Record().CurrentBar = from;
-    library.Execute(&session.Record());
-}
-
 void CountAllocations(benchmark::State& state, std::uint64_t allocations, double bars) {
     state.counters["allocs/bar"] = static_cast<double>(allocations) / bars / static_cast<double>(state.iterations());
 }

@@ -8,6 +8,7 @@
 
 #include "host_application/HostSession.h"
 #include "host_application/PluginLibrary.h"
+#include "test_support/Plugin.h"
 
 // The plug-ins beside the benchmark program, each loaded once the way a host
 // loads it: KDJ itself, the two floor formulas and the design floor.
@@ -15,9 +16,6 @@ const PluginLibrary& KdjPlugin();
 const PluginLibrary& FloorPlugin();
 const PluginLibrary& FloorLookupsPlugin();
 const PluginLibrary& DesignFloorPlugin();
-
-// Runs the library's Execute on the session's record from `from` on.
-void RunFrom(const PluginLibrary& library, HostSession& session, std::int32_t from);
 
 // Reports the cost of the `bars` bars each iteration calculated: "per bar"
 // (time) and "bars/s"; and "allocs/bar", the heap allocations of host and

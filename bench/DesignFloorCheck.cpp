@@ -8,7 +8,7 @@
 
 #include "bench/BenchSupport.h"
 #include "bench/PriceData.h"
-#include "bench/SameBits.h"
+#include "test_support/SameBits.h"
 
 namespace {
 

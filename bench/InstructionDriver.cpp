@@ -24,6 +24,7 @@
 #include "host_application/HostSession.h"
 #include "host_application/PluginLibrary.h"
 #include "test_support/ModuleBesideProgram.h"
+#include "test_support/Plugin.h"
 
 namespace {
 
@@ -44,12 +45,10 @@ std::optional<std::size_t> Count(const char* text) {
 int RunModule(const std::string& module, std::size_t bars, std::size_t ticks) {
     const PluginLibrary library(ModuleBesideProgram(module));
     HostSession session(RandomWalk(bars));
-    session.Record().CurrentBar = 0;
-    library.Execute(&session.Record());
+    RunFrom(library, session, 0);
     const auto last = static_cast<std::int32_t>(bars - 1);
     for (std::size_t tick = 0; tick < ticks; ++tick) {
-        session.Record().CurrentBar = last;
-        library.Execute(&session.Record());
+        RunFrom(library, session, last);
     }
     std::cout << session.Plot(last, "J").value_or(0.0) << "\n";
     return 0;

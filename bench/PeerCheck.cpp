@@ -7,7 +7,7 @@
 #include "bench/BenchSupport.h"
 #include "bench/PeerKdj.h"
 #include "bench/PriceData.h"
-#include "bench/SameBits.h"
+#include "test_support/SameBits.h"
 #include "test_support/Plugin.h"
 
 namespace {

@@ -15,10 +15,12 @@ const PluginLibrary& Plugin() {
     return plugin;
 }
 
-void RunFrom(HostSession& session, std::int32_t from) {
+void RunFrom(const PluginLibrary& library, HostSession& session, std::int32_t from) {
     session.Record().CurrentBar = from;
-    Plugin().Execute(&session.Record());
+    library.Execute(&session.Record());
 }
+
+void RunFrom(HostSession& session, std::int32_t from) { RunFrom(Plugin(), session, from); }
 
 std::unique_ptr<HostSession> Calculated(std::vector<PriceBar> bars, const std::vector<double>& params) {
     auto session = std::make_unique<HostSession>(std::move(bars));

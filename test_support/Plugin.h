@@ -9,7 +9,9 @@
 // The plug-in, loaded once per test program the way a host loads it.
 const PluginLibrary& Plugin();
 
-// Runs Execute on the session's record from `from` up to its last bar.
+// Runs the library's (by default the plug-in's) Execute on the session's
+// record from `from` up to its last bar.
+void RunFrom(const PluginLibrary& library, HostSession& session, std::int32_t from);
 void RunFrom(HostSession& session, std::int32_t from);
 
 // A fresh record with these bars and parameter records (none: the defaults),

@@ -1,16 +1,14 @@
 #pragma once
 
-#include <bit>
-#include <cmath>
-#include <cstdint>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-// Bit for bit, except that any NaN matches any NaN.
+#include "test_support/SameBits.h"
+
+// SameBits, with both values in the message when they differ.
 inline testing::AssertionResult SameDouble(double actual, double expected) {
-    if ((std::isnan(actual) && std::isnan(expected)) ||
-        std::bit_cast<std::uint64_t>(actual) == std::bit_cast<std::uint64_t>(expected)) {
+    if (SameBits(actual, expected)) {
         return testing::AssertionSuccess();
     }
     return testing::AssertionFailure() << testing::PrintToString(actual) << " is not "

@@ -29,9 +29,6 @@ const char* Layout(const host_std::GrowableArray<T>& array) {
     return CheckArrayStorage(&array, sizeof(T));
 }
 
-// The block operator new is asked for to hold `bytes` of storage.
-std::size_t BlockSize(std::size_t bytes) { return bytes < 4096 ? bytes : bytes + 39; }
-
 std::vector<double> ValuesOf(const Doubles& array) { return {array.begin(), array.end()}; }
 
 std::vector<std::vector<double>> ValuesOf(const Columns& table) {

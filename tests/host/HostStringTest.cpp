@@ -84,7 +84,7 @@ TEST_P(StringLength, HoldsItsTextInPlaceOrOnTheHeap) {
         return;
     }
     EXPECT_EQ(allocations, 1u);
-    EXPECT_EQ(taken.Size, block < 4096 ? block : block + 39);
+    EXPECT_EQ(taken.Size, BlockSize(block));
     EXPECT_EQ(returned.Block, taken.Block);
     EXPECT_EQ(returned.Size, taken.Size);
     if (block < 4096) {

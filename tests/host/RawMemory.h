@@ -24,6 +24,9 @@ void Poke(void* base, std::ptrdiff_t offset, T value) {
     std::memcpy(static_cast<unsigned char*>(base) + offset, &value, sizeof value);
 }
 
+// The block operator new is asked for to hold `bytes` of a container's storage.
+inline std::size_t BlockSize(std::size_t bytes) { return bytes < 4096 ? bytes : bytes + 39; }
+
 inline std::uintptr_t AddressOf(const void* pointer) { return reinterpret_cast<std::uintptr_t>(pointer); }
 
 // A copy of some bytes, put back when it goes: a planted fault is undone
