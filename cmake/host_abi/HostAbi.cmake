@@ -4,7 +4,6 @@
 # would give, and Wine to run the programs.
 
 # Import libraries from the project's lists of what it uses of each DLL.
-set(KDJ_HOST_ABI_IMPORTS)
 foreach(dll vcruntime140 ucrtbase msvcp140 kernel32)
   set(def ${PROJECT_SOURCE_DIR}/host_abi_runtime/imports/${dll}.def)
   set(lib ${CMAKE_BINARY_DIR}/imports/${dll}.lib)
