@@ -66,11 +66,11 @@ FileText::FileText(const std::string& path) {
     if (mapped_ == nullptr) {
         owned_ = Utf8Text(ReadBytes(path), path);
         text_ = owned_;
-    } else if (raw.starts_with("\xFF\xFE") || raw.starts_with("\xFE\xFF")) {
+    } else if (StartsUtf16(raw)) {
         owned_ = Utf8Text(std::string(raw), path);
         text_ = owned_;
     } else {
-        text_ = raw.starts_with("\xEF\xBB\xBF") ? raw.substr(3) : raw;
+        text_ = raw.substr(Utf8MarkLength(raw));
     }
 }
 

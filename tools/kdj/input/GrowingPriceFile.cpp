@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "tools/kdj/input/PriceFile.h"
+#include "tools/kdj/input/TextEncoding.h"
 
 GrowingPriceFile::GrowingPriceFile(std::string path, ReadOptions options)
     : path_(std::move(path)), options_(std::move(options)) {}
@@ -54,10 +55,10 @@ std::vector<TimedRow> GrowingPriceFile::Look() {
     text.resize(end == std::string::npos ? 0 : end + 1);
     std::size_t mark = 0;  // a byte-order mark before the first line
     if (!layout_) {
-        if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
+        if (StartsUtf16(text)) {
             throw InputError(path_, 0, 0, "--follow reads UTF-8 files, and this one is UTF-16");
         }
-        mark = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+        mark = Utf8MarkLength(text);
         text.erase(0, mark);
         if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
             return {};

@@ -55,13 +55,14 @@ std::string FromUtf16(std::string_view bytes, bool bigEndian, const std::string&
 
 }  // namespace
 
+bool StartsUtf16(std::string_view bytes) { return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"); }
+
+std::size_t Utf8MarkLength(std::string_view bytes) { return bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0; }
+
 std::string Utf8Text(std::string bytes, const std::string& name) {
     const std::string_view view(bytes);
-    if (view.substr(0, 3) == "\xEF\xBB\xBF") {
-        return bytes.erase(0, 3);
-    }
-    if (view.substr(0, 2) == "\xFF\xFE" || view.substr(0, 2) == "\xFE\xFF") {
+    if (StartsUtf16(view)) {
         return FromUtf16(view.substr(2), view[0] == '\xFE', name);
     }
-    return bytes;
+    return bytes.erase(0, Utf8MarkLength(view));
 }
