@@ -273,12 +273,22 @@ std::int64_t FloorDiv(std::int64_t value, std::int64_t divisor) {
     return (value % divisor != 0 && (value < 0) != (divisor < 0)) ? quotient - 1 : quotient;
 }
 
-}  // namespace
-
-std::optional<DayMonthOrder> ForcedOrder(std::string_view text) {
+// The day and month of a date whose order must be told: two numbers, then
+// the year, separated by anything but dots.
+std::optional<LeadingPair> DayMonthPair(std::string_view text) {
     Cursor cursor{text};
     const std::optional<LeadingPair> pair = YearLastPair(cursor);
     if (!pair || pair->Separator == '.' || !ReadYear(cursor)) {
+        return std::nullopt;
+    }
+    return pair;
+}
+
+}  // namespace
+
+std::optional<DayMonthOrder> ForcedOrder(std::string_view text) {
+    const std::optional<LeadingPair> pair = DayMonthPair(text);
+    if (!pair) {
         return std::nullopt;
     }
     if (pair->First > 12 && pair->Second <= 12) {
@@ -290,17 +300,11 @@ std::optional<DayMonthOrder> ForcedOrder(std::string_view text) {
     return std::nullopt;
 }
 
-bool HasDayMonthForm(std::string_view text) {
-    Cursor cursor{text};
-    const std::optional<LeadingPair> pair = YearLastPair(cursor);
-    return pair && pair->Separator != '.' && ReadYear(cursor);
-}
+bool HasDayMonthForm(std::string_view text) { return DayMonthPair(text).has_value(); }
 
 bool DayMonthOrderMatters(std::string_view text) {
-    Cursor cursor{text};
-    const std::optional<LeadingPair> pair = YearLastPair(cursor);
-    return pair && pair->Separator != '.' && ReadYear(cursor) && pair->First <= 12 && pair->Second <= 12 &&
-           pair->First != pair->Second;
+    const std::optional<LeadingPair> pair = DayMonthPair(text);
+    return pair && pair->First <= 12 && pair->Second <= 12 && pair->First != pair->Second;
 }
 
 std::optional<std::int64_t> ParseTimestamp(std::string_view text, DayMonthOrder order) {
