@@ -1,6 +1,7 @@
 #include "tools/kdj/calculation/RunWarnings.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -14,6 +15,8 @@ namespace {
 // The median bar range below which the tolerance of 1e-7 is more than a
 // hundredth of a typical range.
 constexpr double SmallRange = 100.0 * kdj::NumericEpsilon;
+
+constexpr std::array<const char*, 3> LengthNames{"N", "M1", "M2"};
 
 bool IsWholeFromOne(double length) { return length >= 1.0 && std::floor(length) == length; }
 
@@ -39,12 +42,11 @@ std::string LengthWarning(const char* name, double length) {
 }
 
 std::string LongerThanHistory(const PriceFile& prices, const std::array<double, 3>& lengths) {
-    constexpr std::array<const char*, 3> Names{"N", "M1", "M2"};
     const auto bars = static_cast<double>(prices.Rows.size());
     std::vector<std::string> longer;
     for (std::size_t i = 0; i < lengths.size(); ++i) {
         if (lengths[i] > bars) {
-            longer.push_back(fmt::format("{} {}", Names[i], ShortestText(lengths[i])));
+            longer.push_back(fmt::format("{} {}", LengthNames[i], ShortestText(lengths[i])));
         }
     }
     if (longer.empty()) {
@@ -108,10 +110,9 @@ std::string RoughDuration(double seconds) {
 std::vector<std::string> RunWarnings(const PriceFile& prices, const RunSettings& settings) {
     std::vector<std::string> warnings;
     const std::array<double, 3> lengths = LengthsOf(settings);
-    constexpr std::array<const char*, 3> Names{"N", "M1", "M2"};
     for (std::size_t i = 0; i < lengths.size(); ++i) {
         if (!IsWholeFromOne(lengths[i])) {
-            warnings.push_back(LengthWarning(Names[i], lengths[i]));
+            warnings.push_back(LengthWarning(LengthNames[i], lengths[i]));
         }
     }
     // The defaults on a short file are the plug-in's own choice, not the user's.

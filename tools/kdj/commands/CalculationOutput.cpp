@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "tools/kdj/calculation/RunWarnings.h"
 #include "tools/kdj/chart/Chart.h"
 #include "tools/kdj/chart/ChartFile.h"
 #include "tools/kdj/commands/UsageError.h"
@@ -58,11 +59,13 @@ void RefuseOverwritingInputs(const CalculationRequest& request) {
     }
 }
 
-void CheckFirstBar(const PriceFile& prices, const RunSettings& settings) {
+void CheckPrices(const PriceFile& prices, const RunSettings& settings) {
+    PrintNotes(prices.Notes);
     if (static_cast<std::size_t>(settings.From) >= prices.Rows.size()) {
         throw std::runtime_error(
             fmt::format("--from {}: {} has bars 0 to {}", settings.From, prices.Name, prices.Rows.size() - 1));
     }
+    PrintNotes(RunWarnings(prices, settings));
 }
 
 void WriteChart(const CalculationRequest& request, const PriceFile& prices, const OutputsOf& outputs) {

@@ -12,8 +12,9 @@ void PrintNotes(const std::vector<std::string>& notes);
 // UsageError.
 void RefuseOverwritingInputs(const CalculationRequest& request);
 
-// Refuses a first bar that the file does not have.
-void CheckFirstBar(const PriceFile& prices, const RunSettings& settings);
+// Before a calculation: prints the price file's notes, refuses a first bar
+// that the file does not have, then prints the run's warnings.
+void CheckPrices(const PriceFile& prices, const RunSettings& settings);
 
 // Draws the chart of a calculation, when asked for.
 void WriteChart(const CalculationRequest& request, const PriceFile& prices, const OutputsOf& outputs);

@@ -4,7 +4,6 @@
 
 #include <fmt/format.h>
 
-#include "tools/kdj/calculation/RunWarnings.h"
 #include "tools/kdj/commands/CalculationOutput.h"
 #include "tools/kdj/commands/Commands.h"
 #include "tools/kdj/commands/Interrupt.h"
@@ -61,9 +60,7 @@ int FollowCommand(const CalculationRequest& request) {
         CheckTimeGoesOn(first[i - 1].Time, first[i], false, request.Prices);
     }
     PriceFile prices = History(request.Prices, first, *file.Layout());
-    PrintNotes(prices.Notes);
-    CheckFirstBar(prices, request.Settings);
-    PrintNotes(RunWarnings(prices, request.Settings));
+    CheckPrices(prices, request.Settings);
 
     // The bars in the file are on the chart when the indicator is put on it;
     // its last bar is still forming.

@@ -3,7 +3,6 @@
 
 #include <fmt/format.h>
 
-#include "tools/kdj/calculation/RunWarnings.h"
 #include "tools/kdj/commands/CalculationOutput.h"
 #include "tools/kdj/commands/Commands.h"
 #include "tools/kdj/output/OutputFile.h"
@@ -23,9 +22,7 @@ std::string Microseconds(std::int64_t nanoseconds) {
 int LiveCommand(const CalculationRequest& request) {
     RefuseOverwritingInputs(request);
     const PriceFile prices = ReadPriceFile(request.Prices, request.Reading);
-    PrintNotes(prices.Notes);
-    CheckFirstBar(prices, request.Settings);
-    PrintNotes(RunWarnings(prices, request.Settings));
+    CheckPrices(prices, request.Settings);
     std::vector<std::vector<double>> ticks;
     if (!request.Ticks.empty()) {
         const TickFile tickFile = ReadTickFile(request.Ticks, request.Reading);

@@ -1,6 +1,5 @@
 #include "tools/kdj/commands/Commands.h"
 
-#include "tools/kdj/calculation/RunWarnings.h"
 #include "tools/kdj/commands/CalculationOutput.h"
 #include "tools/kdj/calculation/IndicatorRun.h"
 #include "tools/kdj/input/PriceFile.h"
@@ -8,9 +7,7 @@
 int RunCommand(const CalculationRequest& request) {
     RefuseOverwritingInputs(request);
     const PriceFile prices = ReadPriceFile(request.Prices, request.Reading);
-    PrintNotes(prices.Notes);
-    CheckFirstBar(prices, request.Settings);
-    PrintNotes(RunWarnings(prices, request.Settings));
+    CheckPrices(prices, request.Settings);
     const PluginLibrary plugin(request.Plugin);
     const std::unique_ptr<HostSession> session = RunIndicator(plugin, prices, request.Settings);
     WriteCalculation(request, prices, PublishedBy(*session));

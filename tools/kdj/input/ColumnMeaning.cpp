@@ -72,12 +72,13 @@ std::optional<ColumnMeaning> MeaningOfHeader(std::string_view name) {
         return ColumnMeaning::Close;
     }
     constexpr std::string_view Suffix = " price";
-    if (text.size() > Suffix.size() && text.ends_with(Suffix)) {
+    const bool suffixed = text.size() > Suffix.size() && text.ends_with(Suffix);
+    if (suffixed) {
         text.resize(text.size() - Suffix.size());
     }
     const std::optional<ColumnMeaning> meaning = Lookup(HeaderNames, text);
     // A price suffix belongs to prices only: "date price" names nothing.
-    if (meaning && text.size() != Normalised(name).size() &&
+    if (meaning && suffixed &&
         (meaning == ColumnMeaning::Date || meaning == ColumnMeaning::TimeOfDay ||
          meaning == ColumnMeaning::Timestamp || meaning == ColumnMeaning::Volume)) {
         return std::nullopt;
