@@ -2,16 +2,27 @@
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
 
 #include <fmt/format.h>
 
 #include "tools/kdj/input/Timestamp.h"
 #include "tools/kdj/support/Parallel.h"
 
+namespace {
+
+void AppendShortest(std::string& text, double value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    text.append(buffer, result.ptr);
+}
+
+}  // namespace
+
 std::string ShortestText(double value) {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
+    std::string text;
+    AppendShortest(text, value);
+    return text;
 }
 
 void AppendTableNumber(std::string& text, double value, std::optional<int> digits) {
@@ -20,13 +31,14 @@ void AppendTableNumber(std::string& text, double value, std::optional<int> digit
     } else if (std::isinf(value)) {
         text += value > 0 ? "Inf" : "-Inf";
     } else if (!digits) {
-        char buffer[32];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-        text.append(buffer, result.ptr);
+        AppendShortest(text, value);
     } else {
-        const std::string rounded = fmt::format("{:.{}f}", value, *digits);
-        const bool negativeZero = rounded.front() == '-' && rounded.find_first_not_of("0.", 1) == std::string::npos;
-        text.append(rounded, negativeZero ? 1 : 0);
+        const std::size_t start = text.size();
+        fmt::format_to(std::back_inserter(text), "{:.{}f}", value, *digits);
+        // A value that rounds to zero is written without its sign.
+        if (text[start] == '-' && text.find_first_not_of("0.", start + 1) == std::string::npos) {
+            text.erase(start, 1);
+        }
     }
 }
 
