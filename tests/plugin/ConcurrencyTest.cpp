@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <thread>
 #include <vector>
 
@@ -15,7 +16,6 @@ namespace {
 
 constexpr int Records = 8;
 constexpr std::int32_t Bars = 300;
-constexpr const char* Outputs[] = {"K", "D", "J", "Ref1", "Ref2"};
 
 // Record r's own prices and lengths, so that no two threads compute alike.
 std::vector<PriceBar> PricesOf(int r) {
@@ -42,8 +42,9 @@ std::vector<std::uint64_t> LiveRun(int r) {
     }
     std::vector<std::uint64_t> bits;
     for (std::int32_t bar = 0; bar < Bars; ++bar) {
-        for (const char* name : Outputs) {
-            bits.push_back(std::bit_cast<std::uint64_t>(session.Plot(bar, name).value_or(-1.0)));
+        const BarPlots plots = PlotsAt(session, bar);
+        for (const double value : {plots.K, plots.D, plots.J, plots.Ref1, plots.Ref2}) {
+            bits.push_back(std::bit_cast<std::uint64_t>(value));
         }
     }
     return bits;
