@@ -36,25 +36,11 @@ constexpr std::uintptr_t BigStorageExtra = sizeof(void*) + BigStorageAlignment -
 // of 64-bit counts is higher than this.
 constexpr std::size_t MaxHeight = 128;
 
-const unsigned char* At(const void* base, std::size_t offset) {
-    return static_cast<const unsigned char*>(base) + offset;
-}
-
-const void* PointerAt(const void* base, std::size_t offset) {
-    const void* value = nullptr;
-    std::memcpy(&value, At(base, offset), sizeof value);
-    return value;
-}
-
-std::uint64_t WordAt(const void* base, std::size_t offset) {
-    std::uint64_t value = 0;
-    std::memcpy(&value, At(base, offset), sizeof value);
-    return value;
-}
-
-char CharAt(const void* base, std::size_t offset) {
-    char value = 0;
-    std::memcpy(&value, At(base, offset), sizeof value);
+// The T at `offset` bytes from `base`, wherever it stands.
+template <class T>
+T ReadAt(const void* base, std::size_t offset) {
+    T value{};
+    std::memcpy(&value, static_cast<const unsigned char*>(base) + offset, sizeof value);
     return value;
 }
 
@@ -70,7 +56,8 @@ const char* CheckStorageBlock(const void* storage, std::uintptr_t bytes) {
         return "storage of 4096 bytes or more is not aligned to 32";
     }
     const std::uintptr_t start = Address(storage);
-    const std::uintptr_t block = Address(PointerAt(At(storage, 0) - sizeof(void*), 0));
+    const void* const kept = static_cast<const unsigned char*>(storage) - sizeof(void*);
+    const std::uintptr_t block = Address(ReadAt<const void*>(kept, 0));
     if (block > start || start - block < sizeof(void*) || start - block > BigStorageExtra) {
         return "the block address before big storage is not 8 to 39 bytes before it";
     }
@@ -89,14 +76,14 @@ struct Step {
 // `pathBlacks` is the black count of every path to the head so far, 0 before
 // the first.
 const char* CheckNode(const void* node, const void* head, std::size_t blacks, std::size_t& pathBlacks) {
-    if (CharAt(node, NodeIsNil) != 0) {
+    if (ReadAt<char>(node, NodeIsNil) != 0) {
         return "a node other than the head is marked nil";
     }
-    const char colour = CharAt(node, NodeColour);
+    const char colour = ReadAt<char>(node, NodeColour);
     if (colour != Red && colour != Black) {
         return "a node's colour is neither red (0) nor black (1)";
     }
-    const void* const children[] = {PointerAt(node, NodeLeft), PointerAt(node, NodeRight)};
+    const void* const children[] = {ReadAt<const void*>(node, NodeLeft), ReadAt<const void*>(node, NodeRight)};
     for (const void* const child : children) {
         if (child == nullptr) {
             return "a node's child link is null";
@@ -104,10 +91,10 @@ const char* CheckNode(const void* node, const void* head, std::size_t blacks, st
         if (child == head) {
             continue;
         }
-        if (PointerAt(child, NodeParent) != node) {
+        if (ReadAt<const void*>(child, NodeParent) != node) {
             return "a child's parent link does not point back at its parent";
         }
-        if (colour == Red && CharAt(child, NodeColour) == Red) {
+        if (colour == Red && ReadAt<char>(child, NodeColour) == Red) {
             return "a red node has a red child";
         }
     }
@@ -127,20 +114,20 @@ const char* CheckNode(const void* node, const void* head, std::size_t blacks, st
 }  // namespace
 
 const char* CheckMapTree(const void* map) {
-    const void* const head = PointerAt(map, MapHead);
-    const std::uint64_t count = WordAt(map, MapCount);
+    const void* const head = ReadAt<const void*>(map, MapHead);
+    const std::uint64_t count = ReadAt<std::uint64_t>(map, MapCount);
     if (head == nullptr) {
         return "the map has no head node";
     }
-    if (CharAt(head, NodeIsNil) != 1) {
+    if (ReadAt<char>(head, NodeIsNil) != 1) {
         return "the head is not marked nil";
     }
-    if (CharAt(head, NodeColour) != Black) {
+    if (ReadAt<char>(head, NodeColour) != Black) {
         return "the head is not black";
     }
-    const void* const root = PointerAt(head, NodeParent);
-    const void* const smallest = PointerAt(head, NodeLeft);
-    const void* const largest = PointerAt(head, NodeRight);
+    const void* const root = ReadAt<const void*>(head, NodeParent);
+    const void* const smallest = ReadAt<const void*>(head, NodeLeft);
+    const void* const largest = ReadAt<const void*>(head, NodeRight);
     if (root == nullptr || smallest == nullptr || largest == nullptr) {
         return "a link of the head is null";
     }
@@ -156,10 +143,10 @@ const char* CheckMapTree(const void* map) {
     if (count == 0) {
         return "the map counts no elements but has a root";
     }
-    if (PointerAt(root, NodeParent) != head) {
+    if (ReadAt<const void*>(root, NodeParent) != head) {
         return "the root's parent is not the head";
     }
-    if (CharAt(root, NodeColour) != Black) {
+    if (ReadAt<char>(root, NodeColour) != Black) {
         return "the root is not black";
     }
 
@@ -179,13 +166,13 @@ const char* CheckMapTree(const void* map) {
             if (depth == MaxHeight) {
                 return "the tree is higher than a red-black tree can be";
             }
-            const std::size_t blacks = blacksAbove + (CharAt(node, NodeColour) == Black ? 1 : 0);
+            const std::size_t blacks = blacksAbove + (ReadAt<char>(node, NodeColour) == Black ? 1 : 0);
             if (const char* broken = CheckNode(node, head, blacks, pathBlacks)) {
                 return broken;
             }
             path[depth++] = Step{node, blacks};
             blacksAbove = blacks;
-            node = PointerAt(node, NodeLeft);
+            node = ReadAt<const void*>(node, NodeLeft);
         }
         if (depth == 0) {
             break;
@@ -194,7 +181,7 @@ const char* CheckMapTree(const void* map) {
         if (++visited > count) {
             return "the tree holds more nodes than the map counts";
         }
-        const std::uint64_t key = WordAt(step.Node, NodeKey);
+        const std::uint64_t key = ReadAt<std::uint64_t>(step.Node, NodeKey);
         if (first == nullptr) {
             first = step.Node;
         } else if (!(previousKey < key)) {
@@ -202,7 +189,7 @@ const char* CheckMapTree(const void* map) {
         }
         previousKey = key;
         last = step.Node;
-        node = PointerAt(step.Node, NodeRight);
+        node = ReadAt<const void*>(step.Node, NodeRight);
         blacksAbove = step.Blacks;
     }
     if (visited != count) {
@@ -221,10 +208,10 @@ const char* CheckArrayStorage(const void* array, std::size_t elementSize) {
     if (elementSize == 0) {
         return "elements of no bytes";
     }
-    const void* const first = PointerAt(array, ArrayFirst);
+    const void* const first = ReadAt<const void*>(array, ArrayFirst);
     const std::uintptr_t begin = Address(first);
-    const std::uintptr_t last = Address(PointerAt(array, ArrayLast));
-    const std::uintptr_t end = Address(PointerAt(array, ArrayEnd));
+    const std::uintptr_t last = Address(ReadAt<const void*>(array, ArrayLast));
+    const std::uintptr_t end = Address(ReadAt<const void*>(array, ArrayEnd));
     if (first == nullptr) {
         return last == 0 && end == 0 ? nullptr : "an array without storage has a last or end pointer";
     }
@@ -244,8 +231,8 @@ const char* CheckArrayStorage(const void* array, std::size_t elementSize) {
 }
 
 const char* CheckStringLayout(const void* string) {
-    const std::uint64_t size = WordAt(string, StringSize);
-    const std::uint64_t capacity = WordAt(string, StringCapacity);
+    const std::uint64_t size = ReadAt<std::uint64_t>(string, StringSize);
+    const std::uint64_t capacity = ReadAt<std::uint64_t>(string, StringCapacity);
     if (capacity < InPlaceCapacity) {
         return "the string's capacity is below 15";
     }
@@ -253,14 +240,14 @@ const char* CheckStringLayout(const void* string) {
         return "the string's size exceeds its capacity";
     }
     if (capacity == InPlaceCapacity) {
-        return CharAt(string, static_cast<std::size_t>(size)) == '\0' ? nullptr
+        return ReadAt<char>(string, static_cast<std::size_t>(size)) == '\0' ? nullptr
                                                                       : "the string in place lacks its NUL at the size";
     }
-    const void* const text = PointerAt(string, 0);
+    const void* const text = ReadAt<const void*>(string, 0);
     if (text == nullptr) {
         return "the string on the heap has a null pointer";
     }
-    if (CharAt(text, static_cast<std::size_t>(size)) != '\0') {
+    if (ReadAt<char>(text, static_cast<std::size_t>(size)) != '\0') {
         return "the string on the heap lacks its NUL at the size";
     }
     return CheckStorageBlock(text, static_cast<std::uintptr_t>(capacity) + 1);
