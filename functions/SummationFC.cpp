@@ -37,7 +37,12 @@ double SummationFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, d
     if (NumericLess(bar, length)) {
         SeriesPut(sum, FullSum(series, RoundCount(length - 1.0)));
     } else {
-        const double previous = SeriesAt(sum, 1);
+        // Bar 0 has no previous bar: its sum is that of a fresh series, +0.0,
+        // whatever an earlier calculation of bar 0 or a rewind left in the
+        // slot, so that calculating bar 0 again gives what its first
+        // calculation gave. The read still counts its reach before bar 0.
+        const double stored = SeriesAt(sum, 1);
+        const double previous = context.Record->CurrentBar == 0 ? 0.0 : stored;
         const double current = SeriesAt(series, 0);
         const double oldest = SeriesAt(series, RoundCount(length));
         SeriesPut(sum, (current + previous) - oldest);

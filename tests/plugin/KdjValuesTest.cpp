@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -187,6 +188,56 @@ TEST(KdjValuesTest, SameBarAgainPublishesWhatAFirstCalculationPublishes) {
         EXPECT_TRUE(SameDouble(live.K, batch.K)) << bar;
         EXPECT_TRUE(SameDouble(live.D, batch.D)) << bar;
         EXPECT_TRUE(SameDouble(live.J, batch.J)) << bar;
+    }
+}
+
+// Bar 0 calculated again, after a tick (the same bar) or after a rewind of
+// the whole history, publishes and keeps what a first calculation with its
+// prices gives. Lengths at or below the tolerance take the update at bar 0,
+// where the previous sum is that of a fresh series whatever the slot holds. A
+// non-finite price at bar 0 leaves a non-finite sum behind, which finite
+// prices would not ((x + 0) - x is 0 with a zero-length window).
+TEST(KdjValuesTest, BarZeroAgainPublishesWhatAFirstCalculationPublishes) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const std::vector<double> lengths[] = {
+        {14, -3, 3}, {14, 3, -3}, {14, nan, 3}, {14, 3, nan}, {14, -inf, 3}, {14, 3, -inf},
+        {14, 0, 3},  {14, 3, 0},  {14, 1e-9, 3}, {14, 3, 1e-9}, {nan, nan, nan}, {-3, -3, -3}, {14, 3, 3}};
+    const PriceBar nonFinite[] = {{inf, 9, 10}, {12, 9, nan}, {12, -inf, 10}};
+    for (const std::vector<double>& params : lengths) {
+        for (const PriceBar& first : nonFinite) {
+            for (const bool rewind : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "N, M1, M2 " << params[0] << ", " << params[1] << ", "
+                                                << params[2] << "; bar 0 " << first.High << ", " << first.Low
+                                                << ", " << first.Close << (rewind ? "; rewound" : "; a tick"));
+                std::vector<PriceBar> bars = rewind ? SixBars : std::vector<PriceBar>{SixBars[0]};
+                HostSession session(bars);
+                session.SetParams(params);
+                session.SetBar(0, first);
+                RunFrom(session, 0);
+                session.SetBar(0, bars[0]);
+                session.ClearPlots();
+                RunFrom(session, 0);
+
+                const auto fresh = Calculated(bars, params);
+                for (std::int32_t bar = 0; bar < static_cast<std::int32_t>(bars.size()); ++bar) {
+                    const BarPlots again = PlotsAt(session, bar);
+                    const BarPlots expected = PlotsAt(*fresh, bar);
+                    EXPECT_TRUE(SameDouble(again.K, expected.K)) << "K at bar " << bar;
+                    EXPECT_TRUE(SameDouble(again.D, expected.D)) << "D at bar " << bar;
+                    EXPECT_TRUE(SameDouble(again.J, expected.J)) << "J at bar " << bar;
+                }
+                const CQZBaseData& kept = session.Record();
+                ASSERT_EQ(kept.SeriesTable.size(), fresh->Record().SeriesTable.size());
+                for (std::size_t series = 0; series < kept.SeriesTable.size(); ++series) {
+                    SCOPED_TRACE(testing::Message() << "series " << series);
+                    ExpectSameSeries(std::vector<double>(kept.SeriesTable[series].begin(), kept.SeriesTable[series].end()),
+                                     std::vector<double>(fresh->Record().SeriesTable[series].begin(),
+                                                         fresh->Record().SeriesTable[series].end()));
+                }
+                EXPECT_EQ(kept.LookbackDepth, fresh->Record().LookbackDepth);
+            }
+        }
     }
 }
 

@@ -88,7 +88,9 @@ TEST_F(KdjTest, FromStartsTheFirstCalculationAtThatBarAndLeavesEarlierBarsEmpty)
 
 TEST_F(KdjTest, LiveEndsEveryBarWithTheValuesOfARunBitForBit) {
     for (const std::vector<std::string>& options : std::vector<std::vector<std::string>>{
-             {}, {"--params", "9,2,4"}, {"--from", "0"}, {"--from", "40"}, {"--params", "5,1,1", "--from", "599"}}) {
+             {}, {"--params", "9,2,4"}, {"--from", "0"}, {"--from", "40"}, {"--params", "5,1,1", "--from", "599"},
+             // Lengths within the tolerance take the update at bar 0, which every tick calculates again.
+             {"--params", "14,-3,3"}, {"--params", "14,3,0"}}) {
         std::vector<std::string> run{"run", KDJ_SAMPLE};
         std::vector<std::string> live{"live", KDJ_SAMPLE};
         run.insert(run.end(), options.begin(), options.end());
