@@ -15,7 +15,7 @@ struct KdjParameters {
 inline constexpr KdjParameters DefaultParameters{14.0, 3.0, 3.0};
 
 // How many whole parameter records the host's array holds, counted from its
-// two addresses; an end before the start holds none.
+// two addresses; an end before the start, or no start at all, holds none.
 std::size_t CountParameterRecords(const CQZBaseData& record);
 
 // N, M1 and M2 from the values of parameter records 0, 1 and 2 as they stand,

@@ -28,9 +28,17 @@ using namespace kdj;
 
 namespace {
 
-// The most bars a record ever holds here: enough for every path of the
-// functions, few enough that windows longer than the history stay cheap.
-constexpr std::int32_t MostBars = 160;
+// Most records hold up to 160 bars: enough for every path of the functions,
+// few enough that windows longer than the history stay cheap. Now and then one
+// holds a long history, whose series storage passes 4096 bytes (512 slots) and
+// so takes the host library's rule for big blocks, when it is made and as it
+// grows.
+constexpr std::int32_t ShortHistory = 160;
+constexpr std::int32_t MostBars = 768;
+
+std::size_t HistoryLength(std::uint8_t choice) {
+    return choice < 240 ? choice % (ShortHistory + 1) : 480 + std::size_t{choice - 240u} * 18;
+}
 
 class Input {
 public:
@@ -106,7 +114,7 @@ std::vector<std::uint8_t> HostBytes(const CQZBaseData& record) {
     Append(copy, &record.BarCount, &record.LookbackFlag);
     Append(copy, &record.ParamsFirst, &record.SeriesIndex);
     Append(copy, &record.HostTail, &record.HostTail + 1);
-    if (record.ParamsFirst < record.ParamsEnd) {
+    if (record.ParamsFirst != nullptr && record.ParamsFirst < record.ParamsEnd) {
         Append(copy, record.ParamsFirst, record.ParamsEnd);
     }
     return copy;
@@ -128,7 +136,7 @@ public:
         record.LookbackFlag = static_cast<std::int8_t>(input_.Byte());
         record.LookbackDepth = static_cast<std::int32_t>(input_.Bits(1)) - 8;
 
-        std::vector<PriceBar> bars(input_.Byte() % (MostBars + 1));
+        std::vector<PriceBar> bars(HistoryLength(input_.Byte()));
         for (std::size_t i = 0; i < bars.size(); ++i) {
             bars[i] = NextBar(i);
         }
@@ -155,7 +163,7 @@ private:
     }
 
     // None to four parameter records; now and then Params (end) before
-    // Params (first).
+    // Params (first), or no Params (first) at all before a valid end.
     void SetParams() {
         const std::uint8_t choice = input_.Byte();
         std::vector<double> values(choice % 5);
@@ -171,6 +179,8 @@ private:
         if (choice >= 250 && !values.empty()) {
             record.ParamsEnd = record.ParamsFirst;
             ++record.ParamsFirst;
+        } else if (choice >= 245 && !values.empty()) {
+            record.ParamsFirst = nullptr;
         }
     }
 
@@ -220,7 +230,7 @@ private:
             bars.resize(held - std::min<std::size_t>(held, change % 24));
             session_.SetBars(std::move(bars));
         } else {
-            record.BarCount = static_cast<std::int32_t>(change % (MostBars + 1)) - 8;
+            record.BarCount = static_cast<std::int32_t>(change % (ShortHistory + 1)) - 8;
         }
     }
 
@@ -249,7 +259,8 @@ private:
         const std::uint8_t change = checkouts_ > 4 * MostBars ? 0 : input_.Byte();
         if (change >= 200 && change < 215) {
             ChangeBars();
-        } else if (change >= 215 && change < 230 && record.ParamsFirst < record.ParamsEnd) {
+        } else if (change >= 215 && change < 230 && record.ParamsFirst != nullptr &&
+                   record.ParamsFirst < record.ParamsEnd) {
             const auto held = static_cast<std::size_t>(record.ParamsEnd - record.ParamsFirst);
             record.ParamsFirst[input_.Byte() % held].Value = input_.Number();
         } else if (change >= 230 && change < 240) {

@@ -34,6 +34,11 @@ def walk(count):
     return [count] + [1] * count
 
 
+def long_walk(choice):
+    """A long history (a length byte of 240 or more) of the fuzzer's walk."""
+    return [choice] + [1] * (480 + (choice - 240) * 18)
+
+
 def bars(prices):
     """Bars of given prices, each a number (a tag or a list of bytes)."""
     out = [len(prices)]
@@ -80,6 +85,10 @@ SEEDS = {
                                            [call(FROM_ZERO), call(REWIND, 5, changes=2,
                                                                   change_bytes=(2, whole(4), E6))]),
     'parameters-end-before-first': story(walk(20), [251, whole(6)], 1, [call(FROM_ZERO)]),
+    'parameters-first-null': story(walk(20), [247, whole(6), whole(2)], 1, [call(FROM_ZERO)]),
+    # Series storage past 4096 bytes from creation on, then grown by appended bars.
+    'long-history': story(long_walk(244), params(), 1,
+                          [call(FROM_ZERO), call(NEXT, changes=4, change_bytes=(23,)), call(REWIND, 200)]),
     # Checkouts that append bars, change a parameter, shut the gate and write CurrentBar.
     'checkout-changes': story(walk(20), params(whole(4), whole(3), whole(2)), 1, [call(FROM_ZERO)],
                               [0, 200 + 0, 10, 0, 215, 0, E9, 0, 230, 0, 0, 230, 1, 240, 5, 0, 0, 0, 0]),

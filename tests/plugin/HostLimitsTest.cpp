@@ -37,6 +37,14 @@ TEST(HostLimitsTest, ParameterEndBeforeItsStartCountsAsNone) {
     ExpectSamePlots(reversed, *Calculated(SixBars));
 }
 
+TEST(HostLimitsTest, NullParameterStartCountsAsNone) {
+    HostSession session(SixBars);
+    session.SetParams({9, 2, 4});
+    session.Record().ParamsFirst = nullptr;
+    RunFrom(session, 0);
+    ExpectSamePlots(session, *Calculated(SixBars));
+}
+
 TEST(HostLimitsTest, ParameterArrayShorterThanOneRecordCountsAsNone) {
     HostSession session(SixBars);
     session.SetParams({9, 2, 4});
