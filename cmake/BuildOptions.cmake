@@ -12,6 +12,13 @@ if(CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
   # frees.
   target_compile_options(kdj_build_options INTERFACE /clang:-ffp-contract=off /fp:precise /EHs /EHc- /Zc:sizedDealloc
                                                      /W4 -Wpedantic ${warnings} $<$<BOOL:${KDJ_WARNINGS_AS_ERRORS}>:/WX>)
+  # Reproducible modules: no time stamps (the image's is a hash of its
+  # contents), and no path of the build machine, neither from a file name in
+  # the code nor from a debug build's PDB.
+  target_compile_options(kdj_build_options INTERFACE /Brepro
+                                                     /clang:-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
+                                                     /clang:-ffile-prefix-map=${PROJECT_BINARY_DIR}=build)
+  target_link_options(kdj_build_options INTERFACE /Brepro /pdbaltpath:%_PDB%)
 elseif(CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$")
   target_compile_options(kdj_build_options INTERFACE -ffp-contract=off -fno-fast-math -Wall -Wextra -Wpedantic
                                                      ${warnings} $<$<BOOL:${KDJ_WARNINGS_AS_ERRORS}>:-Werror>)

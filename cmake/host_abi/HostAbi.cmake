@@ -4,7 +4,7 @@
 # would give, and Wine to run the programs.
 
 # Import libraries from the project's lists of what it uses of each DLL.
-foreach(dll vcruntime140 ucrtbase msvcp140 kernel32)
+foreach(dll vcruntime140 ucrtbase msvcp140 kernel32 version)
   set(def ${PROJECT_SOURCE_DIR}/host_abi_runtime/imports/${dll}.def)
   set(lib ${CMAKE_BINARY_DIR}/imports/${dll}.lib)
   add_custom_command(OUTPUT ${lib}
