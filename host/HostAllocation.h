@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <new>
 
 #include "host/HostFailures.h"
@@ -40,7 +39,8 @@ inline void* AllocateStorage(std::size_t bytes) {
 
 // `bytes` is what the storage was allocated with. A big storage whose kept
 // address lies outside the 8 to 39 bytes before it was not made by this rule:
-// the host's library ends the process there, and so does this.
+// the host's library ends the process there, and so does this, reporting it
+// as that library does.
 inline void FreeStorage(void* storage, std::size_t bytes) noexcept {
     if (storage == nullptr) {
         return;
@@ -52,7 +52,7 @@ inline void FreeStorage(void* storage, std::size_t bytes) noexcept {
     void* const block = static_cast<void**>(storage)[-1];
     const std::uintptr_t distance = reinterpret_cast<std::uintptr_t>(storage) - reinterpret_cast<std::uintptr_t>(block);
     if (distance < sizeof(void*) || distance > BigStorageExtra) {
-        std::abort();
+        ReportInvalidStorage();
     }
     ::operator delete(block, bytes + BigStorageExtra);
 }

@@ -21,28 +21,24 @@ set(CMAKE_AR ${KDJ_LLVM_LIB})
 set(CMAKE_RC_COMPILER ${KDJ_LLVM_RC})
 set(CMAKE_MT ${KDJ_LLVM_MT})
 
-# The C headers: Wine's, of the universal C runtime. The few C++ headers that
-# carry no ABI of their own (<cstdint>, <limits>, <utility>, <algorithm>, <new>
-# and the like) come from the GNU C++ library of Debian's MinGW-w64, made for
-# Windows; nothing of its compiled library is linked, and the containers the
-# host shares are host/'s own. __STRICT_ANSI__ keeps that library to
-# standard integer types.
+# The C headers: Wine's, of the universal C runtime. There is no C++ library
+# for this ABI here, and another one's types are not the host's: the C++
+# headers are the project's own (host/std/), and the compiler is given no
+# other C++ include directory, not even one from the environment (/X), so an
+# include of any other C++ header fails to compile.
 set(KDJ_WINE_INCLUDE /usr/include/wine/wine CACHE PATH "Wine's headers")
-set(KDJ_VOCABULARY_INCLUDE /usr/lib/gcc/x86_64-w64-mingw32/12-posix/include/c++
-    CACHE PATH "C++ headers of the GNU C++ library for Windows")
-foreach(folder ${KDJ_WINE_INCLUDE}/msvcrt ${KDJ_WINE_INCLUDE}/windows ${KDJ_VOCABULARY_INCLUDE}
-               ${KDJ_VOCABULARY_INCLUDE}/x86_64-w64-mingw32)
+foreach(folder ${KDJ_WINE_INCLUDE}/msvcrt ${KDJ_WINE_INCLUDE}/windows)
   if(NOT EXISTS ${folder})
-    message(FATAL_ERROR "${folder} is missing: install Debian's libwine-dev and g++-mingw-w64-x86-64-posix")
+    message(FATAL_ERROR "${folder} is missing: install Debian's libwine-dev")
   endif()
 endforeach()
+get_filename_component(KDJ_HOST_STD_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/../../host/std ABSOLUTE)
 set(KDJ_HOST_ABI_INCLUDES
-  "-imsvc ${KDJ_VOCABULARY_INCLUDE} -imsvc ${KDJ_VOCABULARY_INCLUDE}/x86_64-w64-mingw32 \
--imsvc ${KDJ_WINE_INCLUDE}/msvcrt -imsvc ${KDJ_WINE_INCLUDE}/windows")
+  "/X /clang:-nostdinc++ -imsvc ${KDJ_HOST_STD_INCLUDE} -imsvc ${KDJ_WINE_INCLUDE}/msvcrt -imsvc ${KDJ_WINE_INCLUDE}/windows")
 set(CMAKE_C_FLAGS_INIT "${KDJ_HOST_ABI_INCLUDES} /D_UCRT")
 # No thread-safe statics: the runtime pieces they need are not wanted where
 # nothing needs them.
-set(CMAKE_CXX_FLAGS_INIT "${KDJ_HOST_ABI_INCLUDES} /D_UCRT /D__STRICT_ANSI__ /Zc:threadSafeInit-")
+set(CMAKE_CXX_FLAGS_INIT "${KDJ_HOST_ABI_INCLUDES} /D_UCRT /Zc:threadSafeInit-")
 
 # No default libraries: the runtime is linked through the project's own
 # import libraries, and what the compiler's static runtime would add comes

@@ -8,6 +8,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <utility>
 
 #include "host/CQZBaseData.h"
@@ -15,7 +17,6 @@
 #include "tests/host_abi/AbiSession.h"
 #include "tests/host_abi/FailingMalloc.h"
 #include "tests/host_abi/GoldenTable.h"
-#include "tests/host_abi/HostExceptions.h"
 #include "tests/host_abi/Suite.h"
 #include "test_support/HostLayoutCheck.h"
 #include "test_support/WindowsHeaders.h"
