@@ -10,6 +10,7 @@ namespace {
 
 std::size_t counted = 0;
 std::size_t failAt = 0;
+NewHandler newHandler = nullptr;
 
 void* __cdecl CountingMalloc(std::size_t size) {
     ++counted;
@@ -20,15 +21,21 @@ void* __cdecl CountingMalloc(std::size_t size) {
     return std::malloc(size);
 }
 
-void* MallocReplacement(const char* import) {
-    return std::strcmp(import, "malloc") == 0 ? reinterpret_cast<void*>(&CountingMalloc) : nullptr;
+// As the runtime's: 0 without a handler, else whether the handler made room.
+int __cdecl CallNewHandler(std::size_t size) { return newHandler != nullptr && newHandler(size) != 0 ? 1 : 0; }
+
+void* HeapReplacement(const char* import) {
+    if (std::strcmp(import, "malloc") == 0) {
+        return reinterpret_cast<void*>(&CountingMalloc);
+    }
+    return std::strcmp(import, "_callnewh") == 0 ? reinterpret_cast<void*>(&CallNewHandler) : nullptr;
 }
 
 }  // namespace
 
 bool RouteMallocOf(const wchar_t* module) {
     const HMODULE handle = GetModuleHandleW(module);
-    return handle != nullptr && RewriteImports(handle, MallocReplacement) > 0;
+    return handle != nullptr && RewriteImports(handle, HeapReplacement) == 2;
 }
 
 void FailMallocAt(std::size_t k) {
@@ -37,3 +44,5 @@ void FailMallocAt(std::size_t k) {
 }
 
 std::size_t MallocCount() { return counted; }
+
+void SetNewHandler(NewHandler handler) { newHandler = handler; }

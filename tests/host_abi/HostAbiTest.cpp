@@ -15,6 +15,7 @@
 #include "host/CQZBaseData.h"
 #include "series/PathKey.h"
 #include "tests/host_abi/AbiSession.h"
+#include "tests/host_abi/ChildProcess.h"
 #include "tests/host_abi/FailingMalloc.h"
 #include "tests/host_abi/GoldenTable.h"
 #include "tests/host_abi/Suite.h"
@@ -201,6 +202,79 @@ void ExhaustEveryAllocation(Suite& suite, ExecuteFunction execute, const Golden&
     }
 }
 
+struct NewHandlerCalls {
+    int Count;
+    std::size_t Size;
+    int Answer;  // nonzero: it made room, try again
+};
+NewHandlerCalls newHandlerCalls{};
+
+int __cdecl RecordingNewHandler(std::size_t size) {
+    ++newHandlerCalls.Count;
+    newHandlerCalls.Size = size;
+    return newHandlerCalls.Answer;
+}
+
+// A failed allocation of the plug-in's operator new asks the new-handler the
+// host installed: when it made room, the allocation is tried again and the
+// run goes on undisturbed; when it gives up, std::bad_alloc.
+void ExpectTheNewHandlerAsked(Suite& suite, ExecuteFunction execute, const Golden& golden) {
+    for (const int answer : {1, 0}) {
+        newHandlerCalls = NewHandlerCalls{0, 0, answer};
+        SetNewHandler(RecordingNewHandler);
+        AbiSession session;
+        bool caught = false;
+        FailMallocAt(1);
+        try {
+            RunHistory(execute, session, golden);
+        } catch (const std::bad_alloc&) {
+            caught = true;
+        }
+        FailMallocAt(0);
+        SetNewHandler(nullptr);
+        suite.Expect(newHandlerCalls.Count == 1 && newHandlerCalls.Size > 0, "the new-handler asked once, with the size");
+        if (answer != 0) {
+            suite.Expect(!caught, "the allocation tried again after the handler made room");
+            ExpectGolden(suite, session, golden, false);
+        } else {
+            suite.Expect(caught, "std::bad_alloc once the handler gives up");
+        }
+    }
+}
+
+// The child's part of the case below: a host-made series whose big storage
+// keeps a block address 64 bytes before it, outside the 8 to 39 bytes of the
+// allocation rule. The plug-in grows the series past it and so frees it,
+// which the host's library reports to the invalid-parameter handler; this
+// one ends the process with its own status.
+constexpr int InvalidParameterReported = 0x1A7;
+constexpr const char* ForeignStorageCase = "--free-foreign-storage";
+
+void __cdecl ExitOnInvalidParameter(const wchar_t*, const wchar_t*, const wchar_t*, unsigned, std::uintptr_t) {
+    exit(InvalidParameterReported);
+}
+
+int FreeForeignStorage(ExecuteFunction execute) {
+    if (execute == nullptr) {
+        return 2;
+    }
+    _set_invalid_parameter_handler(ExitOnInvalidParameter);
+    AbiSession session;
+    CQZBaseData& record = session.Record();
+    SeriesColumn made;
+    made.reserve(600);
+    made.resize(3, 0.0);
+    unsigned char* const storage = reinterpret_cast<unsigned char*>(made.data());
+    unsigned char* const elsewhere = storage - 64;
+    std::memcpy(storage - sizeof elsewhere, &elsewhere, sizeof elsewhere);
+    record.SeriesIndex.emplace(PathKey(0, "/v1"), 0);
+    record.SeriesTable.push_back(std::move(made));
+    session.SetBar(999, AbiBar{12, 8, 11});
+    RunFrom(execute, session, 0);
+    printf("the plug-in freed a block that the allocation rule did not make\n");
+    return 1;
+}
+
 ExecuteFunction LoadPlugin() {
     // The loader looks beside the program first, where the build puts KDJ.dll.
     const HMODULE plugin = LoadLibraryW(L"KDJ.dll");
@@ -213,6 +287,9 @@ ExecuteFunction LoadPlugin() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && strcmp(argv[1], ForeignStorageCase) == 0) {
+        return FreeForeignStorage(LoadPlugin());
+    }
     if (argc != 2) {
         printf("usage: host_abi_test GOLDEN_TABLE\n");
         return 2;
@@ -298,9 +375,24 @@ int main(int argc, char** argv) {
     });
 
     suite.Run("ExhaustedMemoryRaisesBadAllocAndTheRecordCarriesOn", [&] {
-        if (suite.Expect(RouteMallocOf(L"KDJ.dll"), "KDJ.dll imports no malloc")) {
+        if (suite.Expect(RouteMallocOf(L"KDJ.dll"), "KDJ.dll imports no malloc or no _callnewh")) {
             ExhaustEveryAllocation(suite, execute, golden);
         }
+    });
+
+    suite.Run("AFailedAllocationAsksTheHostsNewHandler", [&] {
+        if (suite.Expect(RouteMallocOf(L"KDJ.dll"), "KDJ.dll imports no malloc or no _callnewh")) {
+            ExpectTheNewHandlerAsked(suite, execute, golden);
+        }
+    });
+
+    suite.Run("AForeignStorageBlockReachesTheInvalidParameterHandler", [&] {
+        // The process ends there, so a child of this program takes the case.
+        const long status = RunThisProgramWith(ForeignStorageCase);
+        if (status != InvalidParameterReported) {
+            printf("  the child ended with status %ld\n", status);
+        }
+        suite.Expect(status == InvalidParameterReported, "the host's invalid-parameter handler saw the block");
     });
 
     suite.Run("TheHostContainersRaiseTheHostsFailures", [&] {
