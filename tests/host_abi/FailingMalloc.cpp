@@ -33,7 +33,7 @@ void* HeapReplacement(const char* import) {
 
 }  // namespace
 
-bool RouteMallocOf(const wchar_t* module) {
+bool RouteHeapOf(const wchar_t* module) {
     const HMODULE handle = GetModuleHandleW(module);
     return handle != nullptr && RewriteImports(handle, HeapReplacement) == 2;
 }

@@ -287,7 +287,7 @@ ExecuteFunction LoadPlugin() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && strcmp(argv[1], ForeignStorageCase) == 0) {
+    if (argc == 2 && std::strcmp(argv[1], ForeignStorageCase) == 0) {
         return FreeForeignStorage(LoadPlugin());
     }
     if (argc != 2) {
@@ -375,13 +375,13 @@ int main(int argc, char** argv) {
     });
 
     suite.Run("ExhaustedMemoryRaisesBadAllocAndTheRecordCarriesOn", [&] {
-        if (suite.Expect(RouteMallocOf(L"KDJ.dll"), "KDJ.dll imports no malloc or no _callnewh")) {
+        if (suite.Expect(RouteHeapOf(L"KDJ.dll"), "KDJ.dll imports no malloc or no _callnewh")) {
             ExhaustEveryAllocation(suite, execute, golden);
         }
     });
 
     suite.Run("AFailedAllocationAsksTheHostsNewHandler", [&] {
-        if (suite.Expect(RouteMallocOf(L"KDJ.dll"), "KDJ.dll imports no malloc or no _callnewh")) {
+        if (suite.Expect(RouteHeapOf(L"KDJ.dll"), "KDJ.dll imports no malloc or no _callnewh")) {
             ExpectTheNewHandlerAsked(suite, execute, golden);
         }
     });
