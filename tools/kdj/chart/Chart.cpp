@@ -296,7 +296,7 @@ void DateAxis(std::string& svg, const std::vector<PriceRow>& rows, const Slots& 
     std::vector<std::int64_t> times;
     times.reserve(rows.size());
     for (const PriceRow& row : rows) {
-        times.push_back(row.Time);
+        times.push_back(LocalTime(row.Time, row.Zone));  // the file's clock
     }
     svg += fmt::format("<g id=\"date-axis\" font-size=\"11\" fill=\"{}\" text-anchor=\"middle\">\n", LabelColour);
     // Labels are spaced by the room they take: a date is about 70 pixels wide.
@@ -312,11 +312,8 @@ void DateAxis(std::string& svg, const std::vector<PriceRow>& rows, const Slots& 
                            intraday && date ? " font-weight=\"bold\"" : "", SvgText(label.Text));
     }
     if (intraday) {
-        // Times are kept in UTC: converted from the file's zone, or as the file
-        // gave them when it named none.
-        svg += fmt::format("<text id=\"time-zone\" x=\"{:.1f}\" y=\"{:.1f}\" text-anchor=\"end\">times in UTC "
-                           "(as in the file where it names no zone)</text>\n",
-                           Right, OscillatorBottom + 34.0);
+        svg += fmt::format("<text id=\"time-zone\" x=\"{:.1f}\" y=\"{:.1f}\" text-anchor=\"end\">{}</text>\n", Right,
+                           OscillatorBottom + 34.0, SvgText(ZoneCaption(rows)));
     }
     svg += "</g>\n";
 }

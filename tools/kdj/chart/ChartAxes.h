@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/kdj/input/PriceFile.h"
+
 // A value axis: the range it shows and the values that carry a label.
 struct ValueAxis {
     double Low;
@@ -29,5 +31,10 @@ struct TimeLabel {
 // least `gap` pixels apart when each bar is `barWidth` wide, any that would
 // crowd the one before left out. Within a day a label gives the time of day,
 // at a day's start the date. Bars without a period start of any kind get
-// evenly spaced labels.
+// evenly spaced labels. The times are those of the file's clock (LocalTime).
 std::vector<TimeLabel> TimeLabels(const std::vector<std::int64_t>& times, double barWidth, double gap);
+
+// What the date axis says of the zone of the bars' times: UTC, the file's
+// offset, or that the file names none; and where the file's offset changes
+// (daylight saving), the offset from each change on.
+std::string ZoneCaption(const std::vector<PriceRow>& rows);

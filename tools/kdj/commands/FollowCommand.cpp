@@ -32,13 +32,22 @@ bool SameBar(const PriceRow& a, const PriceRow& b) {
     return a.High == b.High && a.Low == b.Low && a.Close == b.Close;
 }
 
-// The bars so far, as `run` sees a price file.
+// The bars so far, as `run` sees a price file, except that a row with the
+// time of the one before is that bar as it stood later: a writer appends a
+// forming bar's updates.
 PriceFile History(const std::string& name, const std::vector<TimedRow>& rows, const TimedLayout& layout) {
     PriceFile prices;
     prices.Name = name;
-    for (const TimedRow& row : rows) {
-        prices.Rows.push_back(PriceRowOf(row));
-        prices.Intraday = prices.Intraday || !IsMidnight(row.Time);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0) {
+            CheckTimeGoesOn(rows[i - 1], rows[i], false, name);
+        }
+        if (i > 0 && rows[i].Time == rows[i - 1].Time) {
+            prices.Rows.back() = PriceRowOf(rows[i]);
+        } else {
+            prices.Rows.push_back(PriceRowOf(rows[i]));
+        }
+        prices.Intraday = prices.Intraday || !IsMidnight(rows[i].Time, rows[i].Zone);
     }
     prices.Notes = layout.Notes;
     return prices;
@@ -56,9 +65,6 @@ int FollowCommand(const CalculationRequest& request) {
     if (first.empty()) {
         return 0;
     }
-    for (std::size_t i = 1; i < first.size(); ++i) {
-        CheckTimeGoesOn(first[i - 1].Time, first[i], false, request.Prices);
-    }
     PriceFile prices = History(request.Prices, first, *file.Layout());
     CheckPrices(prices, request.Settings);
 
@@ -72,7 +78,7 @@ int FollowCommand(const CalculationRequest& request) {
     OutputFile table{std::string(StandardOutputName)};
     std::string text = TableHeader(prices.Intraday);
     const auto closeBar = [&](std::size_t bar) {
-        AppendTableRow(text, prices.Rows[bar].Time, prices.Intraday,
+        AppendTableRow(text, prices.Rows[bar], prices.Intraday,
                        OutputsAt(session, static_cast<std::int32_t>(bar)), request.Digits);
     };
     for (std::size_t bar = 0; bar + 1 < prices.Rows.size(); ++bar) {
@@ -83,6 +89,14 @@ int FollowCommand(const CalculationRequest& request) {
         session.Record().CurrentBar = static_cast<std::int32_t>(bar);
         plugin.Execute(&session.Record());
         ++updates;
+    };
+    const auto updateForming = [&](const TimedRow& row) {
+        const std::size_t forming = prices.Rows.size() - 1;
+        if (!SameBar(PriceRowOf(row), prices.Rows[forming])) {
+            prices.Rows[forming] = PriceRowOf(row);
+            session.SetBar(forming, SessionBar(prices.Rows[forming], request.Settings.Scale));
+            execute(forming);
+        }
     };
     while (!Interrupted()) {
         table.Write(text);
@@ -99,16 +113,18 @@ int FollowCommand(const CalculationRequest& request) {
             throw InputError(request.Prices, rows.front().Place.Line, rows.front().Place.Column,
                              fmt::format("the last row's time became {}; --follow takes a changed last row with "
                                          "its time, and new rows after it",
-                                         FormatTimestamp(rows.front().Time, true)));
+                                         FormatTimestamp(rows.front().Time, rows.front().Zone, true)));
         }
-        if (!SameBar(PriceRowOf(rows.front()), prices.Rows[last])) {
-            prices.Rows[last] = PriceRowOf(rows.front());
-            session.SetBar(last, SessionBar(prices.Rows[last], request.Settings.Scale));
-            execute(last);
-        }
+        updateForming(rows.front());
         for (std::size_t i = 1; i < rows.size(); ++i) {
-            CheckTimeGoesOn(rows[i - 1].Time, rows[i], false, request.Prices);
-            closeBar(prices.Rows.size() - 1);
+            CheckTimeGoesOn(rows[i - 1], rows[i], false, request.Prices);
+            const std::size_t forming = prices.Rows.size() - 1;
+            // A row with the forming bar's time is an update of that bar.
+            if (rows[i].Time == prices.Rows[forming].Time) {
+                updateForming(rows[i]);
+                continue;
+            }
+            closeBar(forming);
             prices.Rows.push_back(PriceRowOf(rows[i]));
             session.AppendBar(SessionBar(prices.Rows.back(), request.Settings.Scale));
             execute(prices.Rows.size() - 1);

@@ -6,14 +6,17 @@ const char* const PriceFiles = R"(Price files: CSV separated by commas, semicolo
 naming the time (date, time, timestamp, datetime, open_time, <DATE>, D) and the open, high, low and
 close (also O, H, L, C, Open Price, Last, Price, Close/Last; Adj Close is not the close), or columns
 named by --columns. Dates such as 2024-01-05, 05.01.2024, 01/05/2024, 05-Jan-2024, Jan 5, 2024,
-20240105, with a time and zone, or epoch seconds or milliseconds; numbers such as 4,678.75, 16.843,50,
-"187,15", $186.86. Rows may run newest first; rows without prices are skipped. The README's kdj
+20240105, Tuesday, January 2, 2024, with a time (09:30, 9:30 AM, 093000) and zone, epoch seconds,
+milliseconds or microseconds from 1990, or spreadsheet day numbers (45293); numbers such as 4,678.75,
+16.843,50, "187,15", $186.86. Rows may run newest first; rows without prices are skipped, and exact
+repeats dropped. One instrument per series: --symbol takes one of several. The README's kdj
 section describes every form.
 )";
 
 const char* const Table = R"(Output: one CSV row per bar: date (time for intraday bars), K, D, J, Ref1, Ref2, each the
 shortest text that reads back as the double the plug-in published (NaN, Inf, -Inf when not finite),
-empty where it published nothing. Notes and warnings go to standard error, one line each.
+empty where it published nothing; a time keeps the offset the file gave it. Notes and warnings go
+to standard error, one line each.
 )";
 
 const char* const ExitStatuses = R"(Exit status: 0 done (also with warnings); 1 a file that cannot be read or written, a fault in it

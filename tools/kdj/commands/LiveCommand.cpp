@@ -38,7 +38,7 @@ int LiveCommand(const CalculationRequest& request) {
     const LiveReport report = ReplayLive(
         plugin, prices, request.Settings, request.Ticks.empty() ? nullptr : &ticks,
         [&](const HostSession& session, std::size_t bar) {
-            AppendTableRow(rows, prices.Rows[bar].Time, prices.Intraday,
+            AppendTableRow(rows, prices.Rows[bar], prices.Intraday,
                            OutputsAt(session, static_cast<std::int32_t>(bar)), request.Digits);
             const auto now = std::chrono::steady_clock::now();
             if (rows.size() >= (1U << 20) || now - shown >= std::chrono::milliseconds(50)) {

@@ -9,14 +9,14 @@
 #include "tools/kdj/input/Timestamp.h"
 
 int SampleCommand(const SampleRequest& request) {
-    const std::optional<std::int64_t> start = ParseTimestamp(request.Start, DayMonthOrder::MonthFirst);
-    if (!start || !IsMidnight(*start)) {
+    const std::optional<ParsedTime> start = ParseTimestamp(request.Start, DayMonthOrder::MonthFirst);
+    if (!start || start->Form != TimeForm::Calendar || !IsMidnight(start->Time, start->Zone)) {
         throw std::runtime_error(fmt::format("--start {}: not a date", request.Start));
     }
     SampleSettings settings;
     settings.Bars = request.Bars;
     settings.Seed = request.Seed;
-    settings.Start = *start;
+    settings.Start = start->Time;
     settings.Interval = *SampleIntervalOf(request.Interval);
     WriteFileWhole(request.Out,
                    FormatSampleCsv(SampleSeries(settings), settings.Interval != SampleInterval::Day));

@@ -170,7 +170,7 @@ std::string FormatSampleCsv(const std::vector<PriceRow>& bars, bool intraday) {
     std::string text = intraday ? "time,open,high,low,close,volume\n" : "date,open,high,low,close,volume\n";
     text.reserve(bars.size() * 56 + text.size());
     for (const PriceRow& bar : bars) {
-        text += fmt::format("{},{:.2f},{:.2f},{:.2f},{:.2f},{:.0f}\n", FormatTimestamp(bar.Time, intraday), bar.Open,
+        text += fmt::format("{},{:.2f},{:.2f},{:.2f},{:.2f},{:.0f}\n", FormatTimestamp(bar.Time, NoZone, intraday), bar.Open,
                             bar.High, bar.Low, bar.Close, bar.Volume);
     }
     return text;

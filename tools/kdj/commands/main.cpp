@@ -91,6 +91,11 @@ void AddCalculationOptions(CLI::App& command, CalculationRequest& request, Calcu
     command.add_flag("--dayfirst", request.Reading.DayFirst,
                      "Dates such as 03/04/2024 put the day first (without it: as the file's dates show, else month "
                      "first, with a warning)");
+    command
+        .add_option("--symbol", request.Reading.Symbol,
+                    "Take only the rows of this instrument, for a file that holds the rows of several (a column "
+                    "such as symbol or ticker names each row's)")
+        ->type_name("VALUE");
     command.add_option("--scale", request.Settings.Scale,
                        "Multiply every price by F before the plug-in sees it, for prices near its tolerance of 1e-7")
         ->type_name("F")

@@ -86,6 +86,11 @@ std::optional<ColumnMeaning> MeaningOfHeader(std::string_view name) {
     return meaning;
 }
 
+bool NamesInstrument(std::string_view name) {
+    constexpr std::array<std::string_view, 5> Names{"symbol", "ticker", "contract", "instrument", "secid"};
+    return std::find(Names.begin(), Names.end(), Normalised(name)) != Names.end();
+}
+
 std::vector<std::optional<ColumnMeaning>> ParseColumnList(std::string_view list) {
     std::vector<std::optional<ColumnMeaning>> columns;
     for (std::size_t start = 0; start <= list.size();) {

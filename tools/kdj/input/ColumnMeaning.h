@@ -19,6 +19,10 @@ enum class ColumnMeaning { Date, TimeOfDay, Timestamp, Open, High, Low, Close, V
 // Empty for any other name, "adj close" among them.
 std::optional<ColumnMeaning> MeaningOfHeader(std::string_view name);
 
+// Whether a header name names each row's instrument: symbol, ticker,
+// contract, instrument or secid, written as above.
+bool NamesInstrument(std::string_view name);
+
 // The meanings that --columns lists: date, time, timestamp, open, high, low,
 // close, volume, and "-" for a column to ignore (empty). Throws
 // std::invalid_argument for another name, a name given twice, or a list

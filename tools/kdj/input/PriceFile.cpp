@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "tools/kdj/input/BarCheck.h"
+#include "tools/kdj/input/BarSequence.h"
 #include "tools/kdj/input/FileText.h"
 #include "tools/kdj/input/Timestamp.h"
 #include "tools/kdj/support/Parallel.h"
@@ -19,7 +20,8 @@ std::vector<WantedColumn> PriceColumns() {
 }
 
 PriceRow PriceRowOf(const TimedRow& row) {
-    return PriceRow{row.Time, row.Numbers[0], row.Numbers[1], row.Numbers[2], row.Numbers[3], row.Numbers[4]};
+    return PriceRow{row.Time,           row.Numbers[0], row.Numbers[1], row.Numbers[2],
+                    row.Numbers[3],     row.Numbers[4], row.Zone};
 }
 
 namespace {
@@ -31,6 +33,41 @@ struct PieceRead {
     RowsRead Read;
     bool Intraday = false;
 };
+
+// What every reading ends with: the rows oldest first, the notes, the warning
+// on bars a trader would not expect.
+void Finish(PriceFile& file, TimedLayout& layout, const RowsRead& read, bool newestFirst, const BarCheck& bars) {
+    if (newestFirst) {
+        std::reverse(file.Rows.begin(), file.Rows.end());
+    }
+    file.HasVolume = layout.Numbers[4] != NoColumn;
+    NoteHowRowsWereRead(layout, read, newestFirst);
+    file.Notes = std::move(layout.Notes);
+    if (const std::optional<std::string> warning = bars.Warning(file.Name)) {
+        file.Notes.push_back(*warning);
+    }
+}
+
+// The rows one after another, as bars: for files whose times repeat, and for
+// the message of the first fault in file order.
+PriceFile ReadInOrder(std::string_view text, const std::string& name, TimedLayout& layout) {
+    PriceFile file;
+    file.Name = name;
+    BarSequence sequence(text, layout);
+    BarCheck bars;
+    const RowsRead read = ReadRows(text, layout, layout.RowsOffset, layout.RowsLine, [&](const TimedRow& row) {
+        if (sequence.Take(row)) {
+            file.Rows.push_back(PriceRowOf(row));
+            bars.Look(file.Rows.back(), row.Place.Line);
+            file.Intraday = file.Intraday || !IsMidnight(row.Time, row.Zone);
+        }
+    });
+    if (const std::optional<std::string> note = sequence.Note()) {
+        layout.Notes.push_back(*note);
+    }
+    Finish(file, layout, read, sequence.NewestFirst(), bars);
+    return file;
+}
 
 }  // namespace
 
@@ -50,9 +87,6 @@ PriceFile ParsePriceText(std::string_view text, const std::string& name, const R
     file.Name = name;
     file.Rows.resize(starts.back());
     std::vector<PieceRead> reads(pieces.size());
-    const auto readInOrder = [&] {
-        ReadTimedFile(text, name, PriceColumns(), options, "price rows", [](const TimedRow&) {});
-    };
     try {
         ForEachInParallel(pieces.size(), [&](std::size_t index) {
             // Kept apart while filling and handed over at the end: pieces side
@@ -65,13 +99,13 @@ PriceFile ParsePriceText(std::string_view text, const std::string& name, const R
                                      PriceRow& slot = file.Rows[read.End++];
                                      slot = PriceRowOf(row);
                                      read.Bars.Look(slot, row.Place.Line);
-                                     read.Intraday = read.Intraday || !IsMidnight(row.Time);
+                                     read.Intraday = read.Intraday || !IsMidnight(row.Time, row.Zone);
                                  });
             reads[index] = read;
         });
     } catch (const InputError&) {
         // The first fault in the file may be one of order, before the piece's.
-        readInOrder();
+        ReadInOrder(text, name, layout);
         throw;
     }
     std::size_t filled = 0;
@@ -92,20 +126,15 @@ PriceFile ParsePriceText(std::string_view text, const std::string& name, const R
     }
     file.Rows.resize(filled);
     TimeDirection direction;
-    for (const PriceRow& row : file.Rows) {
-        if (!direction.Goes(row.Time)) {
-            readInOrder();  // for the message that names the row
+    for (std::size_t row = 0; row < file.Rows.size(); ++row) {
+        // Times that repeat are read again in order, as are times out of
+        // order (for the message that names the row).
+        if (!direction.Goes(file.Rows[row].Time) || (row > 0 && file.Rows[row].Time == file.Rows[row - 1].Time)) {
+            file.Rows = std::vector<PriceRow>();
+            return ReadInOrder(text, name, layout);
         }
     }
-    if (direction.NewestFirst()) {
-        std::reverse(file.Rows.begin(), file.Rows.end());
-    }
-    file.HasVolume = layout.Numbers[4] != NoColumn;
-    NoteHowRowsWereRead(layout, read, direction.NewestFirst());
-    file.Notes = std::move(layout.Notes);
-    if (const std::optional<std::string> warning = bars.Warning(name)) {
-        file.Notes.push_back(*warning);
-    }
+    Finish(file, layout, read, direction.NewestFirst(), bars);
     return file;
 }
 

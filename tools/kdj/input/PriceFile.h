@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/kdj/input/TimedCsv.h"
+#include "tools/kdj/input/Timestamp.h"
 
 // One bar of a price file.
 struct PriceRow {
@@ -15,12 +16,13 @@ struct PriceRow {
     double Low;
     double Close;
     double Volume;  // NaN where the file has none
+    WrittenZone Zone = NoZone;  // as the file wrote the time
 };
 
 struct PriceFile {
     std::string Name;            // as given on the command line
     std::vector<PriceRow> Rows;  // oldest first
-    bool Intraday = false;       // some bar is not at midnight
+    bool Intraday = false;       // some bar is not at midnight on the file's clock
     bool HasVolume = false;      // the file has a volume column
     std::vector<std::string> Notes;  // on how it was read, and on bars a trader would not expect
 };
@@ -30,10 +32,12 @@ std::vector<WantedColumn> PriceColumns();
 
 // Reads a price file: CSV whose header names its columns (or whose columns
 // --columns names), the time, open, high, low and close, and perhaps the
-// volume; all other columns are ignored. Throws InputError naming the file,
-// line and column of the first fault: a file that cannot be read, an empty
-// file, a missing column, a field that is not a number or a time, times that
-// go both ways.
+// volume; all other columns are ignored. One time is one bar: a row that
+// repeats the one before exactly is dropped, with a note. Throws InputError
+// naming the file, line and column of the first fault: a file that cannot be
+// read, an empty file, a missing column, a field that is not a number or a
+// time, times that go both ways, one time with two bars, the rows of several
+// instruments (unless --symbol takes one's).
 PriceFile ReadPriceFile(const std::string& path, const ReadOptions& options);
 
 // The same for text already in memory; `name` stands for the file in messages.

@@ -14,7 +14,7 @@ TickFile ParseTickText(std::string_view text, const std::string& name, const Rea
     tickOptions.DayFirst = options.DayFirst;
     const TimedFile read = ReadTimedFile(text, name, {{ColumnMeaning::Close, "price"}}, tickOptions, "ticks",
                                          [&](const TimedRow& row) {
-                                             file.Ticks.push_back(Tick{row.Time, row.Numbers[0], row.Place});
+                                             file.Ticks.push_back(Tick{row.Time, row.Numbers[0], row.Place, row.Zone});
                                          });
     if (read.NewestFirst) {
         std::reverse(file.Ticks.begin(), file.Ticks.end());
@@ -33,11 +33,12 @@ std::vector<std::vector<double>> TicksByBar(const PriceFile& prices, const TickF
     std::size_t bar = 0;
     for (const Tick& tick : ticks.Ticks) {
         if (prices.Rows.empty() || tick.Time < prices.Rows.front().Time) {
-            const std::string first =
-                prices.Rows.empty() ? std::string("none") : FormatTimestamp(prices.Rows.front().Time, true);
+            const std::string first = prices.Rows.empty() ? std::string("none")
+                                                          : FormatTimestamp(prices.Rows.front().Time,
+                                                                            prices.Rows.front().Zone, true);
             throw InputError(ticks.Name, tick.Place.Line, tick.Place.Column,
                              fmt::format("tick at {} comes before the first bar of {} ({})",
-                                         FormatTimestamp(tick.Time, true), prices.Name, first));
+                                         FormatTimestamp(tick.Time, tick.Zone, true), prices.Name, first));
         }
         while (bar + 1 < prices.Rows.size() && prices.Rows[bar + 1].Time <= tick.Time) {
             ++bar;

@@ -13,6 +13,7 @@ struct Tick {
     std::int64_t Time;  // milliseconds since 1970-01-01 UTC
     double Price;
     SourcePlace Place;
+    WrittenZone Zone;
 };
 
 struct TickFile {

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "tools/kdj/input/CsvReader.h"
+#include "tools/kdj/input/Instruments.h"
 
 namespace {
 
@@ -105,6 +106,17 @@ void PlaceColumns(TimedLayout& layout, const std::vector<std::optional<ColumnMea
             throw missing(fmt::format("\"{}\"", layout.Wanted[i].Name));
         }
     }
+    for (std::size_t i = 0; fromHeader && i < header.Fields.size(); ++i) {
+        if (NamesInstrument(header.Fields[i].Text)) {
+            layout.Instruments.push_back(InstrumentColumn{i, std::string(header.Fields[i].Text)});
+        }
+    }
+    if (!layout.Symbol.empty() && layout.Instruments.empty()) {
+        throw InputError(layout.Name, header.End.Line, 0,
+                         fmt::format("--symbol {}: no column names the instrument (symbol, ticker, contract, "
+                                     "instrument or secid; the {} has: {})",
+                                     layout.Symbol, fromHeader ? "header" : "--columns list", HeaderNames(header)));
+    }
 }
 
 // The field in `column`, or an error at the end of a row that is too short.
@@ -155,9 +167,51 @@ double NumberOf(const CsvField& field, const WantedColumn& wanted, const TimedLa
                      fmt::format("{} \"{}\" is not a number{}", wanted.Name, field.Text, why));
 }
 
-std::int64_t TimeOf(const CsvRecord& row, const TimedLayout& layout) {
+struct RowTime {
+    std::int64_t Time;
+    WrittenZone Zone;
+};
+
+// The time of day of a separate column added to the date, at midnight.
+RowTime WithTimeOfDay(const CsvRecord& row, const TimedLayout& layout, RowTime date, bool plainDate) {
+    if (layout.TimeOfDay == NoColumn) {
+        return date;
+    }
+    const CsvField& clock = FieldOf(row, layout.TimeOfDay, "time", layout.Name);
+    std::optional<ParsedTimeOfDay> inDay = ParseTimeOfDay(clock.Text);
+    inDay = inDay ? inDay : ParseCompactTimeOfDay(clock.Text);
+    if (!inDay || !plainDate) {
+        throw InputError(layout.Name, clock.Place.Line, clock.Place.Column,
+                         fmt::format("\"{}\" is not a time of day", clock.Text));
+    }
+    const std::int64_t local = date.Time + inDay->Milliseconds;
+    return RowTime{HasOffset(inDay->Zone) ? local - std::int64_t{inDay->Zone} * 60'000 : local, inDay->Zone};
+}
+
+std::string_view EpochUnit(TimeForm form) {
+    switch (form) {
+    case TimeForm::EpochMilliseconds:
+        return "milliseconds";
+    case TimeForm::EpochMicroseconds:
+        return "microseconds";
+    default:
+        return "seconds";
+    }
+}
+
+RowTime TimeOf(const CsvRecord& row, const TimedLayout& layout) {
     const CsvField& field = FieldOf(row, layout.Time, "time", layout.Name);
-    const std::optional<std::int64_t> time = ParseTimestamp(field.Text, layout.Order);
+    if (layout.SpreadsheetDays) {
+        const std::optional<std::int64_t> day = ParseSpreadsheetDay(field.Text);
+        if (!day) {
+            throw InputError(layout.Name, field.Place.Line, field.Place.Column,
+                             fmt::format("\"{}\" is not a spreadsheet day number as the first row's time is "
+                                         "(1 to {}: 1900-01-01 to 2100-12-31)",
+                                         field.Text, LastSpreadsheetDay));
+        }
+        return WithTimeOfDay(row, layout, RowTime{*day, NoZone}, IsMidnight(*day, NoZone));
+    }
+    const std::optional<ParsedTime> time = ParseTimestamp(field.Text, layout.Order);
     const std::optional<DayMonthOrder> forced = ForcedOrder(field.Text);
     if (forced && *forced != layout.Order) {
         throw InputError(layout.Name, field.Place.Line, field.Place.Column,
@@ -172,20 +226,29 @@ std::int64_t TimeOf(const CsvRecord& row, const TimedLayout& layout) {
                                      "of another form, do not tell which; --dayfirst puts the day first",
                                      field.Text));
     }
+    if (!time && layout.TimeOfDay == NoColumn && ParseTimeOfDay(field.Text)) {
+        throw InputError(layout.Name, field.Place.Line, field.Place.Column,
+                         fmt::format("\"{}\" is a time of day, and the date is missing: the file has no date "
+                                     "column, and a bar's time needs its date (a date column beside the time, or "
+                                     "the date in the time column)",
+                                     field.Text));
+    }
     if (!time) {
         throw InputError(layout.Name, field.Place.Line, field.Place.Column,
                          fmt::format("\"{}\" is not a date, a time or epoch seconds", field.Text));
     }
-    if (layout.TimeOfDay == NoColumn) {
-        return *time;
+    if (time->Form != TimeForm::Calendar && time->Time < EarliestEpochTime) {
+        throw InputError(layout.Name, field.Place.Line, field.Place.Column,
+                         fmt::format("\"{}\" as epoch {} would be {}, before 1990: so early a number is taken for "
+                                     "another one than a time, and refused (a file whose first time is a "
+                                     "spreadsheet day number, 1 to {}, is read as spreadsheet dates)",
+                                     field.Text, EpochUnit(time->Form),
+                                     FormatTimestamp(time->Time, UtcZone, !IsMidnight(time->Time, UtcZone)),
+                                     LastSpreadsheetDay));
     }
-    const CsvField& clock = FieldOf(row, layout.TimeOfDay, "time", layout.Name);
-    const std::optional<std::int64_t> inDay = ParseTimeOfDay(clock.Text);
-    if (!inDay || !IsMidnight(*time)) {
-        throw InputError(layout.Name, clock.Place.Line, clock.Place.Column,
-                         fmt::format("\"{}\" is not a time of day", clock.Text));
-    }
-    return *time + *inDay;
+    const bool plainDate =
+        time->Form == TimeForm::Calendar && time->Zone == NoZone && IsMidnight(time->Time, NoZone);
+    return WithTimeOfDay(row, layout, RowTime{time->Time, time->Zone}, plainDate);
 }
 
 std::string Shown(const CsvField& field) { return fmt::format("line {} \"{}\"", field.Place.Line, field.Text); }
@@ -202,11 +265,18 @@ bool DecideFromRows(std::string_view text, TimedLayout& layout) {
     std::string ambiguous;  // the first date that reads two ways
     for (CsvRecord record;
          !(rows && (orderShown || !orderWanted) && !layout.DecimalShownBy.empty()) && reader.Next(record);) {
-        if (HoldsNoValue(record, layout)) {
+        if (OfOtherInstrument(record, layout) || HoldsNoValue(record, layout)) {
             continue;
         }
         if (!rows && layout.Time < record.Fields.size()) {
-            orderWanted = HasDayMonthForm(record.Fields[layout.Time].Text);
+            const CsvField& time = record.Fields[layout.Time];
+            orderWanted = HasDayMonthForm(time.Text);
+            if (const std::optional<std::int64_t> day = ParseSpreadsheetDay(time.Text)) {
+                layout.SpreadsheetDays = true;
+                layout.Notes.push_back(fmt::format("note: {}: the times are a spreadsheet's day numbers ({} is {}, "
+                                                   "in the 1900 date system)",
+                                                   layout.Name, Shown(time), FormatTimestamp(*day, NoZone, false)));
+            }
         }
         rows = true;
         for (std::size_t i = 0; i < layout.Wanted.size() && layout.DecimalShownBy.empty(); ++i) {
@@ -253,6 +323,7 @@ TimedLayout ReadLayout(std::string_view text, const std::string& name, std::vect
         throw InputError(name, 1, 0, fmt::format("the file is empty: expected a header and {}", rowsAre));
     }
     layout.Separator = reader.Separator();
+    layout.Symbol = options.Symbol;
     layout.RowsOffset = reader.Position();
     layout.RowsLine = reader.Line();
     if (options.Columns.empty()) {
@@ -273,6 +344,9 @@ TimedLayout ReadLayout(std::string_view text, const std::string& name, std::vect
     // decimal commas, any other one decimal points.
     layout.Decimal = layout.Separator == ';' ? DecimalMark::Comma : DecimalMark::Point;
     if (!DecideFromRows(text, layout) && rowsRequired) {
+        if (!layout.Symbol.empty()) {
+            throw NoRowOfSymbol(text, layout);
+        }
         throw InputError(name, layout.RowsLine, 0, fmt::format("no {} after the header", rowsAre));
     }
     return layout;
@@ -284,13 +358,18 @@ RowsRead ReadRows(std::string_view text, const TimedLayout& layout, std::size_t 
     RowsRead read;
     TimedRow row{};
     for (CsvRecord record; reader.Next(record);) {
+        if (OfOtherInstrument(record, layout)) {
+            continue;
+        }
         if (HoldsNoValue(record, layout)) {
             if (read.Skipped++ == 0) {
                 read.FirstSkipped = record.Fields.front().Place;
             }
             continue;
         }
-        row.Time = TimeOf(record, layout);
+        const RowTime time = TimeOf(record, layout);
+        row.Time = time.Time;
+        row.Zone = time.Zone;
         row.Place = record.Fields[layout.Time].Place;
         row.Offset = record.Offset;
         for (std::size_t i = 0; i < layout.Wanted.size(); ++i) {
@@ -306,22 +385,27 @@ RowsRead ReadRows(std::string_view text, const TimedLayout& layout, std::size_t 
     return read;
 }
 
-void CheckTimeGoesOn(std::int64_t previous, const TimedRow& row, bool newestFirst, const std::string& name) {
-    if (newestFirst ? row.Time <= previous : row.Time >= previous) {
+void CheckTimeGoesOn(const TimedRow& previous, const TimedRow& row, bool newestFirst, const std::string& name) {
+    if (newestFirst ? row.Time <= previous.Time : row.Time >= previous.Time) {
         return;
     }
+    const bool intraday = !IsMidnight(row.Time, row.Zone) || !IsMidnight(previous.Time, previous.Zone);
+    constexpr std::int64_t Hour = 3'600'000;
+    const bool clockSetBack = !newestFirst && intraday && row.Zone == NoZone && previous.Time - row.Time <= Hour;
     throw InputError(name, row.Place.Line, row.Place.Column,
-                     fmt::format("time {} goes {}: the row before has {}{}", FormatTimestamp(row.Time, !IsMidnight(row.Time)),
+                     fmt::format("time {} goes {}: the row before has {}{}{}",
+                                 FormatTimestamp(row.Time, row.Zone, intraday),
                                  newestFirst ? "forwards" : "backwards",
-                                 FormatTimestamp(previous, !IsMidnight(previous)),
-                                 newestFirst ? ", and the rows before it go backwards" : ""));
+                                 FormatTimestamp(previous.Time, previous.Zone, intraday),
+                                 newestFirst ? ", and the rows before it go backwards" : "",
+                                 clockSetBack ? ClockSetBackRemark : std::string_view()));
 }
 
 void TimeDirection::Take(const TimedRow& row, const std::string& name) {
-    const std::optional<std::int64_t> previous = previous_;
     if (!Goes(row.Time)) {
-        CheckTimeGoesOn(*previous, row, newestFirst_, name);
+        CheckTimeGoesOn(previousRow_, row, newestFirst_, name);
     }
+    previousRow_ = row;
 }
 
 bool TimeDirection::Goes(std::int64_t time) {

@@ -26,9 +26,16 @@ struct ReadOptions {
     // when empty, the header names the columns.
     std::vector<std::optional<ColumnMeaning>> Columns;
     bool DayFirst = false;  // --dayfirst
+    std::string Symbol;     // --symbol: only the rows of this instrument; all rows when empty
 };
 
 inline constexpr std::size_t MostNumbers = 5;
+
+// A column that names each row's instrument (symbol, ticker, ...).
+struct InstrumentColumn {
+    std::size_t Column;
+    std::string Name;  // as the header writes it
+};
 inline constexpr std::size_t NoColumn = static_cast<std::size_t>(-1);
 
 // How every row of a file is read, as its header and rows decide it.
@@ -43,6 +50,9 @@ struct TimedLayout {
     std::string DecimalShownBy;  // the place and text that showed the mark, or empty
     DayMonthOrder Order = DayMonthOrder::MonthFirst;
     std::string OrderShownBy;  // the place and text, or the option, that decided the order, or empty
+    bool SpreadsheetDays = false;  // the times are a spreadsheet's day numbers, as the first row's is
+    std::vector<InstrumentColumn> Instruments;
+    std::string Symbol;                    // the instrument whose rows are read; all rows when empty
     std::size_t RowsOffset = 0;  // where the rows begin
     std::int64_t RowsLine = 1;
     std::vector<std::string> Notes;  // what a user should know about how the file was read
@@ -53,6 +63,7 @@ struct TimedRow {
     std::array<double, MostNumbers> Numbers;  // per wanted column; NaN where the file has none
     SourcePlace Place;                       // of the row's time
     std::size_t Offset;                      // of the row's first character
+    WrittenZone Zone;                        // as the file wrote the time
 };
 
 // Reads the header (or takes the columns of --columns; a first row whose time
@@ -72,14 +83,22 @@ struct RowsRead {
 };
 
 // Gives each row of `text` from `offset`, which starts line `line`, to `take`
-// in file order; skips rows whose number fields hold no value at all. Throws
-// InputError at a field that is not a number or a time, a row too short.
+// in file order; skips rows whose number fields hold no value at all, and the
+// rows of other instruments than the layout's symbol. Throws InputError at a
+// field that is not a number or a time (an epoch number before 1990 among
+// them), a row too short.
 RowsRead ReadRows(std::string_view text, const TimedLayout& layout, std::size_t offset, std::int64_t line,
                   const std::function<void(const TimedRow&)>& take);
 
-// Times go on: throws InputError at `row` when its time is before `previous`
+// Said of a time without a zone that repeats the time before it or steps
+// back by an hour at most, as a local clock does when daylight saving ends.
+inline constexpr std::string_view ClockSetBackRemark =
+    "; a file on a local clock repeats an hour when daylight saving ends, and with no zone written the two hours "
+    "cannot be told apart: write the times with their offset from UTC (such as 01:30:00-04:00) or in UTC";
+
+// Times go on: throws InputError at `row` when its time is before `previous`'s
 // (after, for a file read newest first).
-void CheckTimeGoesOn(std::int64_t previous, const TimedRow& row, bool newestFirst, const std::string& name);
+void CheckTimeGoesOn(const TimedRow& previous, const TimedRow& row, bool newestFirst, const std::string& name);
 
 // Which way a file's times go: the first time that differs from the one
 // before decides, forwards or backwards (newest first).
@@ -93,6 +112,7 @@ public:
 
 private:
     std::optional<std::int64_t> previous_;
+    TimedRow previousRow_{};  // the row Take saw last
     bool decided_ = false;
     bool newestFirst_ = false;
 };

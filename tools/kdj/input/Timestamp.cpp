@@ -1,7 +1,9 @@
 #include "tools/kdj/input/Timestamp.h"
 
 #include <array>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 
 #include <fmt/format.h>
@@ -172,16 +174,15 @@ std::optional<std::int64_t> ReadDate(Cursor& cursor, DayMonthOrder order) {
     return dayFirst ? DaysOf(*year, pair->Second, pair->First) : DaysOf(*year, pair->First, pair->Second);
 }
 
-// A zone after a time of day: Z, +HH:MM, +HHMM or +HH; the milliseconds to
-// add to reach UTC.
-std::optional<std::int64_t> ReadZone(Cursor& cursor) {
+// A zone after a time of day: Z, +HH:MM, +HHMM or +HH, or none.
+std::optional<WrittenZone> ReadZone(Cursor& cursor) {
     while (cursor.Take(' ')) {
     }
     if (cursor.Done()) {
-        return 0;
+        return NoZone;
     }
     if (cursor.Take('Z') || cursor.Take('z')) {
-        return 0;
+        return UtcZone;
     }
     const char sign = cursor.Peek();
     if (sign != '+' && sign != '-') {
@@ -197,11 +198,56 @@ std::optional<std::int64_t> ReadZone(Cursor& cursor) {
     if (!cursor.Done() && (cursor.Digits(minutes, 2) != 2 || minutes > 59)) {
         return std::nullopt;
     }
-    const std::int64_t offset = hours * MsPerHour + minutes * MsPerMinute;
-    return sign == '+' ? -offset : offset;
+    const auto offset = static_cast<WrittenZone>(hours * 60 + minutes);
+    return sign == '+' ? offset : static_cast<WrittenZone>(-offset);
 }
 
-std::optional<std::int64_t> ReadTimeOfDay(Cursor& cursor) {
+// A fraction of a second after its point or comma, in milliseconds (digits
+// past the third cut off).
+std::optional<std::int64_t> ReadMilliseconds(Cursor& cursor) {
+    std::int64_t fraction = 0;
+    const std::size_t length = cursor.Digits(fraction, 9);
+    if (length == 0 || IsDigit(cursor.Peek())) {
+        return std::nullopt;
+    }
+    for (std::size_t i = length; i < 3; ++i) {
+        fraction *= 10;
+    }
+    for (std::size_t i = 3; i < length; ++i) {
+        fraction /= 10;
+    }
+    return fraction;
+}
+
+// AM or PM after a 12-hour time, case blind; the hours on the 24-hour clock.
+std::optional<std::int64_t> ReadMeridiem(Cursor& cursor, std::int64_t hours) {
+    const std::size_t start = cursor.At;
+    while (cursor.Take(' ')) {
+    }
+    const char half = static_cast<char>(cursor.Peek() | 0x20);
+    if ((half != 'a' && half != 'p') || cursor.At + 1 >= cursor.Text.size() ||
+        (cursor.Text[cursor.At + 1] | 0x20) != 'm' ||
+        (cursor.At + 2 < cursor.Text.size() && IsLetter(cursor.Text[cursor.At + 2]))) {
+        cursor.At = start;
+        return hours;
+    }
+    cursor.At += 2;
+    if (hours < 1 || hours > 12) {
+        return std::nullopt;
+    }
+    return hours % 12 + (half == 'p' ? 12 : 0);
+}
+
+// The time of day with its zone, to the end of the text.
+std::optional<ParsedTimeOfDay> ReadZoneToEnd(Cursor& cursor, std::int64_t milliseconds) {
+    const std::optional<WrittenZone> zone = ReadZone(cursor);
+    if (!zone || !cursor.Done()) {
+        return std::nullopt;
+    }
+    return ParsedTimeOfDay{milliseconds, *zone};
+}
+
+std::optional<ParsedTimeOfDay> ReadTimeOfDay(Cursor& cursor) {
     std::int64_t hours = 0;
     std::int64_t minutes = 0;
     std::int64_t seconds = 0;
@@ -215,33 +261,49 @@ std::optional<std::int64_t> ReadTimeOfDay(Cursor& cursor) {
             return std::nullopt;
         }
         if (cursor.Take('.') || cursor.Take(',')) {
-            std::int64_t fraction = 0;
-            const std::size_t length = cursor.Digits(fraction, 9);
-            if (length == 0 || IsDigit(cursor.Peek())) {
+            const std::optional<std::int64_t> fraction = ReadMilliseconds(cursor);
+            if (!fraction) {
                 return std::nullopt;
             }
-            for (std::size_t i = length; i < 3; ++i) {
-                fraction *= 10;
-            }
-            for (std::size_t i = 3; i < length; ++i) {
-                fraction /= 10;
-            }
-            milliseconds = fraction;
+            milliseconds = *fraction;
         }
     }
-    const std::optional<std::int64_t> zone = ReadZone(cursor);
-    if (!zone || !cursor.Done()) {
+    const std::optional<std::int64_t> clock = ReadMeridiem(cursor, hours);
+    if (!clock) {
         return std::nullopt;
     }
-    return hours * MsPerHour + minutes * MsPerMinute + seconds * MsPerSecond + milliseconds + *zone;
+    return ReadZoneToEnd(cursor, *clock * MsPerHour + minutes * MsPerMinute + seconds * MsPerSecond + milliseconds);
 }
 
-// A plain number of epoch seconds or milliseconds, with an optional fraction.
-std::optional<std::int64_t> ReadEpoch(std::string_view text) {
+// hhmmss, from `leastDigits` digits (5 when a number lost the hour's leading
+// zero), with an optional fraction and zone.
+std::optional<ParsedTimeOfDay> ReadCompactTime(Cursor& cursor, std::size_t leastDigits) {
+    std::int64_t digits = 0;
+    const std::size_t length = cursor.Digits(digits, 6);
+    const std::int64_t hours = digits / 10000;
+    const std::int64_t minutes = digits / 100 % 100;
+    const std::int64_t seconds = digits % 100;
+    if (length < leastDigits || IsDigit(cursor.Peek()) || hours > 23 || minutes > 59 || seconds > 59) {
+        return std::nullopt;
+    }
+    std::int64_t milliseconds = 0;
+    if (cursor.Take('.')) {
+        const std::optional<std::int64_t> fraction = ReadMilliseconds(cursor);
+        if (!fraction) {
+            return std::nullopt;
+        }
+        milliseconds = *fraction;
+    }
+    return ReadZoneToEnd(cursor, hours * MsPerHour + minutes * MsPerMinute + seconds * MsPerSecond + milliseconds);
+}
+
+// A plain number of epoch seconds, milliseconds or microseconds; seconds with
+// an optional fraction.
+std::optional<ParsedTime> ReadEpoch(std::string_view text) {
     Cursor cursor{text};
     const bool negative = cursor.Take('-');
     std::int64_t whole = 0;
-    const std::size_t length = cursor.Digits(whole, 15);
+    const std::size_t length = cursor.Digits(whole, 17);
     if (length == 0 || IsDigit(cursor.Peek())) {
         return std::nullopt;
     }
@@ -264,8 +326,39 @@ std::optional<std::int64_t> ReadEpoch(std::string_view text) {
         return std::nullopt;
     }
     constexpr std::int64_t MillisecondsFrom = 100'000'000'000;
-    const std::int64_t ms = whole >= MillisecondsFrom ? whole : whole * MsPerSecond + thousandths;
-    return negative ? -ms : ms;
+    constexpr std::int64_t MicrosecondsFrom = 100'000'000'000'000;
+    TimeForm form = TimeForm::EpochSeconds;
+    std::int64_t ms = whole * MsPerSecond + thousandths;
+    if (whole >= MicrosecondsFrom) {
+        form = TimeForm::EpochMicroseconds;
+        ms = whole / 1000;
+    } else if (whole >= MillisecondsFrom) {
+        form = TimeForm::EpochMilliseconds;
+        ms = whole;
+    }
+    return ParsedTime{negative ? -ms : ms, UtcZone, form};
+}
+
+// A weekday's name before a date (Tuesday, Tue), with the comma or blank after
+// it: its number from Sunday, 0. None, and the cursor where it was, otherwise.
+std::optional<unsigned> ReadWeekday(Cursor& cursor) {
+    static constexpr std::array<std::string_view, 7> Names{"sunday",   "monday", "tuesday", "wednesday",
+                                                           "thursday", "friday", "saturday"};
+    const std::size_t start = cursor.At;
+    std::string word;
+    while (IsLetter(cursor.Peek())) {
+        word += static_cast<char>(cursor.Text[cursor.At++] | 0x20);
+    }
+    for (std::size_t day = 0; day < Names.size(); ++day) {
+        if ((word == Names[day] || word == Names[day].substr(0, 3)) && (cursor.Peek() == ',' || cursor.Peek() == ' ')) {
+            cursor.Take(',');
+            while (cursor.Take(' ')) {
+            }
+            return static_cast<unsigned>(day);
+        }
+    }
+    cursor.At = start;
+    return std::nullopt;
 }
 
 std::int64_t FloorDiv(std::int64_t value, std::int64_t divisor) {
@@ -307,33 +400,104 @@ bool DayMonthOrderMatters(std::string_view text) {
     return pair && pair->First <= 12 && pair->Second <= 12 && pair->First != pair->Second;
 }
 
-std::optional<std::int64_t> ParseTimestamp(std::string_view text, DayMonthOrder order) {
+std::optional<ParsedTime> ParseTimestamp(std::string_view text, DayMonthOrder order) {
     Cursor cursor{text};
-    if (std::optional<std::int64_t> days = ReadDate(cursor, order)) {
+    const std::optional<unsigned> weekday = ReadWeekday(cursor);
+    const std::optional<std::int64_t> days = ReadDate(cursor, order);
+    if (days && weekday &&
+        std::chrono::weekday{std::chrono::sys_days{std::chrono::days{*days}}}.c_encoding() != *weekday) {
+        return std::nullopt;  // a weekday that is not the date's: the date is misread
+    }
+    if (days) {
         if (cursor.Done()) {
-            return *days * MsPerDay;
+            return ParsedTime{*days * MsPerDay, NoZone, TimeForm::Calendar};
         }
         if (cursor.Take('T') || cursor.Take(' ')) {
             while (cursor.Take(' ')) {
             }
-            if (std::optional<std::int64_t> time = ReadTimeOfDay(cursor)) {
-                return *days * MsPerDay + *time;
+            const std::size_t start = cursor.At;
+            std::optional<ParsedTimeOfDay> time = ReadTimeOfDay(cursor);
+            if (!time) {
+                cursor.At = start;
+                time = ReadCompactTime(cursor, 6);
+            }
+            if (time) {
+                const std::int64_t local = *days * MsPerDay + time->Milliseconds;
+                return ParsedTime{HasOffset(time->Zone) ? local - time->Zone * MsPerMinute : local, time->Zone,
+                                  TimeForm::Calendar};
             }
         }
     }
-    return ReadEpoch(text);
+    return weekday ? std::nullopt : ReadEpoch(text);
 }
 
-std::optional<std::int64_t> ParseTimeOfDay(std::string_view text) {
+std::optional<ParsedTimeOfDay> ParseTimeOfDay(std::string_view text) {
     Cursor cursor{text};
     return ReadTimeOfDay(cursor);
 }
 
-bool IsMidnight(std::int64_t time) { return time - FloorDiv(time, MsPerDay) * MsPerDay == 0; }
+std::optional<ParsedTimeOfDay> ParseCompactTimeOfDay(std::string_view text) {
+    Cursor cursor{text};
+    return ReadCompactTime(cursor, 5);
+}
 
-void AppendTimestamp(std::string& text, std::int64_t time, bool withTimeOfDay) {
-    const std::int64_t days = FloorDiv(time, MsPerDay);
-    const std::int64_t inDay = time - days * MsPerDay;
+std::optional<std::int64_t> ParseSpreadsheetDay(std::string_view text) {
+    Cursor cursor{text};
+    std::int64_t serial = 0;
+    const std::size_t length = cursor.Digits(serial, 5);
+    if (length == 0 || IsDigit(cursor.Peek()) || serial < 1 || serial == 60 || serial > LastSpreadsheetDay) {
+        return std::nullopt;
+    }
+    std::int64_t inDay = 0;
+    if (cursor.Take('.')) {
+        std::int64_t ignored = 0;
+        if (cursor.Digits(ignored, 1) == 0) {
+            return std::nullopt;
+        }
+        while (IsDigit(cursor.Peek())) {
+            ++cursor.At;
+        }
+        double value = 0.0;
+        std::from_chars(text.data(), text.data() + text.size(), value);
+        inDay = std::llround((value - static_cast<double>(serial)) * static_cast<double>(MsPerDay));
+    }
+    if (!cursor.Done()) {
+        return std::nullopt;
+    }
+    // Day 1 is 1900-01-01; the system counts a 1900-02-29, so from day 61 on
+    // the days count from 1899-12-30.
+    constexpr std::int64_t DaysBefore1970 = 25569;
+    const std::int64_t days = serial < 60 ? serial - DaysBefore1970 + 1 : serial - DaysBefore1970;
+    return days * MsPerDay + inDay;
+}
+
+bool HasOffset(WrittenZone zone) { return zone != NoZone && zone != UtcZone; }
+
+std::int64_t LocalTime(std::int64_t time, WrittenZone zone) {
+    return HasOffset(zone) ? time + std::int64_t{zone} * MsPerMinute : time;
+}
+
+std::string ZoneName(WrittenZone zone) {
+    if (zone == NoZone) {
+        return {};
+    }
+    std::string name = "UTC";
+    if (HasOffset(zone)) {
+        const int minutes = zone < 0 ? -zone : zone;
+        name += fmt::format("{}{:02}:{:02}", zone < 0 ? '-' : '+', minutes / 60, minutes % 60);
+    }
+    return name;
+}
+
+bool IsMidnight(std::int64_t time, WrittenZone zone) {
+    const std::int64_t local = LocalTime(time, zone);
+    return local - FloorDiv(local, MsPerDay) * MsPerDay == 0;
+}
+
+void AppendTimestamp(std::string& text, std::int64_t time, WrittenZone zone, bool withTimeOfDay) {
+    const std::int64_t local = LocalTime(time, zone);
+    const std::int64_t days = FloorDiv(local, MsPerDay);
+    const std::int64_t inDay = local - days * MsPerDay;
     const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{days}}};
     const int year = static_cast<int>(date.year());
     // Digit by digit: a table of millions of rows formats a time a row.
@@ -364,11 +528,18 @@ void AppendTimestamp(std::string& text, std::int64_t time, bool withTimeOfDay) {
             text += '.';
             digits(inDay % MsPerSecond, 3);
         }
+        if (HasOffset(zone)) {
+            const int minutes = zone < 0 ? -zone : zone;
+            text += zone < 0 ? '-' : '+';
+            digits(minutes / 60, 2);
+            text += ':';
+            digits(minutes % 60, 2);
+        }
     }
 }
 
-std::string FormatTimestamp(std::int64_t time, bool withTimeOfDay) {
+std::string FormatTimestamp(std::int64_t time, WrittenZone zone, bool withTimeOfDay) {
     std::string text;
-    AppendTimestamp(text, time, withTimeOfDay);
+    AppendTimestamp(text, time, zone, withTimeOfDay);
     return text;
 }

@@ -1,11 +1,28 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 
-// Times are milliseconds since 1970-01-01 00:00 UTC.
+// Times are milliseconds since 1970-01-01 00:00 UTC: instants, which is what
+// ordering compares. Beside each time stands the zone the file wrote it in, so
+// that it is written back on the file's own clock.
+
+// An offset east of UTC in minutes (-14:00 to +14:00), or one of the two marks
+// below.
+using WrittenZone = std::int16_t;
+// No zone: the file's clock, taken as UTC to order the times.
+inline constexpr WrittenZone NoZone = std::numeric_limits<WrittenZone>::min();
+// Z, or an epoch number.
+inline constexpr WrittenZone UtcZone = NoZone + 1;
+
+bool HasOffset(WrittenZone zone);
+// The time on the file's clock: the instant moved by the zone's offset.
+std::int64_t LocalTime(std::int64_t time, WrittenZone zone);
+// +08:00, -05:00; UTC for Z and epoch numbers; empty for no zone.
+std::string ZoneName(WrittenZone zone);
 
 // Which of the two leading numbers of a date such as 03/04/2024 is the day.
 enum class DayMonthOrder { MonthFirst, DayFirst };
@@ -23,26 +40,57 @@ bool HasDayMonthForm(std::string_view text);
 // 01/01/2024 nor 13/01/2024).
 bool DayMonthOrderMatters(std::string_view text);
 
+enum class TimeForm : std::uint8_t { Calendar, EpochSeconds, EpochMilliseconds, EpochMicroseconds };
+
+struct ParsedTime {
+    std::int64_t Time;  // the instant
+    WrittenZone Zone;
+    TimeForm Form;
+};
+
 // A date, with or without a time of day after a blank or "T":
 //   2024-01-05, 2024/01/05, 2024.01.05, 20240105     year first
 //   05.01.2024, 05.01.24                             day first
 //   01/05/2024, 01-05-2024, 01/05/24                 as `order` says
 //   05-Jan-2024, 5 January 2024, Jan 05, 2024        English month names
-//   ... 09:30, 09:30:15, 09:30:15.250                time of day
-//   ... Z, +02:00, -0500                             zone, converted to UTC
-// Two-digit years are 20yy. Or a plain number: epoch seconds, or epoch
-// milliseconds from 1e11 on (which as seconds would lie past the year 5000).
-// An eight-digit number that is a valid date is read as a date. Empty when the
-// text is none of these.
-std::optional<std::int64_t> ParseTimestamp(std::string_view text, DayMonthOrder order);
+//   Tuesday, January 2, 2024; Tue, 02 Jan 2024       a weekday first, which must be the date's
+//   ... 09:30, 09:30:15, 09:30:15.250, 093015        time of day
+//   ... 9:30 AM, 12:05:30 pm                         12-hour clock
+//   ... Z, +02:00, -0500                             zone
+// Two-digit years are 20yy. Or a plain number: epoch seconds, epoch
+// milliseconds from 1e11 on (which as seconds would lie past the year 5000),
+// epoch microseconds from 1e14 on. An eight-digit number that is a valid date
+// is read as a date. Empty when the text is none of these.
+std::optional<ParsedTime> ParseTimestamp(std::string_view text, DayMonthOrder order);
 
-// A time of day alone (09:30, 09:30:15.250, with an optional zone), for files
-// that keep the date and the time in columns of their own: milliseconds to add
-// to the date.
-std::optional<std::int64_t> ParseTimeOfDay(std::string_view text);
+struct ParsedTimeOfDay {
+    std::int64_t Milliseconds;  // since midnight on the file's clock
+    WrittenZone Zone;
+};
 
-bool IsMidnight(std::int64_t time);
+// A time of day alone (09:30, 09:30:15.250, 9:30 AM, with an optional zone),
+// for files that keep the date and the time in columns of their own.
+std::optional<ParsedTimeOfDay> ParseTimeOfDay(std::string_view text);
+// The same written as hhmmss (093015, or 93015 when a number lost its leading
+// zero), with an optional fraction.
+std::optional<ParsedTimeOfDay> ParseCompactTimeOfDay(std::string_view text);
 
-// 2024-01-05, or 2024-01-05 09:30:15 (with .250 when there are milliseconds).
-std::string FormatTimestamp(std::int64_t time, bool withTimeOfDay);
-void AppendTimestamp(std::string& text, std::int64_t time, bool withTimeOfDay);
+// A spreadsheet's serial date in the 1900 date system, with an optional
+// fraction of a day: 45293 is 2024-01-02, 45293.5 its noon. Only days from
+// 1900-01-01 (1) to 2100-12-31 (73415); 60, a 1900-02-29 that never was, is
+// none.
+std::optional<std::int64_t> ParseSpreadsheetDay(std::string_view text);
+inline constexpr std::int64_t LastSpreadsheetDay = 73415;
+
+// Epoch numbers are refused before this time (1990-01-01): earlier ones are
+// other numbers, such as spreadsheet days or counts, that a file holds where
+// the time belongs.
+inline constexpr std::int64_t EarliestEpochTime = 631'152'000'000;
+
+bool IsMidnight(std::int64_t time, WrittenZone zone);
+
+// 2024-01-05, or 2024-01-05 09:30:15 (with .250 when there are milliseconds),
+// on the file's clock: a time with an offset is written with it
+// (2024-01-05 09:30:15-05:00), a date as the date alone.
+std::string FormatTimestamp(std::int64_t time, WrittenZone zone, bool withTimeOfDay);
+void AppendTimestamp(std::string& text, std::int64_t time, WrittenZone zone, bool withTimeOfDay);

@@ -58,9 +58,9 @@ std::string TableHeader(bool intraday) {
     return header;
 }
 
-void AppendTableRow(std::string& text, std::int64_t time, bool intraday, const BarOutputs& outputs,
+void AppendTableRow(std::string& text, const PriceRow& bar, bool intraday, const BarOutputs& outputs,
                     std::optional<int> digits) {
-    AppendTimestamp(text, time, intraday);
+    AppendTimestamp(text, bar.Time, bar.Zone, intraday);
     for (const std::optional<double>& value : outputs) {
         text += ',';
         if (value) {
@@ -86,7 +86,7 @@ void WriteTable(OutputFile& file, const PriceFile& prices, const OutputsOf& outp
             const std::size_t begin = std::min(bars, first + piece * PieceBars);
             const std::size_t end = std::min(bars, begin + PieceBars);
             for (std::size_t bar = begin; bar < end; ++bar) {
-                AppendTableRow(text, prices.Rows[bar].Time, prices.Intraday, outputs(bar), digits);
+                AppendTableRow(text, prices.Rows[bar], prices.Intraday, outputs(bar), digits);
             }
             pieces[piece] = std::move(text);
         });

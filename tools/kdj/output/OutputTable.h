@@ -19,9 +19,10 @@ void AppendTableNumber(std::string& text, double value, std::optional<int> digit
 // The header line: date (time for intraday bars), K, D, J, Ref1, Ref2.
 std::string TableHeader(bool intraday);
 
-// One bar's line: its date (with the time of day when intraday), then its
-// outputs, empty where nothing was published.
-void AppendTableRow(std::string& text, std::int64_t time, bool intraday, const BarOutputs& outputs,
+// One bar's line: its date (with the time of day when intraday, and the
+// offset the file wrote it with), then its outputs, empty where nothing was
+// published.
+void AppendTableRow(std::string& text, const PriceRow& bar, bool intraday, const BarOutputs& outputs,
                     std::optional<int> digits);
 
 // The header and every bar's line.

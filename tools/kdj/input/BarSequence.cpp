@@ -1,0 +1,60 @@
+#include "tools/kdj/input/BarSequence.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "tools/kdj/input/Instruments.h"
+
+namespace {
+
+// The same values, a missing one (NaN) the same as another missing one.
+bool SameNumbers(const TimedRow& a, const TimedRow& b) {
+    for (std::size_t i = 0; i < MostNumbers; ++i) {
+        if (a.Numbers[i] != b.Numbers[i] && !(std::isnan(a.Numbers[i]) && std::isnan(b.Numbers[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+BarSequence::BarSequence(std::string_view text, const TimedLayout& layout) : text_(text), layout_(layout) {}
+
+bool BarSequence::Take(const TimedRow& row) {
+    try {
+        direction_.Take(row, layout_.Name);
+    } catch (const InputError&) {
+        if (std::optional<InputError> several = SeveralInstruments(text_, layout_, *previous_, row)) {
+            throw *several;
+        }
+        throw;
+    }
+    if (!previous_ || row.Time != previous_->Time) {
+        previous_ = row;
+        return true;
+    }
+    if (std::optional<InputError> several = SeveralInstruments(text_, layout_, *previous_, row)) {
+        throw *several;
+    }
+    if (!SameNumbers(row, *previous_)) {
+        const bool intraday = !IsMidnight(row.Time, row.Zone);
+        throw InputError(layout_.Name, row.Place.Line, row.Place.Column,
+                         fmt::format("time {} again, with other prices than on line {}: one time is one bar{}",
+                                     FormatTimestamp(row.Time, row.Zone, intraday), previous_->Place.Line,
+                                     intraday && row.Zone == NoZone ? ClockSetBackRemark : std::string_view()));
+    }
+    if (repeats_++ == 0) {
+        firstRepeatLine_ = row.Place.Line;
+    }
+    return false;
+}
+
+std::optional<std::string> BarSequence::Note() const {
+    if (repeats_ == 0) {
+        return std::nullopt;
+    }
+    return fmt::format("note: {}: dropped {} row{} that repeat{} the row before exactly, the first on line {}",
+                       layout_.Name, repeats_, repeats_ == 1 ? "" : "s", repeats_ == 1 ? "s" : "", firstRepeatLine_);
+}

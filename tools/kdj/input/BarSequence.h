@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tools/kdj/input/TimedCsv.h"
+
+// The rows of a price file, in file order, as bars: their times go one way,
+// and one time is one bar.
+class BarSequence {
+public:
+    // `text` and `layout` are those the rows are read from; they must outlive
+    // the sequence.
+    BarSequence(std::string_view text, const TimedLayout& layout);
+
+    // Whether `row` is a bar of its own: false for an exact repeat of the row
+    // before, which is dropped. Throws InputError at a row whose time goes the
+    // other way, or that has the time of the row before with other prices;
+    // where the two rows name different instruments, as rows of several
+    // instruments.
+    bool Take(const TimedRow& row);
+
+    bool NewestFirst() const { return direction_.NewestFirst(); }
+    // One line on the repeats dropped; none when there were none.
+    std::optional<std::string> Note() const;
+
+private:
+    std::string_view text_;
+    const TimedLayout& layout_;
+    TimeDirection direction_;
+    std::optional<TimedRow> previous_;
+    std::size_t repeats_ = 0;
+    std::int64_t firstRepeatLine_ = 0;
+};

@@ -1,0 +1,79 @@
+#include "tools/kdj/input/Instruments.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <fmt/format.h>
+
+namespace {
+
+// The text of `column` in the record that starts at the row's offset.
+std::string FieldAt(std::string_view text, const TimedLayout& layout, const TimedRow& row, std::size_t column) {
+    CsvReader reader(text, layout.Name, layout.Separator, row.Offset, row.Place.Line);
+    CsvRecord record;
+    if (!reader.Next(record) || column >= record.Fields.size()) {
+        return {};
+    }
+    return std::string(record.Fields[column].Text);
+}
+
+}  // namespace
+
+bool OfOtherInstrument(const CsvRecord& record, const TimedLayout& layout) {
+    if (layout.Symbol.empty()) {
+        return false;
+    }
+    return std::none_of(layout.Instruments.begin(), layout.Instruments.end(), [&](const InstrumentColumn& column) {
+        return column.Column < record.Fields.size() && record.Fields[column.Column].Text == layout.Symbol;
+    });
+}
+
+std::string InstrumentsNamed(std::string_view text, const TimedLayout& layout) {
+    constexpr std::size_t MostListed = 10;
+    std::vector<std::string> named;
+    std::size_t count = 0;
+    CsvReader reader(text, layout.Name, layout.Separator, layout.RowsOffset, layout.RowsLine);
+    for (CsvRecord record; reader.Next(record);) {
+        for (const InstrumentColumn& column : layout.Instruments) {
+            if (column.Column >= record.Fields.size() || record.Fields[column.Column].Text.empty()) {
+                continue;
+            }
+            const std::string_view value = record.Fields[column.Column].Text;
+            if (std::find(named.begin(), named.end(), value) != named.end()) {
+                continue;
+            }
+            if (++count <= MostListed) {
+                named.emplace_back(value);
+            }
+        }
+    }
+    std::string list;
+    for (const std::string& value : named) {
+        list += list.empty() ? "" : ", ";
+        list += value;
+    }
+    return count > MostListed ? fmt::format("{}, ... ({} in all)", list, count) : list;
+}
+
+std::optional<InputError> SeveralInstruments(std::string_view text, const TimedLayout& layout,
+                                             const TimedRow& earlier, const TimedRow& later) {
+    for (const InstrumentColumn& column : layout.Instruments) {
+        const std::string before = FieldAt(text, layout, earlier, column.Column);
+        const std::string here = FieldAt(text, layout, later, column.Column);
+        if (before != here) {
+            return InputError(layout.Name, later.Place.Line, later.Place.Column,
+                              fmt::format("the file holds the rows of several instruments at one time: {} \"{}\" "
+                                          "here, \"{}\" on line {} (the rows name {}); --symbol VALUE takes one "
+                                          "instrument's rows, such as --symbol {}",
+                                          column.Name, here, before, earlier.Place.Line,
+                                          InstrumentsNamed(text, layout), before));
+        }
+    }
+    return std::nullopt;
+}
+
+InputError NoRowOfSymbol(std::string_view text, const TimedLayout& layout) {
+    return InputError(layout.Name, 0, 0,
+                      fmt::format("--symbol {}: no row holds it; the rows name {}", layout.Symbol,
+                                  InstrumentsNamed(text, layout)));
+}
