@@ -239,9 +239,9 @@ RowTime TimeOf(const CsvRecord& row, const TimedLayout& layout) {
     }
     if (time->Form != TimeForm::Calendar && time->Time < EarliestEpochTime) {
         throw InputError(layout.Name, field.Place.Line, field.Place.Column,
-                         fmt::format("\"{}\" as epoch {} would be {}, before 1990: so early a number is taken for "
-                                     "another one than a time, and refused (a file whose first time is a "
-                                     "spreadsheet day number, 1 to {}, is read as spreadsheet dates)",
+                         fmt::format("\"{}\" as epoch {} would be {}, before 1990: a number this small is more likely "
+                                     "another one than a time, and is refused (spreadsheet day numbers, 1 to {}, are "
+                                     "read as dates when the first row's time is one)",
                                      field.Text, EpochUnit(time->Form),
                                      FormatTimestamp(time->Time, UtcZone, !IsMidnight(time->Time, UtcZone)),
                                      LastSpreadsheetDay));

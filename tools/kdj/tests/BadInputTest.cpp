@@ -57,6 +57,41 @@ const BadFile BadFileCases[] = {
      ":4:1: ", "time 2024-01-10 goes backwards"},
     {"utf16_cut_in_a_character", std::string("\xFF\xFE" "d\0a\0t\0e\0\n\0\x32", 13), ":2: ",
      "ends in the middle of a character"},
+    // Dates: epoch numbers before 1990, spreadsheet days, a weekday that is
+    // not the date's, a time of day without its date.
+    {"epoch_seconds_before_1990", "timestamp,open,high,low,close\n1704931200,10,12,8,11\n600000000,10,12,8,11\n",
+     ":3:1: ", "\"600000000\" as epoch seconds would be 1989-01-05 10:40:00, before 1990"},
+    {"epoch_milliseconds_before_1990", "timestamp,open,high,low,close\n100000000000,10,12,8,11\n", ":2:1: ",
+     "\"100000000000\" as epoch milliseconds would be 1973-03-03 09:46:40, before 1990"},
+    {"spreadsheet_days_then_another_form", Header + "45302,10,12,8,11\n2024-01-12,11,13,9,10\n", ":3:1: ",
+     "\"2024-01-12\" is not a spreadsheet day number as the first row's time is"},
+    {"weekday_not_the_dates", Header + "\"Monday, January 11, 2024\",10,12,8,11\n", ":2:1: ",
+     "\"Monday, January 11, 2024\" is not a date"},
+    {"time_of_day_without_a_date", "time,open,high,low,close\n09:30,10,12,8,11\n", ":2:1: ",
+     "\"09:30\" is a time of day, and the date is missing"},
+    // One bar per time.
+    {"one_time_with_other_prices", Header + FirstRow + "2024-01-11,10,12,8,12\n", ":3:1: ",
+     "time 2024-01-11 again, with other prices than on line 2: one time is one bar"},
+    {"local_clock_repeating_an_hour",
+     "time,open,high,low,close\n2024-11-03 01:00,10,12,8,11\n2024-11-03 01:30,10,12,8,11\n"
+     "2024-11-03 01:00,11,13,9,10\n",
+     ":4:1: ",
+     "time 2024-11-03 01:00:00 goes backwards: the row before has 2024-11-03 01:30:00; a file on a local clock "
+     "repeats an hour when daylight saving ends"},
+    {"local_clock_repeating_an_hourly_bar",
+     "time,open,high,low,close\n2024-11-03 01:00,10,12,8,11\n2024-11-03 01:00,11,13,9,10\n", ":3:1: ",
+     "time 2024-11-03 01:00:00 again, with other prices than on line 2: one time is one bar; a file on a local "
+     "clock repeats an hour when daylight saving ends"},
+    // One instrument per series: rows of several at one time, side by side
+    // or one instrument after another.
+    {"instruments_side_by_side",
+     "date,symbol,open,high,low,close\n2024-01-11,AAPL,10,12,8,11\n2024-01-11,MSFT,10,12,8,11\n", ":3:1: ",
+     "the file holds the rows of several instruments at one time: symbol \"MSFT\" here, \"AAPL\" on line 2 (the "
+     "rows name AAPL, MSFT); --symbol VALUE takes one instrument's rows, such as --symbol AAPL"},
+    {"instruments_one_after_another",
+     "Date,SECID,open,high,low,close\n2024-01-11,SBER,10,12,8,11\n2024-01-12,SBER,10,12,8,11\n"
+     "2024-01-11,GAZP,10,12,8,11\n",
+     ":4:1: ", "SECID \"GAZP\" here, \"SBER\" on line 3 (the rows name SBER, GAZP)"},
 };
 
 void PrintTo(const BadFile& value, std::ostream* out) { *out << value.Name; }
@@ -109,6 +144,17 @@ TEST_F(KdjTest, APlugInThatCannotBeLoadedIsNamed) {
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out, "");
     EXPECT_EQ(run.Err.rfind("kdj: cannot load plug-in " + plugin, 0), 0U) << run.Err;
+}
+
+TEST_F(KdjTest, ASymbolThatNoRowHoldsIsRefusedWithTheInstrumentsThereAre) {
+    const std::string prices =
+        File("prices.csv", "date,ticker,open,high,low,close\n2024-01-11,AAPL,10,12,8,11\n2024-01-11,MSFT,1,2,0,1\n");
+    const ProgramRun run = RunKdj({"run", prices, "--symbol", "aapl"});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "kdj: " + prices + ": --symbol aapl: no row holds it; the rows name AAPL, MSFT\n");
+    const ProgramRun none = RunKdj({"run", File("plain.csv", SixBars), "--symbol", "AAPL"});
+    EXPECT_EQ(none.Status, 1);
+    EXPECT_NE(none.Err.find(":1: --symbol AAPL: no column names the instrument"), std::string::npos) << none.Err;
 }
 
 TEST_F(KdjTest, BadCommandLinesAreUsageErrors) {

@@ -7,8 +7,11 @@
 
 #include <cmath>
 #include <memory>
-#include <vector>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "tools/kdj/chart/ChartAxes.h"
 #include "tools/kdj/tests/KdjProgram.h"
@@ -180,13 +183,45 @@ TEST_F(KdjTest, ChartDateLabelsAreSpacedByWidthAndIntradayAxesShowDatesAtDayStar
         for (std::size_t i = 1; i < x.size(); ++i) {
             EXPECT_GE(x[i] - x[i - 1], 90.0) << prices;
         }
-        EXPECT_EQ(svg.Count("//svg:text[@id='time-zone'][starts-with(., 'times in UTC')]"), intraday ? 1 : 0);
+        EXPECT_EQ(svg.Count("//svg:text[@id='time-zone'][. = 'times as in the file, which names no zone']"),
+                  intraday ? 1 : 0);
         if (intraday) {
             // Days start at 09:30: the labels there give the date, in bold.
             EXPECT_GE(svg.Count("//svg:g[@id='date-axis']/svg:text[@font-weight='bold'][starts-with(., '2023-01-0')]"),
                       3);
         }
     }
+}
+
+TEST_F(KdjTest, ChartAxesShowTheFilesClockAndNameItsZoneAndWhereItsOffsetChanges) {
+    // Hourly bars of New York across the start of daylight saving: from 09:30
+    // to 15:30 on the file's clock both days, from 14:30 UTC, then 13:30.
+    std::string text = "time,open,high,low,close\n";
+    for (const int day : {8, 11}) {
+        for (int hour = 9; hour <= 15; ++hour) {
+            text += fmt::format("2024-03-{:02}T{:02}:30:00{},10,12,8,11\n", day, hour, day < 11 ? "-05:00" : "-04:00");
+        }
+    }
+    const std::pair<std::string, std::string> files[] = {
+        {text, "times as in the file: UTC-05:00, UTC-04:00 from 2024-03-11 09:30 (the offset changes)"},
+        {"time,open,high,low,close\n2024-03-04T09:30Z,10,12,8,11\n2024-03-04T10:30Z,10,12,8,11\n", "times in UTC"},
+        {"time,open,high,low,close\n2024-03-04 09:30+05:30,10,12,8,11\n2024-03-04 10:30+05:30,10,12,8,11\n",
+         "times in UTC+05:30, as in the file"}};
+    for (const auto& [prices, caption] : files) {
+        ASSERT_EQ(
+            RunKdj({"run", File("prices.csv", prices), "--chart", Path("chart.svg").string(), "--out", "/dev/null"})
+                .Status,
+            0);
+        const SvgDocument svg(ReadText(Path("chart.svg")));
+        EXPECT_EQ(svg.Text("//svg:text[@id='time-zone']"), caption);
+    }
+    // The first file's labels are of its own clock, not of UTC's.
+    ASSERT_EQ(RunKdj({"run", File("prices.csv", text), "--chart", Path("chart.svg").string(), "--out", "/dev/null"})
+                  .Status,
+              0);
+    const SvgDocument svg(ReadText(Path("chart.svg")));
+    EXPECT_EQ(svg.Count("//svg:g[@id='date-axis']/svg:text[. = '12:30']"), 2);
+    EXPECT_EQ(svg.Count("//svg:g[@id='date-axis']/svg:text[. = '17:30' or . = '18:30' or . = '20:30']"), 0);
 }
 
 TEST_F(KdjTest, ChartDrawsValuesThatAreNotFiniteAsGapsOutsideTheAxis) {

@@ -66,6 +66,24 @@ TEST_F(KdjTest, FollowWritesEachBarsRowAsTheBarClosesUntilInterrupted) {
     EXPECT_NE(run.Err.find("6 bars, 5 updates"), std::string::npos) << run.Err;
 }
 
+TEST_F(KdjTest, FollowTakesARowWithTheFormingBarsTimeAsAnUpdateOfThatBar) {
+    // A writer that appends each update of the forming bar as a row of its
+    // own: in the file before kdj starts, and while it watches.
+    const std::string prices = File("feed.csv", Header + Bar(0) + "2024-01-12,11,13,9,12,100\n" + Bar(1));
+    BackgroundKdj kdj({"live", "--follow", prices});
+    ASSERT_TRUE(kdj.WaitForOutput(TableLine(0)));
+    Append(prices, "2024-01-15,10,11,10,11,100\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Append(prices, Bar(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Append(prices, Bar(3));
+    ASSERT_TRUE(kdj.WaitForOutput(TableLine(2)));
+    const ProgramRun run = kdj.Interrupt();
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, "date,K,D,J,Ref1,Ref2\n" + TableLine(0) + TableLine(1) + TableLine(2));
+    EXPECT_NE(run.Err.find("4 bars, 3 updates"), std::string::npos) << run.Err;
+}
+
 TEST_F(KdjTest, FollowWaitsForAFileWithoutRowsYet) {
     const std::string prices = File("feed.csv", "");
     BackgroundKdj kdj({"live", "--follow", prices, "--params", "3,2,2"});

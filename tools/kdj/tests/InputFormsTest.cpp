@@ -49,11 +49,17 @@ struct Form {
     std::string Text;
     std::vector<std::string> Options;
     const char* Note;  // part of what kdj says on standard error; nothing when null
+    const char* Table = nullptr;  // the table it gives, when not the plain form's
 };
 
 const std::string MonthFirstSlashes = Shaped("date,open,high,low,close\n", [](const Bar& b) {
     return fmt::format("01/{}/2024,{},{},{},{}\n", b.Day, b.Open, b.High, b.Low, b.Close);
 });
+
+// Two bars a minute and a half apart, as the plain intraday form gives them.
+const char* const IntradayTable =
+    "time,K,D,J,Ref1,Ref2\n2024-03-15 09:30:00,75,75,75,20,80\n"
+    "2024-03-15 09:31:30.250,61.53846153846154,70.51282051282051,43.58974358974359,20,80\n";
 
 const Form Forms[] = {
     {"plain", SixBars, {}, nullptr},
@@ -142,7 +148,15 @@ const Form Forms[] = {
      "2024-01-17,12,12.5,10.5,11\n"
      "2024-01-17T19:00:00-0500,11,13.5,11,13\n",
      {},
-     nullptr},
+     nullptr,
+     // UTC midnights, two of them written on other clocks, which they keep.
+     "time,K,D,J,Ref1,Ref2\n"
+     "2024-01-11 00:00:00,75,75,75,20,80\n"
+     "2024-01-12 01:00:00+01:00,61.53846153846154,70.51282051282051,43.58974358974359,20,80\n"
+     "2024-01-15 00:00:00,53.57142857142857,63.369963369963365,33.97435897435899,20,80\n"
+     "2024-01-16 00:00:00,59.375,58.16163003663004,61.80173992673993,20,80\n"
+     "2024-01-17 00:00:00,61.76470588235294,58.23704481792716,68.82002801120451,20,80\n"
+     "2024-01-17 19:00:00-05:00,72.22222222222221,64.45397603485839,87.75871459694986,20,80\n"},
     // Separators and header names.
     {"tabs_bracketed_headers_date_and_time",
      Shaped("<DATE>\t<TIME>\t<OPEN>\t<HIGH>\t<LOW>\t<CLOSE>\t<TICKVOL>\t<VOL>\t<SPREAD>\n",
@@ -338,6 +352,88 @@ const Form Forms[] = {
      {},
      nullptr},
     {"utf16_big_endian", Utf16(MonthFirstSlashes, true), {}, nullptr},
+    // Dates stay the file's dates: local midnights with an offset, as
+    // dataframe libraries save daily bars, are dates; other times keep their
+    // offset.
+    {"local_midnights_east_of_utc",
+     Shaped("Date,Open,High,Low,Close\n",
+            [](const Bar& b) {
+                return fmt::format("2024-01-{} 00:00:00+08:00,{},{},{},{}\n", b.Day, b.Open, b.High, b.Low, b.Close);
+            }),
+     {},
+     nullptr},
+    {"local_midnights_west_of_utc_across_an_offset_change",
+     Shaped("Date,Open,High,Low,Close\n",
+            [](const Bar& b) {
+                return fmt::format("2024-01-{}T00:00:00{},{},{},{},{}\n", b.Day, b.Day < 16 ? "-05:00" : "-04:00",
+                                   b.Open, b.High, b.Low, b.Close);
+            }),
+     {},
+     nullptr},
+    {"intraday_times_with_an_offset",
+     "Datetime,Open,High,Low,Close\n2024-03-15 09:30:00-04:00,10,12,8,11\n2024-03-15 09:31:30.250-04:00,11,13,9,10\n",
+     {},
+     nullptr,
+     "time,K,D,J,Ref1,Ref2\n2024-03-15 09:30:00-04:00,75,75,75,20,80\n"
+     "2024-03-15 09:31:30.250-04:00,61.53846153846154,70.51282051282051,43.58974358974359,20,80\n"},
+    // Spreadsheet day numbers.
+    {"spreadsheet_day_numbers",
+     Shaped("Date,Open,High,Low,Close\n",
+            [](const Bar& b) {
+                return fmt::format("{},{},{},{},{}\n", 45291 + b.Day, b.Open, b.High, b.Low, b.Close);
+            }),
+     {},
+     "the times are a spreadsheet's day numbers (line 2 \"45302\" is 2024-01-11, in the 1900 date system)"},
+    // One bar per time.
+    {"exact_repeats_dropped",
+     "date,open,high,low,close\n2024-01-11,10,12,8,11\n2024-01-12,11,13,9,10\n2024-01-12,11,13,9,10\n"
+     "2024-01-15,10,11,10,10.5\n2024-01-16,10.5,14,9.5,13\n2024-01-17,12,12.5,10.5,11\n"
+     "2024-01-18,11,13.5,11,13\n2024-01-18,11,13.5,11,13\n",
+     {},
+     "dropped 2 rows that repeat the row before exactly, the first on line 4"},
+    // One instrument per series.
+    {"rolling_contract_column_stays_one_series",
+     Shaped("Date,Contract,Open,High,Low,Close\n",
+            [](const Bar& b) {
+                return fmt::format("2024-01-{},{},{},{},{},{}\n", b.Day, b.Day < 16 ? "ESH4" : "ESM4", b.Open, b.High,
+                                   b.Low, b.Close);
+            }),
+     {},
+     nullptr},
+    {"one_symbol_taken_of_several",
+     Shaped("Date,Symbol,Open,High,Low,Close\n",
+            [](const Bar& b) {
+                return fmt::format("2024-01-{0},AAPL,{1},{2},{3},{4}\n2024-01-{0},MSFT,1,2,0.5,1.5\n", b.Day, b.Open,
+                                   b.High, b.Low, b.Close);
+            }),
+     {"--symbol", "AAPL"},
+     nullptr},
+    // Also read: 12-hour and hhmmss times, epoch microseconds, weekday dates.
+    {"twelve_hour_times",
+     "Date,Time,Open,High,Low,Close\n03/15/2024,9:30 AM,10,12,8,11\n03/15/2024,9:31:30.250 am,11,13,9,10\n",
+     {},
+     nullptr,
+     IntradayTable},
+    {"hhmmss_times_some_without_their_leading_zero",
+     "<DATE>,<TIME>,<OPEN>,<HIGH>,<LOW>,<CLOSE>\n20240315,093000,10,12,8,11\n20240315,93130.250,11,13,9,10\n",
+     {},
+     nullptr,
+     IntradayTable},
+    {"epoch_microseconds",
+     "timestamp,open,high,low,close\n1710495000000000,10,12,8,11\n1710495090250000,11,13,9,10\n",
+     {},
+     nullptr,
+     IntradayTable},
+    {"long_weekday_dates",
+     Shaped("Date;Open;High;Low;Close\n",
+            [](const Bar& b) {
+                static const char* const Weekdays[] = {"Thursday", "Friday", "", "", "Monday", "Tuesday", "Wednesday",
+                                                       "Thursday"};
+                return fmt::format("{}, January {}, 2024;{};{};{};{}\n", Weekdays[b.Day - 11], b.Day, b.Open, b.High,
+                                   b.Low, b.Close);
+            }),
+     {},
+     nullptr},
 };
 
 void PrintTo(const Form& value, std::ostream* out) { *out << value.Name; }
@@ -349,7 +445,7 @@ TEST_P(InputForms, GiveTheTableOfThePlainForm) {
     arguments.insert(arguments.end(), GetParam().Options.begin(), GetParam().Options.end());
     const ProgramRun run = RunKdj(arguments);
     ASSERT_EQ(run.Status, 0) << run.Err;
-    EXPECT_EQ(run.Out, SixBarTable);
+    EXPECT_EQ(run.Out, GetParam().Table == nullptr ? SixBarTable : GetParam().Table);
     if (GetParam().Note == nullptr) {
         EXPECT_EQ(run.Err, "");
     } else {
