@@ -20,8 +20,8 @@ std::vector<WantedColumn> PriceColumns() {
 }
 
 PriceRow PriceRowOf(const TimedRow& row) {
-    return PriceRow{row.Time,           row.Numbers[0], row.Numbers[1], row.Numbers[2],
-                    row.Numbers[3],     row.Numbers[4], row.Zone};
+    return PriceRow{row.Time,       row.Numbers[0], row.Numbers[1], row.Numbers[2],
+                    row.Numbers[3], row.Numbers[4], row.Zone};
 }
 
 namespace {
