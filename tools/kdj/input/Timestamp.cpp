@@ -481,12 +481,8 @@ std::string ZoneName(WrittenZone zone) {
     if (zone == NoZone) {
         return {};
     }
-    std::string name = "UTC";
-    if (HasOffset(zone)) {
-        const int minutes = zone < 0 ? -zone : zone;
-        name += fmt::format("{}{:02}:{:02}", zone < 0 ? '-' : '+', minutes / 60, minutes % 60);
-    }
-    return name;
+    // The offset as a time with it ends: "1970-01-01 08:00:00" is 19 characters.
+    return HasOffset(zone) ? "UTC" + FormatTimestamp(0, zone, true).substr(19) : "UTC";
 }
 
 bool IsMidnight(std::int64_t time, WrittenZone zone) {
