@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "tools/kdj/input/Instruments.h"
 #include "tools/kdj/input/PriceFile.h"
 #include "tools/kdj/input/TextEncoding.h"
 
@@ -71,6 +72,15 @@ std::vector<TimedRow> GrowingPriceFile::Look() {
              [&rows](const TimedRow& row) { rows.push_back(row); });
     if (rows.empty()) {
         return rows;
+    }
+    // A row with the time of the one before updates that bar, unless it is
+    // another instrument's.
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        if (rows[i].Time <= rows[i - 1].Time) {
+            if (std::optional<InputError> several = SeveralInstruments(text, layout, rows[i - 1], rows[i])) {
+                throw *several;
+            }
+        }
     }
     layout_ = layout;
     lastOffset_ = from + mark + rows.back().Offset;

@@ -19,8 +19,9 @@ public:
     // At the first look that finds rows, all of them; after that, when the
     // file has changed, the last row seen (as it stands now) and every row
     // after it. Empty when nothing changed or there is no row yet. Throws
-    // InputError for a file that cannot be read, a fault in a row, or a file
-    // cut short before its last row for more than a second.
+    // InputError for a file that cannot be read, a fault in a row, rows of
+    // several instruments at one time, or a file cut short before its last row
+    // for more than a second.
     std::vector<TimedRow> Look();
 
     // How the rows are read; null before the first rows.

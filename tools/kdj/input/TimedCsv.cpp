@@ -184,8 +184,7 @@ RowTime WithTimeOfDay(const CsvRecord& row, const TimedLayout& layout, RowTime d
         throw InputError(layout.Name, clock.Place.Line, clock.Place.Column,
                          fmt::format("\"{}\" is not a time of day", clock.Text));
     }
-    const std::int64_t local = date.Time + inDay->Milliseconds;
-    return RowTime{HasOffset(inDay->Zone) ? local - std::int64_t{inDay->Zone} * 60'000 : local, inDay->Zone};
+    return RowTime{InstantOf(date.Time + inDay->Milliseconds, inDay->Zone), inDay->Zone};
 }
 
 std::string_view EpochUnit(TimeForm form) {

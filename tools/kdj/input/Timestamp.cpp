@@ -422,8 +422,7 @@ std::optional<ParsedTime> ParseTimestamp(std::string_view text, DayMonthOrder or
                 time = ReadCompactTime(cursor, 6);
             }
             if (time) {
-                const std::int64_t local = *days * MsPerDay + time->Milliseconds;
-                return ParsedTime{HasOffset(time->Zone) ? local - time->Zone * MsPerMinute : local, time->Zone,
+                return ParsedTime{InstantOf(*days * MsPerDay + time->Milliseconds, time->Zone), time->Zone,
                                   TimeForm::Calendar};
             }
         }
@@ -475,6 +474,10 @@ bool HasOffset(WrittenZone zone) { return zone != NoZone && zone != UtcZone; }
 
 std::int64_t LocalTime(std::int64_t time, WrittenZone zone) {
     return HasOffset(zone) ? time + std::int64_t{zone} * MsPerMinute : time;
+}
+
+std::int64_t InstantOf(std::int64_t local, WrittenZone zone) {
+    return HasOffset(zone) ? local - std::int64_t{zone} * MsPerMinute : local;
 }
 
 std::string ZoneName(WrittenZone zone) {

@@ -21,6 +21,8 @@ inline constexpr WrittenZone UtcZone = NoZone + 1;
 bool HasOffset(WrittenZone zone);
 // The time on the file's clock: the instant moved by the zone's offset.
 std::int64_t LocalTime(std::int64_t time, WrittenZone zone);
+// The instant of a time on the file's clock.
+std::int64_t InstantOf(std::int64_t local, WrittenZone zone);
 // +08:00, -05:00; UTC for Z and epoch numbers; empty for no zone.
 std::string ZoneName(WrittenZone zone);
 

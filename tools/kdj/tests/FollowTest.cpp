@@ -84,6 +84,19 @@ TEST_F(KdjTest, FollowTakesARowWithTheFormingBarsTimeAsAnUpdateOfThatBar) {
     EXPECT_NE(run.Err.find("4 bars, 3 updates"), std::string::npos) << run.Err;
 }
 
+TEST_F(KdjTest, FollowTakesNoOtherInstrumentsRowAsAnUpdate) {
+    const std::string prices = File("feed.csv", "date,symbol,open,high,low,close\n2024-01-11,AAPL,10,12,8,11\n"
+                                                "2024-01-11,MSFT,11,13,9,10\n");
+    const ProgramRun run = BackgroundKdj({"live", "--follow", prices}).Finish();
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    EXPECT_NE(run.Err.find(prices + ":3:1: the file holds the rows of several instruments at one time"),
+              std::string::npos)
+        << run.Err;
+    BackgroundKdj one({"live", "--follow", prices, "--symbol", "MSFT", "--params", "1,1,1"});
+    EXPECT_TRUE(one.WaitForOutput("date,K,D,J,Ref1,Ref2\n"));
+    EXPECT_EQ(one.Interrupt().Status, 0);
+}
+
 TEST_F(KdjTest, FollowWaitsForAFileWithoutRowsYet) {
     const std::string prices = File("feed.csv", "");
     BackgroundKdj kdj({"live", "--follow", prices, "--params", "3,2,2"});
