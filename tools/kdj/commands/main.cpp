@@ -76,7 +76,7 @@ void AddCalculationOptions(CLI::App& command, CalculationRequest& request, Calcu
     command
         .add_option("--columns", options.Columns,
                     "The price file's columns in order, for a file without a header or with names kdj does not "
-                    "know: date, time, timestamp, open, high, low, close, volume, and - for one to ignore")
+                    "know: date, time, timestamp, open, high, low, close, volume, symbol, and - for one to ignore")
         ->type_name("LIST")
         ->check(CLI::Validator(
             [](const std::string& text) {

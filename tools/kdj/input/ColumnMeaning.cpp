@@ -9,16 +9,17 @@ namespace {
 
 using Name = std::pair<std::string_view, ColumnMeaning>;
 
-constexpr std::array<Name, 8> ListNames{{{"date", ColumnMeaning::Date},
+constexpr std::array<Name, 9> ListNames{{{"date", ColumnMeaning::Date},
                                          {"time", ColumnMeaning::TimeOfDay},
                                          {"timestamp", ColumnMeaning::Timestamp},
                                          {"open", ColumnMeaning::Open},
                                          {"high", ColumnMeaning::High},
                                          {"low", ColumnMeaning::Low},
                                          {"close", ColumnMeaning::Close},
-                                         {"volume", ColumnMeaning::Volume}}};
+                                         {"volume", ColumnMeaning::Volume},
+                                         {"symbol", ColumnMeaning::Instrument}}};
 
-constexpr std::array<Name, 20> HeaderNames{{{"date", ColumnMeaning::Date},
+constexpr std::array<Name, 25> HeaderNames{{{"date", ColumnMeaning::Date},
                                             {"d", ColumnMeaning::Date},
                                             {"time", ColumnMeaning::TimeOfDay},
                                             {"timestamp", ColumnMeaning::Timestamp},
@@ -37,7 +38,12 @@ constexpr std::array<Name, 20> HeaderNames{{{"date", ColumnMeaning::Date},
                                             {"close/last", ColumnMeaning::Close},
                                             {"volume", ColumnMeaning::Volume},
                                             {"vol", ColumnMeaning::Volume},
-                                            {"v", ColumnMeaning::Volume}}};
+                                            {"v", ColumnMeaning::Volume},
+                                            {"symbol", ColumnMeaning::Instrument},
+                                            {"ticker", ColumnMeaning::Instrument},
+                                            {"contract", ColumnMeaning::Instrument},
+                                            {"instrument", ColumnMeaning::Instrument},
+                                            {"secid", ColumnMeaning::Instrument}}};
 
 // Lower case, angle brackets taken off, "_" and "-" as blanks, blanks single.
 std::string Normalised(std::string_view name) {
@@ -80,15 +86,11 @@ std::optional<ColumnMeaning> MeaningOfHeader(std::string_view name) {
     // A price suffix belongs to prices only: "date price" names nothing.
     if (meaning && suffixed &&
         (meaning == ColumnMeaning::Date || meaning == ColumnMeaning::TimeOfDay ||
-         meaning == ColumnMeaning::Timestamp || meaning == ColumnMeaning::Volume)) {
+         meaning == ColumnMeaning::Timestamp || meaning == ColumnMeaning::Volume ||
+         meaning == ColumnMeaning::Instrument)) {
         return std::nullopt;
     }
     return meaning;
-}
-
-bool NamesInstrument(std::string_view name) {
-    constexpr std::array<std::string_view, 5> Names{"symbol", "ticker", "contract", "instrument", "secid"};
-    return std::find(Names.begin(), Names.end(), Normalised(name)) != Names.end();
 }
 
 std::vector<std::optional<ColumnMeaning>> ParseColumnList(std::string_view list) {
@@ -111,7 +113,7 @@ std::vector<std::optional<ColumnMeaning>> ParseColumnList(std::string_view list)
         const std::optional<ColumnMeaning> meaning = Lookup(ListNames, name);
         if (!meaning) {
             throw std::invalid_argument("\"" + name +
-                                        "\" is none of date, time, timestamp, open, high, low, close, volume, -");
+                                        "\" is none of date, time, timestamp, open, high, low, close, volume, symbol, -");
         }
         if (std::find(columns.begin(), columns.end(), meaning) != columns.end()) {
             throw std::invalid_argument("\"" + name + "\" is named twice");

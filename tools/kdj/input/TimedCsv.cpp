@@ -57,7 +57,8 @@ std::vector<std::optional<ColumnMeaning>> MeaningsOfHeader(const CsvRecord& head
     for (std::size_t i = 0; i < header.Fields.size(); ++i) {
         const std::optional<ColumnMeaning> meaning = MeaningOfHeader(header.Fields[i].Text);
         const auto same = std::find(meanings.begin(), meanings.end(), meaning);
-        if (meaning && same != meanings.end()) {
+        // A file may name its instrument twice: a symbol and a rolling contract.
+        if (meaning && meaning != ColumnMeaning::Instrument && same != meanings.end()) {
             const auto other = static_cast<std::size_t>(same - meanings.begin());
             throw InputError(name, header.End.Line, 0,
                              fmt::format("columns {} \"{}\" and {} \"{}\" both hold the {}", other + 1,
@@ -106,15 +107,17 @@ void PlaceColumns(TimedLayout& layout, const std::vector<std::optional<ColumnMea
             throw missing(fmt::format("\"{}\"", layout.Wanted[i].Name));
         }
     }
-    for (std::size_t i = 0; fromHeader && i < header.Fields.size(); ++i) {
-        if (NamesInstrument(header.Fields[i].Text)) {
-            layout.Instruments.push_back(InstrumentColumn{i, std::string(header.Fields[i].Text)});
+    for (std::size_t i = 0; i < meanings.size(); ++i) {
+        if (meanings[i] == ColumnMeaning::Instrument) {
+            const bool named = fromHeader && i < header.Fields.size();
+            layout.Instruments.push_back(
+                InstrumentColumn{i, named ? std::string(header.Fields[i].Text) : std::string("symbol")});
         }
     }
     if (!layout.Symbol.empty() && layout.Instruments.empty()) {
         throw InputError(layout.Name, header.End.Line, 0,
                          fmt::format("--symbol {}: no column names the instrument (symbol, ticker, contract, "
-                                     "instrument or secid; the {} has: {})",
+                                     "instrument or secid, or symbol in --columns; the {} has: {})",
                                      layout.Symbol, fromHeader ? "header" : "--columns list", HeaderNames(header)));
     }
 }

@@ -408,6 +408,14 @@ const Form Forms[] = {
             }),
      {"--symbol", "AAPL"},
      nullptr},
+    {"one_symbol_taken_of_a_file_without_a_header",
+     Shaped("",
+            [](const Bar& b) {
+                return fmt::format("MSFT;2024-01-{0};1;2;0.5;1.5\nAAPL;2024-01-{0};{1};{2};{3};{4}\n", b.Day, b.Open,
+                                   b.High, b.Low, b.Close);
+            }),
+     {"--columns", "symbol,date,open,high,low,close", "--symbol", "AAPL"},
+     nullptr},
     // Also read: 12-hour and hhmmss times, epoch microseconds, weekday dates.
     {"twelve_hour_times",
      "Date,Time,Open,High,Low,Close\n03/15/2024,9:30 AM,10,12,8,11\n03/15/2024,9:31:30.250 am,11,13,9,10\n",
