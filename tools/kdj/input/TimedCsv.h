@@ -68,10 +68,12 @@ struct TimedRow {
 
 // Reads the header (or takes the columns of --columns; a first row whose time
 // reads as a time is then a row, else a header it replaces), then looks at the
-// rows for the file's decimal mark and day/month order. Throws InputError
-// naming the file, line and column of the first fault: an empty file, a
-// missing column, two columns of one meaning, a header that holds numbers or
-// dates, dates that put the day first and others that put it second.
+// rows for the file's decimal mark and day/month order, and whether its times
+// are spreadsheet day numbers. Throws InputError naming the file, line and
+// column of the first fault: an empty file, a missing column, two columns of
+// one meaning, a header that holds numbers or dates, dates that put the day
+// first and others that put it second, a --symbol without an instrument column
+// or that no row holds.
 // A file still being written (`rowsRequired` false) may have no rows yet.
 TimedLayout ReadLayout(std::string_view text, const std::string& name, std::vector<WantedColumn> wanted,
                        const ReadOptions& options, std::string_view rowsAre, bool rowsRequired = true);
