@@ -235,6 +235,13 @@ RowTime TimeOf(const CsvRecord& row, const TimedLayout& layout) {
                                      "the date in the time column)",
                                      field.Text));
     }
+    if (const std::optional<std::string_view> weekday = time ? std::nullopt
+                                                             : WeekdayOfMisnamedDate(field.Text, layout.Order)) {
+        throw InputError(layout.Name, field.Place.Line, field.Place.Column,
+                         fmt::format("\"{}\" is not a date: the date after the weekday is a {}, so one of them is "
+                                     "misread or miswritten",
+                                     field.Text, *weekday));
+    }
     if (!time) {
         throw InputError(layout.Name, field.Place.Line, field.Place.Column,
                          fmt::format("\"{}\" is not a date, a time or epoch seconds", field.Text));

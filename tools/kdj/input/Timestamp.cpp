@@ -339,18 +339,22 @@ std::optional<ParsedTime> ReadEpoch(std::string_view text) {
     return ParsedTime{negative ? -ms : ms, UtcZone, form};
 }
 
-// A weekday's name before a date (Tuesday, Tue), with the comma or blank after
-// it: its number from Sunday, 0. None, and the cursor where it was, otherwise.
+constexpr std::array<std::string_view, 7> WeekdayNames{"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                                       "Thursday", "Friday", "Saturday"};
+
+// A weekday's name before a date (Tuesday, Tue), case blind, with the comma or
+// blank after it: its number from Sunday, 0. None, and the cursor where it
+// was, otherwise.
 std::optional<unsigned> ReadWeekday(Cursor& cursor) {
-    static constexpr std::array<std::string_view, 7> Names{"sunday",   "monday", "tuesday", "wednesday",
-                                                           "thursday", "friday", "saturday"};
     const std::size_t start = cursor.At;
     std::string word;
     while (IsLetter(cursor.Peek())) {
         word += static_cast<char>(cursor.Text[cursor.At++] | 0x20);
     }
-    for (std::size_t day = 0; day < Names.size(); ++day) {
-        if ((word == Names[day] || word == Names[day].substr(0, 3)) && (cursor.Peek() == ',' || cursor.Peek() == ' ')) {
+    for (std::size_t day = 0; day < WeekdayNames.size(); ++day) {
+        std::string name(WeekdayNames[day]);
+        name.front() = static_cast<char>(name.front() | 0x20);
+        if ((word == name || word == name.substr(0, 3)) && (cursor.Peek() == ',' || cursor.Peek() == ' ')) {
             cursor.Take(',');
             while (cursor.Take(' ')) {
             }
@@ -428,6 +432,19 @@ std::optional<ParsedTime> ParseTimestamp(std::string_view text, DayMonthOrder or
         }
     }
     return weekday ? std::nullopt : ReadEpoch(text);
+}
+
+std::optional<std::string_view> WeekdayOfMisnamedDate(std::string_view text, DayMonthOrder order) {
+    Cursor cursor{text};
+    if (!ReadWeekday(cursor) || ParseTimestamp(text, order)) {
+        return std::nullopt;
+    }
+    const std::optional<ParsedTime> date = ParseTimestamp(text.substr(cursor.At), order);
+    if (!date || date->Form != TimeForm::Calendar) {
+        return std::nullopt;
+    }
+    const std::chrono::sys_days day{std::chrono::days{FloorDiv(LocalTime(date->Time, date->Zone), MsPerDay)}};
+    return WeekdayNames[std::chrono::weekday{day}.c_encoding()];
 }
 
 std::optional<ParsedTimeOfDay> ParseTimeOfDay(std::string_view text) {

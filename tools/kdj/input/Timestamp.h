@@ -65,6 +65,10 @@ struct ParsedTime {
 // is read as a date. Empty when the text is none of these.
 std::optional<ParsedTime> ParseTimestamp(std::string_view text, DayMonthOrder order);
 
+// For a date whose weekday is not its own ("Monday, January 11, 2024"): the
+// weekday that the date after it has, "Thursday"; none otherwise.
+std::optional<std::string_view> WeekdayOfMisnamedDate(std::string_view text, DayMonthOrder order);
+
 struct ParsedTimeOfDay {
     std::int64_t Milliseconds;  // since midnight on the file's clock
     WrittenZone Zone;

@@ -66,7 +66,7 @@ const BadFile BadFileCases[] = {
     {"spreadsheet_days_then_another_form", Header + "45302,10,12,8,11\n2024-01-12,11,13,9,10\n", ":3:1: ",
      "\"2024-01-12\" is not a spreadsheet day number as the first row's time is"},
     {"weekday_not_the_dates", Header + "\"Monday, January 11, 2024\",10,12,8,11\n", ":2:1: ",
-     "\"Monday, January 11, 2024\" is not a date"},
+     "\"Monday, January 11, 2024\" is not a date: the date after the weekday is a Thursday"},
     {"time_of_day_without_a_date", "time,open,high,low,close\n09:30,10,12,8,11\n", ":2:1: ",
      "\"09:30\" is a time of day, and the date is missing"},
     // One bar per time.
