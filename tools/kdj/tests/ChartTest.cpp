@@ -224,6 +224,17 @@ TEST_F(KdjTest, ChartAxesShowTheFilesClockAndNameItsZoneAndWhereItsOffsetChanges
     EXPECT_EQ(svg.Count("//svg:g[@id='date-axis']/svg:text[. = '17:30' or . = '18:30' or . = '20:30']"), 0);
 }
 
+TEST(ZoneCaption, NamesEachChangeOfTheFilesZoneUpToThreeThenCountsTheRest) {
+    std::vector<PriceRow> rows;
+    for (const WrittenZone zone : {WrittenZone{60}, WrittenZone{120}, NoZone, WrittenZone{60}, UtcZone, UtcZone,
+                                   WrittenZone{120}}) {
+        rows.push_back(PriceRow{static_cast<std::int64_t>(rows.size()) * 3'600'000, 1, 1, 1, 1, 0, zone});
+    }
+    EXPECT_EQ(ZoneCaption(rows), "times as in the file: UTC+01:00, UTC+02:00 from 1970-01-01 03:00, no zone from "
+                                 "1970-01-01 02:00, UTC+01:00 from 1970-01-01 04:00 and 2 more changes "
+                                 "(the offset changes)");
+}
+
 TEST_F(KdjTest, ChartDrawsValuesThatAreNotFiniteAsGapsOutsideTheAxis) {
     // M2 0 makes D and J NaN, M2 -3 makes them infinite after the first bar.
     for (const char* params : {"14,3,0", "14,3,-3"}) {
