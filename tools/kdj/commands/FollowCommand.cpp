@@ -59,6 +59,9 @@ int FollowCommand(const CalculationRequest& request) {
     if (request.Out != StandardOutputName || !request.Chart.empty() || !request.Ticks.empty()) {
         throw UsageError("--follow writes its rows to standard output only: no --out, --chart or --ticks");
     }
+    if (!request.Reading.Encoding.empty()) {
+        throw UsageError("--follow reads UTF-8 files only: no --encoding");
+    }
     CatchInterrupts();
     GrowingPriceFile file(request.Prices, request.Reading);
     const std::vector<TimedRow> first = FirstRows(file);

@@ -20,6 +20,7 @@
 #include "tools/kdj/commands/SampleSeries.h"
 #include "tools/kdj/commands/UsageError.h"
 #include "tools/kdj/input/ColumnMeaning.h"
+#include "tools/kdj/input/TextEncoding.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ std::optional<std::vector<double>> ParamsOf(const std::string& text) {
 struct CalculationOptions {
     std::string Params;
     std::string Columns;
+    std::string Decimal;
     int Digits = -1;
 };
 
@@ -96,6 +98,24 @@ void AddCalculationOptions(CLI::App& command, CalculationRequest& request, Calcu
                     "Take only the rows of this instrument, for a file that holds the rows of several (a column "
                     "such as symbol or ticker names each row's)")
         ->type_name("VALUE");
+    command
+        .add_option("--decimal", options.Decimal,
+                    "The decimal mark of the file's numbers, . or , (without it: as the numbers show, else the "
+                    "comma in files separated by semicolons and the point in others, with a warning)")
+        ->type_name(".|,")
+        ->check(Wanting([](const std::string& text) { return text == "." || text == ","; }, "a decimal mark: . or ,"));
+    command
+        .add_option("--encoding", request.Reading.Encoding,
+                    "The file's encoding when it is not UTF-8 or UTF-16, such as windows-1252, latin1 or GBK")
+        ->type_name("NAME")
+        ->check(CLI::Validator(
+            [](const std::string& name) {
+                if (!ConvertsEncodings()) {
+                    return std::string("this kdj reads UTF-8 and UTF-16 only (it was built without iconv)");
+                }
+                return KnowsEncoding(name) ? std::string() : fmt::format("\"{}\" is not an encoding kdj knows", name);
+            },
+            ""));
     command.add_option("--scale", request.Settings.Scale,
                        "Multiply every price by F before the plug-in sees it, for prices near its tolerance of 1e-7")
         ->type_name("F")
@@ -212,6 +232,9 @@ int main(int argc, char** argv) {
     }
     if (options.Digits >= 0) {
         request.Digits = options.Digits;
+    }
+    if (!options.Decimal.empty()) {
+        request.Reading.Decimal = options.Decimal == "." ? DecimalMark::Point : DecimalMark::Comma;
     }
     if (!options.Columns.empty()) {
         request.Reading.Columns = ParseColumnList(options.Columns);

@@ -21,16 +21,22 @@ void BarCheck::Add(const BarCheck& later) {
     count_ += later.count_;
 }
 
-std::optional<std::string> BarCheck::Warning(const std::string& file) const {
-    if (count_ == 0) {
-        return std::nullopt;
-    }
+std::string BarCheck::Description() const {
     const std::string fault =
         first_.High < first_.Low
             ? fmt::format("its high {} is below its low {}", ShortestText(first_.High), ShortestText(first_.Low))
             : fmt::format("its close {} lies outside its low..high {}..{}", ShortestText(first_.Close),
                           ShortestText(first_.Low), ShortestText(first_.High));
     const std::string more = count_ > 1 ? fmt::format(" ({} such bars in all)", count_) : std::string();
-    return fmt::format("warning: {}:{}: {}{}; the plug-in takes such bars as they stand", file, firstLine_, fault,
-                       more);
+    return fault + more;
+}
+
+std::string BarCheck::Fault() const { return fmt::format("line {}: {}", firstLine_, Description()); }
+
+std::optional<std::string> BarCheck::Warning(const std::string& file) const {
+    if (count_ == 0) {
+        return std::nullopt;
+    }
+    return fmt::format("warning: {}:{}: {}; the plug-in takes such bars as they stand", file, firstLine_,
+                       Description());
 }

@@ -6,19 +6,30 @@
 #include <vector>
 
 // What a column of a price or tick file holds.
-enum class ColumnMeaning { Date, TimeOfDay, Timestamp, Open, High, Low, Close, Volume, Instrument };
+enum class ColumnMeaning { Date, TimeOfDay, Timestamp, Open, High, Low, Close, Volume, TickVolume, Instrument };
 
-// The meaning of a header name, case blind, with or without angle brackets
-// (<DATE>), "_" or "-" for a blank (open_time):
-//   date, d                                        the date (a time may follow)
+// A word that a header may name a column by; of two columns of one meaning,
+// the word of the lower rank is the column (a close before a last).
+struct HeaderWord {
+    std::string_view Name;
+    ColumnMeaning Meaning;
+    int Rank = 0;
+};
+
+// The word of a header name, case blind, with or without angle brackets
+// (<DATE>), "_" or "-" for a blank (open_time), in English or in one of the
+// languages of price exports (Datum, Fecha, Ouverture, 收盘, 終値, Закрытие):
+//   date, d, trade date, date(utc)                 the date (a time may follow)
 //   time                                           the time of day beside a date column, else the time
-//   timestamp, datetime, date time, open time      the time
-//   open, high, low, close, volume; o, h, l, c, v  and each also with " price" after it
-//   last, price, close/last, last price            the close (the price of a tick file)
-//   vol                                            the volume
+//   timestamp, datetime, date time, date/time,     the time
+//   open time
+//   open, high, low, close, volume; o, h, l, c, v  and each price also with " price" after it
+//   close/last; last; price; settle                the close, in that precedence
+//   vol, vol.                                      the volume
+//   tickvol, tick volume                           a count of ticks, the volume where the volume is all 0
 //   symbol, ticker, contract, instrument, secid    the instrument (a file may have several such columns)
 // Empty for any other name, "adj close" among them.
-std::optional<ColumnMeaning> MeaningOfHeader(std::string_view name);
+std::optional<HeaderWord> WordOfHeader(std::string_view name);
 
 // The meanings that --columns lists: date, time, timestamp, open, high, low,
 // close, volume, symbol, and "-" for a column to ignore (empty). Throws

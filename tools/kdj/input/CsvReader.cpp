@@ -1,13 +1,21 @@
 #include "tools/kdj/input/CsvReader.h"
 
 #include <array>
+#include <optional>
+#include <utility>
 
 namespace {
 
+// The separator of a header line: the one it uses most outside quotes (on a
+// tie the one that is not a comma); a blank when it uses none but has blanks
+// between its names, as columns aligned by a terminal do.
 char DetectSeparator(std::string_view line) {
     std::array<std::size_t, CsvSeparators.size()> counts{};
     bool quoted = false;
-    for (const char c : line) {
+    bool blanksBetween = false;
+    bool text = false;
+    for (std::size_t at = 0; at < line.size(); ++at) {
+        const char c = line[at];
         if (c == '"') {
             quoted = !quoted;
         } else if (!quoted && (c == '\n' || c == '\r')) {
@@ -17,18 +25,50 @@ char DetectSeparator(std::string_view line) {
             if (which != std::string_view::npos) {
                 ++counts[which];
             }
+            const bool blank = c == ' ';
+            blanksBetween = blanksBetween || (blank && text && at + 1 < line.size() && line[at + 1] != ' ' &&
+                                              line[at + 1] != '\n' && line[at + 1] != '\r');
+            text = text || !blank;
         }
     }
     std::size_t best = 0;
     for (std::size_t i = 1; i < counts.size(); ++i) {
         best = counts[i] >= counts[best] && counts[i] > 0 ? i : best;
     }
-    return CsvSeparators[best];
+    return counts[best] == 0 && blanksBetween ? BlankSeparator : CsvSeparators[best];
+}
+
+// The separator that a spreadsheet's first line "sep=;" names, quoted or not,
+// and the length of that line without its line end; none when the text does
+// not start with one.
+std::optional<std::pair<char, std::size_t>> NamedSeparator(std::string_view text) {
+    for (const std::string_view opening : {std::string_view("sep="), std::string_view("\"sep=")}) {
+        const std::size_t length = opening.size() + (opening.front() == '"' ? 2 : 1);
+        if (!text.starts_with(opening) || text.size() < length) {
+            continue;
+        }
+        const char separator = text[opening.size()];
+        const bool closed = opening.front() != '"' || text[length - 1] == '"';
+        const bool lineEnds = text.size() == length || text[length] == '\n' || text[length] == '\r';
+        if (closed && lineEnds && separator != '"' && separator != '\n' && separator != '\r') {
+            return std::pair{separator, length};
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace
 
 CsvReader::CsvReader(std::string_view text, std::string file) : text_(text), file_(std::move(file)) {
+    if (const auto named = NamedSeparator(text_)) {
+        separator_ = named->first;
+        position_ = named->second;
+        if (position_ < text_.size()) {
+            Advance();
+        }
+        SkipBlankLines(true);
+        return;
+    }
     SkipBlankLines(true);
     separator_ = DetectSeparator(text_.substr(position_));
 }
@@ -83,6 +123,11 @@ CsvField CsvReader::ReadField(CsvRecord& record) {
         const char* const text = text_.data();
         const std::size_t size = text_.size();
         std::size_t at = position_;
+        if (separator_ == BlankSeparator) {
+            while (at < size && text[at] != ' ' && text[at] != '\t' && text[at] != '\n' && text[at] != '\r') {
+                ++at;
+            }
+        }
         while (at < size && text[at] != separator_ && text[at] != '\n' && text[at] != '\r') {
             ++at;
         }
@@ -129,10 +174,12 @@ CsvField CsvReader::ReadField(CsvRecord& record) {
             ++position_;
         }
     }
+    const std::size_t closed = position_;
     while (!AtLineEnd() && IsBlank(Peek())) {
         ++position_;
     }
-    if (!AtLineEnd() && Peek() != separator_) {
+    const bool blanksAfter = separator_ == BlankSeparator && position_ > closed;
+    if (!AtLineEnd() && Peek() != separator_ && !blanksAfter) {
         const SourcePlace here = Here();
         throw InputError(file_, here.Line, here.Column, "unexpected text after a closing quote");
     }
@@ -149,6 +196,16 @@ bool CsvReader::Next(CsvRecord& record) {
     record.Offset = position_;
     for (;;) {
         record.Fields.push_back(ReadField(record));
+        if (separator_ == BlankSeparator) {
+            // A run of blanks is one separator, and blanks end a line.
+            while (!AtLineEnd() && IsBlank(Peek())) {
+                ++position_;
+            }
+            if (!AtLineEnd()) {
+                continue;
+            }
+            break;
+        }
         if (Peek() == separator_ && position_ < text_.size()) {
             ++position_;
             continue;

@@ -31,10 +31,14 @@ struct CsvRecord {
 
 // The separators a file may use.
 constexpr std::string_view CsvSeparators = ",;\t|";
+// The separator of columns aligned with runs of blanks.
+constexpr char BlankSeparator = ' ';
 
-// Splits CSV text into records: fields separated by a comma, semicolon, tab or
-// "|", whichever the first line uses most outside quotes (on a tie the one
-// that is not a comma, since commas also stand inside numbers), optionally in
+// Splits CSV text into records: fields separated by the character that a first
+// line "sep=;" names, or by a comma, semicolon, tab or "|", whichever the first
+// line uses most outside quotes (on a tie the one that is not a comma, since
+// commas also stand inside numbers), or by runs of blanks when it uses none of
+// them but has blanks between its words (aligned columns), optionally in
 // double quotes with "" for a quote; LF, CRLF or CR line ends; blank lines
 // skipped, and lines starting with "#" before the first record too. Places
 // count lines and bytes from 1; a line break inside quotes starts a new line.
@@ -60,7 +64,9 @@ private:
     void SkipBlankLines(bool comments);
     CsvField ReadField(CsvRecord& record);
     char Peek() const { return position_ < text_.size() ? text_[position_] : '\0'; }
-    bool IsBlank(char c) const { return (c == ' ' || c == '\t') && c != separator_; }
+    bool IsBlank(char c) const {
+        return (c == ' ' || c == '\t') && (c != separator_ || separator_ == BlankSeparator);
+    }
     bool AtLineEnd() const;
     void Advance();
     SourcePlace Here() const { return {line_, static_cast<std::int64_t>(position_ - lineStart_) + 1}; }

@@ -39,7 +39,7 @@ std::string ReadBytes(const std::string& path) {
 
 }  // namespace
 
-FileText::FileText(const std::string& path) {
+FileText::FileText(const std::string& path, const std::string& encoding) {
     std::error_code ignored;
     if (std::filesystem::is_directory(path, ignored)) {
         throw InputError(path, 0, 0, "cannot read: it is a folder");
@@ -63,7 +63,10 @@ FileText::FileText(const std::string& path) {
 #endif
     const std::string_view raw = mapped_ != nullptr ? std::string_view(static_cast<const char*>(mapped_), mappedSize_)
                                                     : std::string_view();
-    if (mapped_ == nullptr) {
+    if (!encoding.empty()) {
+        owned_ = ConvertToUtf8(mapped_ != nullptr ? raw : ReadBytes(path), encoding, path);
+        text_ = owned_;
+    } else if (mapped_ == nullptr) {
         owned_ = Utf8Text(ReadBytes(path), path);
         text_ = owned_;
     } else if (StartsUtf16(raw)) {
@@ -72,6 +75,7 @@ FileText::FileText(const std::string& path) {
     } else {
         text_ = raw.substr(Utf8MarkLength(raw));
     }
+    RequireUtf8(text_, path);
 }
 
 FileText::~FileText() {

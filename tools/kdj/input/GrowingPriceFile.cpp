@@ -61,6 +61,7 @@ std::vector<TimedRow> GrowingPriceFile::Look() {
         }
         mark = Utf8MarkLength(text);
         text.erase(0, mark);
+        RequireUtf8(text, path_);
         if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
             return {};
         }

@@ -2,7 +2,11 @@
 
 #include <fmt/format.h>
 
+#include "tools/kdj/input/TextEncoding.h"
+
 namespace {
+
+constexpr std::size_t ExcerptLength = 80;
 
 std::string Located(const std::string& file, std::int64_t line, std::int64_t column, const std::string& text) {
     if (line <= 0) {
@@ -17,4 +21,32 @@ std::string Located(const std::string& file, std::int64_t line, std::int64_t col
 }  // namespace
 
 InputError::InputError(const std::string& file, std::int64_t line, std::int64_t column, const std::string& text)
-    : std::runtime_error(Located(file, line, column, text)) {}
+    : std::runtime_error(Printable(Located(file, line, column, text))) {}
+
+std::string Printable(std::string_view text) {
+    std::string printable;
+    printable.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        const std::size_t length = byte < 0x80 ? 1 : Utf8SequenceLength(text.substr(at));
+        if (length == 0 || byte < 0x20 || byte == 0x7F) {
+            printable += fmt::format("\\x{:02X}", byte);
+            ++at;
+            continue;
+        }
+        printable.append(text.substr(at, length));
+        at += length;
+    }
+    return printable;
+}
+
+std::string QuotedExcerpt(std::string_view text) {
+    // Cut at a character's start, never inside one.
+    std::size_t cut = 0;
+    for (std::size_t characters = 0; cut < text.size() && characters < ExcerptLength; ++characters) {
+        const std::size_t length = Utf8SequenceLength(text.substr(cut));
+        cut += length == 0 ? 1 : length;
+    }
+    return cut < text.size() ? fmt::format("\"{}...\"", Printable(text.substr(0, cut)))
+                             : fmt::format("\"{}\"", Printable(text));
+}

@@ -3,9 +3,12 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 // A fault in an input file, with the place it was found: the file, the line
-// and the column (both 1-based; 0 when the fault has no line or column).
+// and the column (both 1-based; 0 when the fault has no line or column). The
+// message never holds a byte that is not UTF-8 or a control character: such
+// bytes are written as \xHH.
 class InputError : public std::runtime_error {
 public:
     InputError(const std::string& file, std::int64_t line, std::int64_t column, const std::string& text);
@@ -16,3 +19,11 @@ struct SourcePlace {
     std::int64_t Line = 0;
     std::int64_t Column = 0;
 };
+
+// Text from a file as a message may show it: bytes that are not UTF-8, and
+// control characters, as \xHH.
+std::string Printable(std::string_view text);
+
+// A field of a file in double quotes for a message: printable, and cut after
+// about 80 characters with "..." so that a huge field never floods a terminal.
+std::string QuotedExcerpt(std::string_view text);

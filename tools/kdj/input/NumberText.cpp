@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -12,6 +13,9 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr std::array<std::string_view, 4> CurrencySigns{"$", "\xE2\x82\xAC", "\xC2\xA3", "\xC2\xA5"};  // $ € £ ¥
 // Blanks that group digits: a space, a no-break space, a narrow no-break space.
 constexpr std::array<std::string_view, 3> GroupBlanks{" ", "\xC2\xA0", "\xE2\x80\xAF"};
+// What may group digits: those blanks, and apostrophes as Swiss exports write
+// them (11'205.16).
+constexpr std::array<std::string_view, 5> GroupSpacers{" ", "\xC2\xA0", "\xE2\x80\xAF", "'", "\xE2\x80\x99"};
 
 bool TakePrefix(std::string_view& text, std::string_view prefix) {
     if (text.substr(0, prefix.size()) != prefix) {
@@ -72,17 +76,24 @@ std::optional<Body> BodyOf(std::string_view text) {
 
 char MarkChar(DecimalMark mark) { return mark == DecimalMark::Point ? '.' : ','; }
 
-// The length of a grouping blank at `at`, or 0.
-std::size_t GroupBlankAt(std::string_view text, std::size_t at) {
-    for (const std::string_view blank : GroupBlanks) {
-        if (text.substr(at, blank.size()) == blank) {
-            return blank.size();
+
+// The length of a grouping blank or apostrophe at `at`, or 0.
+std::size_t GroupSpacerAt(std::string_view text, std::size_t at) {
+    for (const std::string_view spacer : GroupSpacers) {
+        if (text.substr(at, spacer.size()) == spacer) {
+            return spacer.size();
         }
     }
     return 0;
 }
 
 }  // namespace
+
+DecimalMark OtherMark(DecimalMark mark) { return mark == DecimalMark::Point ? DecimalMark::Comma : DecimalMark::Point; }
+
+std::string_view MarkName(DecimalMark mark) { return mark == DecimalMark::Point ? "point" : "comma"; }
+
+std::string_view MarkOption(DecimalMark mark) { return mark == DecimalMark::Point ? "." : ","; }
 
 std::optional<DecimalMark> DecimalMarkShown(std::string_view text) {
     const std::optional<Body> body = BodyOf(text);
@@ -171,7 +182,7 @@ std::optional<double> ReadNumber(std::string_view text, DecimalMark mark) {
     bool firstGroup = true;
     for (; at < digits.size() && digits[at] != decimal; ++at) {
         const char c = digits[at];
-        const std::size_t blank = GroupBlankAt(digits, at);
+        const std::size_t blank = GroupSpacerAt(digits, at);
         if (IsDigit(c)) {
             plain += c;
             ++group;
@@ -216,6 +227,27 @@ std::optional<double> ReadNumber(std::string_view text, DecimalMark mark) {
     return value;
 }
 
+std::optional<double> ReadVolume(std::string_view text, DecimalMark mark) {
+    if (const std::optional<double> value = ReadNumber(text, mark)) {
+        return value;
+    }
+    static constexpr std::array<std::pair<char, int>, 3> Suffixes{{{'K', 3}, {'M', 6}, {'B', 9}}};
+    for (const auto& [letter, power] : Suffixes) {
+        if (text.empty() || (text.back() != letter && text.back() != letter - 'A' + 'a')) {
+            continue;
+        }
+        const std::string_view count = text.substr(0, text.size() - 1);
+        // As an exponent, so that 1.2K is 1200 exactly; grouped digits, which
+        // take no exponent, are multiplied.
+        if (const std::optional<double> exact = ReadNumber(std::string(count) + "e" + std::to_string(power), mark)) {
+            return exact;
+        }
+        const std::optional<double> value = ReadNumber(count, mark);
+        return value ? std::optional<double>(*value * std::pow(10.0, power)) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
 bool IsNoValue(std::string_view text) {
     if (text.size() > 4) {
         return false;
@@ -224,5 +256,5 @@ bool IsNoValue(std::string_view text) {
     for (char& c : lowered) {
         c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     }
-    return lowered.empty() || lowered == "null" || lowered == "nan";
+    return lowered.empty() || lowered == "null" || lowered == "nan" || lowered == "-";
 }

@@ -5,8 +5,13 @@
 
 // How a file writes its numbers. A file has one decimal mark; the other mark,
 // and blanks, may group the digits before it in threes (4,678.75; 16.843,50;
-// 1 234,5). A currency sign may lead or trail ($186.86, 186,86 €).
+// 1 234,5), as may an apostrophe (11'205.16). A currency sign may lead or
+// trail ($186.86, 186,86 €).
 enum class DecimalMark { Point, Comma };
+
+DecimalMark OtherMark(DecimalMark mark);
+std::string_view MarkName(DecimalMark mark);    // "point", "comma"
+std::string_view MarkOption(DecimalMark mark);  // ".", "," as --decimal takes it
 
 // The decimal mark that a number shows by its form: the mark that comes last
 // when it has both; the other one when one mark stands more than once
@@ -22,5 +27,9 @@ std::optional<DecimalMark> DecimalMarkShown(std::string_view text);
 // number, or not finite.
 std::optional<double> ReadNumber(std::string_view text, DecimalMark mark);
 
-// A field that stands for no value: empty, "null" or "NaN" in any case.
+// A volume: a number as above, or one with a K, M or B after it for
+// thousands, millions or billions (1.2K, 3.4M, 1.44B).
+std::optional<double> ReadVolume(std::string_view text, DecimalMark mark);
+
+// A field that stands for no value: empty, "-", "null" or "NaN" in any case.
 bool IsNoValue(std::string_view text);

@@ -1,7 +1,10 @@
 #include "tools/kdj/input/PriceFile.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -16,7 +19,8 @@ std::vector<WantedColumn> PriceColumns() {
             {ColumnMeaning::High, "high"},
             {ColumnMeaning::Low, "low"},
             {ColumnMeaning::Close, "close"},
-            {ColumnMeaning::Volume, "volume", false}};
+            {ColumnMeaning::Volume, "volume", false},
+            {ColumnMeaning::TickVolume, "tick volume", false}};
 }
 
 PriceRow PriceRowOf(const TimedRow& row) {
@@ -26,53 +30,117 @@ PriceRow PriceRowOf(const TimedRow& row) {
 
 namespace {
 
+constexpr std::size_t VolumeColumn = 4;
+constexpr std::size_t TickVolumeColumn = 5;
+
+bool IsVolume(double volume) { return volume != 0.0 && !std::isnan(volume); }
+
+// What the rows showed of their volumes.
+struct VolumesSeen {
+    bool Any = false;  // a volume that is neither 0 nor missing
+    std::optional<UnreadField> Unread;
+    std::optional<UnreadField> UnreadTicks;
+
+    // Takes in what rows after these showed.
+    void Add(bool any, const std::optional<UnreadField>& unread) {
+        Any = Any || any;
+        const bool ofTicks = unread && unread->Wanted == TickVolumeColumn;
+        Unread = Unread ? Unread : ofTicks ? std::nullopt : unread;
+        UnreadTicks = UnreadTicks ? UnreadTicks : ofTicks ? unread : std::nullopt;
+    }
+};
+
 // What one piece of the rows gave.
 struct PieceRead {
     std::size_t End = 0;  // just past its last row in the file's rows
     BarCheck Bars;
     RowsRead Read;
     bool Intraday = false;
+    bool AnyVolume = false;
 };
 
-// What every reading ends with: the rows oldest first, the notes, the warning
-// on bars a trader would not expect.
-void Finish(PriceFile& file, TimedLayout& layout, const RowsRead& read, bool newestFirst, const BarCheck& bars) {
+// A file read with one decimal mark, before its bars are judged.
+struct PricesRead {
+    PriceFile File;
+    BarCheck Bars;
+    TimedLayout Layout;
+};
+
+// A count of ticks is the volume where a file has no other, or where its
+// volume is all 0 (as exports of currency pairs write it): the layout reads
+// it in the volume's place when it stands alone; whether it stands beside one.
+bool PlaceTickVolume(TimedLayout& layout) {
+    std::array<std::size_t, MostNumbers>& columns = layout.Numbers;
+    if (columns[VolumeColumn] == NoColumn) {
+        std::swap(columns[VolumeColumn], columns[TickVolumeColumn]);
+    }
+    return columns[TickVolumeColumn] != NoColumn;
+}
+
+// What every reading ends with: the volumes as they are to be taken, the rows
+// oldest first, the notes on how they were read.
+void Finish(PricesRead& prices, const RowsRead& read, bool newestFirst, const std::vector<double>& tickVolumes,
+            const VolumesSeen& volumes) {
+    PriceFile& file = prices.File;
+    TimedLayout& layout = prices.Layout;
+    std::optional<UnreadField> unread = volumes.Unread;
+    if (!tickVolumes.empty() && !volumes.Any) {
+        for (std::size_t bar = 0; bar < file.Rows.size(); ++bar) {
+            file.Rows[bar].Volume = tickVolumes[bar];
+        }
+        unread = volumes.UnreadTicks;
+    }
+    file.HasVolume = layout.Numbers[VolumeColumn] != NoColumn;
+    // Volume takes no part in K, D and J: one that does not read leaves the
+    // volumes out rather than the file.
+    if (file.HasVolume && unread) {
+        for (PriceRow& row : file.Rows) {
+            row.Volume = std::numeric_limits<double>::quiet_NaN();
+        }
+        file.HasVolume = false;
+        layout.Notes.push_back(UnreadNote(layout, *unread));
+    }
     if (newestFirst) {
         std::reverse(file.Rows.begin(), file.Rows.end());
     }
-    file.HasVolume = layout.Numbers[4] != NoColumn;
     NoteHowRowsWereRead(layout, read, newestFirst);
-    file.Notes = std::move(layout.Notes);
-    if (const std::optional<std::string> warning = bars.Warning(file.Name)) {
-        file.Notes.push_back(*warning);
-    }
 }
 
 // The rows one after another, as bars: for files whose times repeat, and for
 // the message of the first fault in file order.
-PriceFile ReadInOrder(std::string_view text, const std::string& name, TimedLayout& layout) {
-    PriceFile file;
-    file.Name = name;
-    BarSequence sequence(text, layout);
-    BarCheck bars;
+PricesRead ReadInOrder(std::string_view text, const std::string& name, const TimedLayout& layout) {
+    PricesRead prices;
+    prices.Layout = layout;
+    prices.File.Name = name;
+    PriceFile& file = prices.File;
+    const bool ticksBeside = layout.Numbers[TickVolumeColumn] != NoColumn;
+    std::vector<double> tickVolumes;
+    bool anyVolume = false;
+    BarSequence sequence(text, prices.Layout);
     const RowsRead read = ReadRows(text, layout, layout.RowsOffset, layout.RowsLine, [&](const TimedRow& row) {
         if (sequence.Take(row)) {
             file.Rows.push_back(PriceRowOf(row));
-            bars.Look(file.Rows.back(), row.Place.Line);
+            prices.Bars.Look(file.Rows.back(), row.Place.Line);
             file.Intraday = file.Intraday || !IsMidnight(row.Time, row.Zone);
+            anyVolume = anyVolume || IsVolume(file.Rows.back().Volume);
+            if (ticksBeside) {
+                tickVolumes.push_back(row.Numbers[TickVolumeColumn]);
+            }
         }
     });
     if (const std::optional<std::string> note = sequence.Note()) {
-        layout.Notes.push_back(*note);
+        prices.Layout.Notes.push_back(*note);
     }
-    Finish(file, layout, read, sequence.NewestFirst(), bars);
-    return file;
+    VolumesSeen volumes;
+    volumes.Add(anyVolume, read.Unread);
+    Finish(prices, read, sequence.NewestFirst(), tickVolumes, volumes);
+    return prices;
 }
 
-}  // namespace
-
-PriceFile ParsePriceText(std::string_view text, const std::string& name, const ReadOptions& options) {
+PricesRead ReadPrices(std::string_view text, const std::string& name, const ReadOptions& options) {
     TimedLayout layout = ReadLayout(text, name, PriceColumns(), options, "price rows");
+    text = text.substr(0, RowsEndBeforeFooter(text, layout));
+    const bool ticksBeside = PlaceTickVolume(layout);
     // Pieces of lines read by several threads, then joined in order.
     const std::vector<RowPiece> pieces = SplitRows(text, layout, WorkerCount());
     // Each piece fills its own stretch of the rows, with room for a row a line
@@ -83,9 +151,11 @@ PriceFile ParsePriceText(std::string_view text, const std::string& name, const R
         const bool lastEnded = lines.empty() || lines.back() == '\n' || lines.back() == '\r';
         starts.push_back(starts.back() + LineEnds(lines) + (lastEnded ? 0 : 1));
     }
-    PriceFile file;
+    PricesRead prices;
+    PriceFile& file = prices.File;
     file.Name = name;
     file.Rows.resize(starts.back());
+    std::vector<double> tickVolumes(ticksBeside ? starts.back() : 0);
     std::vector<PieceRead> reads(pieces.size());
     try {
         ForEachInParallel(pieces.size(), [&](std::size_t index) {
@@ -95,11 +165,15 @@ PriceFile ParsePriceText(std::string_view text, const std::string& name, const R
             read.End = starts[index];
             const RowPiece& piece = pieces[index];
             read.Read = ReadRows(text.substr(0, piece.End), layout, piece.Offset, piece.Line,
-                                 [&read, &file](const TimedRow& row) {
+                                 [&read, &file, &tickVolumes, ticksBeside](const TimedRow& row) {
+                                     if (ticksBeside) {
+                                         tickVolumes[read.End] = row.Numbers[TickVolumeColumn];
+                                     }
                                      PriceRow& slot = file.Rows[read.End++];
                                      slot = PriceRowOf(row);
                                      read.Bars.Look(slot, row.Place.Line);
                                      read.Intraday = read.Intraday || !IsMidnight(row.Time, row.Zone);
+                                     read.AnyVolume = read.AnyVolume || IsVolume(slot.Volume);
                                  });
             reads[index] = read;
         });
@@ -109,22 +183,29 @@ PriceFile ParsePriceText(std::string_view text, const std::string& name, const R
         throw;
     }
     std::size_t filled = 0;
-    BarCheck bars;
     RowsRead read;
+    VolumesSeen volumes;
     for (std::size_t index = 0; index < reads.size(); ++index) {
         const PieceRead& piece = reads[index];
         if (filled != starts[index]) {
-            std::copy(file.Rows.begin() + static_cast<std::ptrdiff_t>(starts[index]),
-                      file.Rows.begin() + static_cast<std::ptrdiff_t>(piece.End),
+            const auto from = static_cast<std::ptrdiff_t>(starts[index]);
+            const auto to = static_cast<std::ptrdiff_t>(piece.End);
+            std::copy(file.Rows.begin() + from, file.Rows.begin() + to,
                       file.Rows.begin() + static_cast<std::ptrdiff_t>(filled));
+            if (ticksBeside) {
+                std::copy(tickVolumes.begin() + from, tickVolumes.begin() + to,
+                          tickVolumes.begin() + static_cast<std::ptrdiff_t>(filled));
+            }
         }
         filled += piece.End - starts[index];
-        bars.Add(piece.Bars);
+        prices.Bars.Add(piece.Bars);
         file.Intraday = file.Intraday || piece.Intraday;
         read.FirstSkipped = read.Skipped == 0 ? piece.Read.FirstSkipped : read.FirstSkipped;
         read.Skipped += piece.Read.Skipped;
+        volumes.Add(piece.AnyVolume, piece.Read.Unread);
     }
     file.Rows.resize(filled);
+    tickVolumes.resize(ticksBeside ? filled : 0);
     TimeDirection direction;
     for (std::size_t row = 0; row < file.Rows.size(); ++row) {
         // Times that repeat are read again in order, as are times out of
@@ -134,11 +215,40 @@ PriceFile ParsePriceText(std::string_view text, const std::string& name, const R
             return ReadInOrder(text, name, layout);
         }
     }
-    Finish(file, layout, read, direction.NewestFirst(), bars);
-    return file;
+    prices.Layout = std::move(layout);
+    Finish(prices, read, direction.NewestFirst(), tickVolumes, volumes);
+    return prices;
+}
+
+}  // namespace
+
+PriceFile ParsePriceText(std::string_view text, const std::string& name, const ReadOptions& options) {
+    PricesRead read = ReadPrices(text, name, options);
+    // When no number shows the decimal mark, a reading that makes bars
+    // impossible where the other does not is the wrong one.
+    if (!read.Layout.DecimalUndecidedBy.empty() && !read.Bars.Whole()) {
+        ReadOptions other = options;
+        other.Decimal = OtherMark(read.Layout.Decimal);
+        PricesRead otherRead = ReadPrices(text, name, other);
+        if (otherRead.Bars.Whole()) {
+            otherRead.File.Notes = std::move(otherRead.Layout.Notes);
+            otherRead.File.Notes.insert(
+                otherRead.File.Notes.begin(),
+                fmt::format("note: {}: no number shows the decimal mark (such as {}, which reads either way), and "
+                            "with the decimal {} {}: read with the decimal {} (--decimal {})",
+                            name, read.Layout.DecimalUndecidedBy, MarkName(read.Layout.Decimal),
+                            read.Bars.Fault(), MarkName(*other.Decimal), MarkOption(*other.Decimal)));
+            return std::move(otherRead.File);
+        }
+    }
+    read.File.Notes = std::move(read.Layout.Notes);
+    if (const std::optional<std::string> warning = read.Bars.Warning(name)) {
+        read.File.Notes.push_back(*warning);
+    }
+    return std::move(read.File);
 }
 
 PriceFile ReadPriceFile(const std::string& path, const ReadOptions& options) {
-    const FileText text(path);
+    const FileText text(path, options.Encoding);
     return ParsePriceText(text.Text(), path, options);
 }

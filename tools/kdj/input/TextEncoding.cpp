@@ -1,7 +1,16 @@
 #include "tools/kdj/input/TextEncoding.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
+
+#include <fmt/format.h>
+
+#if !defined(_WIN32)
+#include <iconv.h>
+#endif
 
 #include "tools/kdj/input/InputError.h"
 
@@ -66,3 +75,145 @@ std::string Utf8Text(std::string bytes, const std::string& name) {
     }
     return bytes.erase(0, Utf8MarkLength(view));
 }
+
+std::size_t Utf8SequenceLength(std::string_view text) {
+    if (text.empty()) {
+        return 0;
+    }
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned lead = at(0);
+    if (lead < 0x80) {
+        return 1;
+    }
+    // The second byte's range excludes overlong forms, surrogates and code
+    // points beyond U+10FFFF.
+    unsigned low = 0x80;
+    unsigned high = 0xBF;
+    std::size_t length = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : low;
+        high = lead == 0xED ? 0x9F : high;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : low;
+        high = lead == 0xF4 ? 0x8F : high;
+    } else {
+        return 0;
+    }
+    if (text.size() < length || at(1) < low || at(1) > high) {
+        return 0;
+    }
+    for (std::size_t i = 2; i < length; ++i) {
+        if (at(i) < 0x80 || at(i) > 0xBF) {
+            return 0;
+        }
+    }
+    return length;
+}
+
+std::size_t FirstNotUtf8(std::string_view text) {
+    const char* const bytes = text.data();
+    std::size_t at = 0;
+    while (at < text.size()) {
+        // Eight bytes at a time while they are ASCII, as nearly all of a
+        // price file is.
+        std::uint64_t word = 0;
+        if (at + sizeof word <= text.size()) {
+            std::memcpy(&word, bytes + at, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                at += sizeof word;
+                continue;
+            }
+        }
+        const std::size_t length = Utf8SequenceLength(text.substr(at));
+        if (length == 0) {
+            return at;
+        }
+        at += length;
+    }
+    return std::string_view::npos;
+}
+
+namespace {
+
+std::int64_t LineAt(std::string_view text, std::size_t offset) {
+    return 1 + static_cast<std::int64_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+}
+
+}  // namespace
+
+void RequireUtf8(std::string_view text, const std::string& name) {
+    const std::size_t bad = FirstNotUtf8(text);
+    if (bad == std::string_view::npos) {
+        return;
+    }
+    const auto byte = static_cast<unsigned char>(text[bad]);
+    throw InputError(name, LineAt(text, bad), 0,
+                     fmt::format("the file is not UTF-8 (byte 0x{:02X}); name its encoding, such as "
+                                 "--encoding windows-1252 for a file saved by a spreadsheet on Windows",
+                                 byte));
+}
+
+#if defined(_WIN32)
+
+bool ConvertsEncodings() { return false; }
+
+bool KnowsEncoding(const std::string&) { return false; }
+
+std::string ConvertToUtf8(std::string_view, const std::string& encoding, const std::string& name) {
+    throw InputError(name, 0, 0,
+                     fmt::format("--encoding {}: this kdj reads UTF-8 and UTF-16 only (it was built without iconv)",
+                                 encoding));
+}
+
+#else
+
+bool ConvertsEncodings() { return true; }
+
+bool KnowsEncoding(const std::string& encoding) {
+    const iconv_t converter = iconv_open("UTF-8", encoding.c_str());
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        return false;
+    }
+    iconv_close(converter);
+    return true;
+}
+
+std::string ConvertToUtf8(std::string_view bytes, const std::string& encoding, const std::string& name) {
+    const iconv_t converter = iconv_open("UTF-8", encoding.c_str());
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        throw InputError(name, 0, 0, fmt::format("--encoding {}: no such encoding", encoding));
+    }
+    std::string text(bytes.size() + bytes.size() / 2 + 16, '\0');
+    // iconv takes its input as char* though it never writes through it.
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    std::size_t done = 0;
+    while (inLeft > 0) {
+        char* out = text.data() + done;
+        std::size_t outLeft = text.size() - done;
+        const std::size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
+        done = text.size() - outLeft;
+        if (result != static_cast<std::size_t>(-1)) {
+            break;
+        }
+        if (errno == E2BIG) {
+            text.resize(text.size() * 2);
+            continue;
+        }
+        iconv_close(converter);
+        const std::size_t offset = bytes.size() - inLeft;
+        throw InputError(name, LineAt(bytes, offset), 0,
+                         fmt::format("the file is not {} text (byte 0x{:02X}{})", encoding,
+                                     static_cast<unsigned char>(bytes[offset]),
+                                     errno == EINVAL ? " at its end" : ""));
+    }
+    iconv_close(converter);
+    text.resize(done);
+    return text.erase(0, Utf8MarkLength(text));
+}
+
+#endif

@@ -12,6 +12,8 @@ TickFile ParseTickText(std::string_view text, const std::string& name, const Rea
     file.Name = name;
     ReadOptions tickOptions;
     tickOptions.DayFirst = options.DayFirst;
+    tickOptions.Decimal = options.Decimal;
+    tickOptions.Encoding = options.Encoding;
     const TimedFile read = ReadTimedFile(text, name, {{ColumnMeaning::Close, "price"}}, tickOptions, "ticks",
                                          [&](const TimedRow& row) {
                                              file.Ticks.push_back(Tick{row.Time, row.Numbers[0], row.Place, row.Zone});
@@ -24,7 +26,7 @@ TickFile ParseTickText(std::string_view text, const std::string& name, const Rea
 }
 
 TickFile ReadTickFile(const std::string& path, const ReadOptions& options) {
-    const FileText text(path);
+    const FileText text(path, options.Encoding);
     return ParseTickText(text.Text(), path, options);
 }
 

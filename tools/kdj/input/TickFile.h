@@ -24,7 +24,7 @@ struct TickFile {
 
 // Reads a tick file: CSV with a header naming the time (as in a price file)
 // and the price (price, last or close); other columns are ignored. Faults as
-// for a price file; of the options only --dayfirst applies.
+// for a price file; of the options --dayfirst, --decimal and --encoding apply.
 TickFile ReadTickFile(const std::string& path, const ReadOptions& options);
 TickFile ParseTickText(std::string_view text, const std::string& name, const ReadOptions& options);
 

@@ -11,13 +11,16 @@
 
 namespace {
 
+// The header's names for a message, each cut short, the list after a dozen.
 std::string HeaderNames(const CsvRecord& header) {
+    constexpr std::size_t MostNames = 12;
     std::string names;
-    for (const CsvField& field : header.Fields) {
-        names += names.empty() ? "" : ", ";
-        names += field.Text;
+    for (std::size_t i = 0; i < header.Fields.size() && i < MostNames; ++i) {
+        names += i == 0 ? "" : ", ";
+        const std::string quoted = QuotedExcerpt(header.Fields[i].Text);
+        names += std::string_view(quoted).substr(1, quoted.size() - 2);
     }
-    return names;
+    return header.Fields.size() > MostNames ? names + ", ..." : names;
 }
 
 bool ReadsAsNumberOrDate(std::string_view text) {
@@ -51,21 +54,125 @@ std::string SuggestedColumns(const CsvRecord& row) {
     return list;
 }
 
-// The column of each meaning, from the header's names.
+// The column of each meaning, from the header's names: of two columns of one
+// meaning the one of the word that takes precedence, or an error when their
+// words are of one rank.
 std::vector<std::optional<ColumnMeaning>> MeaningsOfHeader(const CsvRecord& header, const std::string& name) {
-    std::vector<std::optional<ColumnMeaning>> meanings;
+    std::vector<std::optional<HeaderWord>> words;
     for (std::size_t i = 0; i < header.Fields.size(); ++i) {
-        const std::optional<ColumnMeaning> meaning = MeaningOfHeader(header.Fields[i].Text);
-        const auto same = std::find(meanings.begin(), meanings.end(), meaning);
+        const std::optional<HeaderWord> word = WordOfHeader(header.Fields[i].Text);
         // A file may name its instrument twice: a symbol and a rolling contract.
-        if (meaning && meaning != ColumnMeaning::Instrument && same != meanings.end()) {
-            const auto other = static_cast<std::size_t>(same - meanings.begin());
-            throw InputError(name, header.End.Line, 0,
-                             fmt::format("columns {} \"{}\" and {} \"{}\" both hold the {}", other + 1,
-                                         header.Fields[other].Text, i + 1, header.Fields[i].Text,
-                                         MeaningName(*meaning)));
+        const auto same = std::find_if(words.begin(), words.end(), [&](const std::optional<HeaderWord>& other) {
+            return word && other && other->Meaning == word->Meaning && word->Meaning != ColumnMeaning::Instrument;
+        });
+        if (same == words.end()) {
+            words.push_back(word);
+            continue;
         }
-        meanings.push_back(meaning);
+        const auto other = static_cast<std::size_t>(same - words.begin());
+        if ((*same)->Rank == word->Rank) {
+            throw InputError(name, header.End.Line, 0,
+                             fmt::format("columns {} {} and {} {} both hold the {}", other + 1,
+                                         QuotedExcerpt(header.Fields[other].Text), i + 1,
+                                         QuotedExcerpt(header.Fields[i].Text), MeaningName(word->Meaning)));
+        }
+        const bool takesPrecedence = word->Rank < (*same)->Rank;
+        if (takesPrecedence) {
+            *same = std::nullopt;
+        }
+        words.push_back(takesPrecedence ? word : std::nullopt);
+    }
+    std::vector<std::optional<ColumnMeaning>> meanings;
+    for (const std::optional<HeaderWord>& word : words) {
+        meanings.push_back(word ? std::optional(word->Meaning) : std::nullopt);
+    }
+    return meanings;
+}
+
+bool SameWord(std::string_view text, std::string_view word) {
+    return text.size() == word.size() && std::equal(text.begin(), text.end(), word.begin(), [](char a, char b) {
+               return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+           });
+}
+
+// A header of aligned columns split by single blanks that has more names than
+// the first row has fields ("Adj Close"): its names split by runs of two
+// blanks or more instead, when that gives as many as the row.
+void SplitAlignedHeader(std::string_view text, CsvRecord& header, std::size_t fields) {
+    const std::size_t end = std::min(text.find_first_of("\r\n", header.Offset), text.size());
+    const std::string_view line = text.substr(header.Offset, end - header.Offset);
+    std::vector<CsvField> names;
+    for (std::size_t at = line.find_first_not_of(" \t"); at < line.size();) {
+        std::size_t stop = line.find("  ", at);
+        stop = std::min(stop, line.find('\t', at));
+        stop = std::min(stop, line.size());
+        std::size_t last = stop;
+        while (last > at && line[last - 1] == ' ') {
+            --last;
+        }
+        names.push_back(CsvField{line.substr(at, last - at),
+                                 SourcePlace{header.End.Line, static_cast<std::int64_t>(at) + 1}, false});
+        at = std::min(line.find_first_not_of(" \t", stop), line.size());
+    }
+    if (names.size() == fields && header.Unquoted.empty()) {
+        header.Fields = std::move(names);
+    }
+}
+
+// The meanings of a header's columns. A dataframe library saves a table of
+// several levels with rows of names below its field names (Ticker,AAPL,...;
+// Date,,,): those rows are skipped, the date row naming the first column, and
+// a file whose ticker row names several instruments side by side is refused.
+std::vector<std::optional<ColumnMeaning>> MeaningsOfHeaderRows(std::string_view text, CsvReader& reader,
+                                                               CsvRecord& header, const std::string& name) {
+    if (reader.Separator() == BlankSeparator) {
+        CsvReader ahead = reader;
+        CsvRecord row;
+        if (ahead.Next(row) && row.Fields.size() < header.Fields.size()) {
+            SplitAlignedHeader(text, header, row.Fields.size());
+        }
+    }
+    std::optional<ColumnMeaning> firstColumn;
+    for (;;) {
+        CsvReader ahead = reader;
+        CsvRecord row;
+        if (!ahead.Next(row) || row.Fields.size() < 2) {
+            break;
+        }
+        const std::string_view label = row.Fields.front().Text;
+        const bool restEmpty = std::all_of(row.Fields.begin() + 1, row.Fields.end(),
+                                           [](const CsvField& field) { return field.Text.empty(); });
+        const std::optional<HeaderWord> word = WordOfHeader(label);
+        const bool dateRow = restEmpty && word &&
+                             (word->Meaning == ColumnMeaning::Date || word->Meaning == ColumnMeaning::Timestamp);
+        if (SameWord(label, "ticker") || SameWord(label, "symbol")) {
+            std::vector<std::string_view> tickers;
+            for (std::size_t i = 1; i < row.Fields.size(); ++i) {
+                const std::string_view ticker = row.Fields[i].Text;
+                if (!ticker.empty() && std::find(tickers.begin(), tickers.end(), ticker) == tickers.end()) {
+                    tickers.push_back(ticker);
+                }
+            }
+            if (tickers.size() > 1) {
+                throw InputError(name, row.End.Line, 0,
+                                 fmt::format("the header's rows name several instruments side by side ({} {}, {}): "
+                                             "kdj reads one instrument a file; save each one's columns apart",
+                                             QuotedExcerpt(label), QuotedExcerpt(tickers[0]),
+                                             QuotedExcerpt(tickers[1])));
+            }
+        } else if (dateRow) {
+            firstColumn = word->Meaning;
+        } else {
+            break;
+        }
+        reader = ahead;
+    }
+    if (firstColumn) {
+        header.Fields.front().Text = {};  // the name of the field names' level, such as "Price"
+    }
+    std::vector<std::optional<ColumnMeaning>> meanings = MeaningsOfHeader(header, name);
+    if (firstColumn) {
+        meanings.front() = firstColumn;
     }
     return meanings;
 }
@@ -88,9 +195,18 @@ void PlaceColumns(TimedLayout& layout, const std::vector<std::optional<ColumnMea
                                           "such as --columns {}",
                                           HeaderNames(header), SuggestedColumns(header)));
         }
+        if (fromHeader && header.Fields.size() == 1) {
+            return InputError(layout.Name, header.End.Line, 0,
+                              fmt::format("no separator found: the header {} has no comma, semicolon, tab, | or "
+                                          "blanks between its names",
+                                          QuotedExcerpt(header.Fields.front().Text)));
+        }
         return InputError(layout.Name, header.End.Line, 0,
-                          fmt::format("no {} column (the {} has: {})", what,
-                                      fromHeader ? "header" : "--columns list", HeaderNames(header)));
+                          fmt::format("no {} column (the {} has: {}){}", what,
+                                      fromHeader ? "header" : "--columns list", HeaderNames(header),
+                                      fromHeader ? "; --columns names the columns in order, such as --columns "
+                                                   "date,open,high,low,close,volume"
+                                                 : ""));
     };
     layout.Time = find(ColumnMeaning::Timestamp);
     if (layout.Time == NoColumn) {
@@ -147,27 +263,35 @@ bool HoldsNoValue(const CsvRecord& row, const TimedLayout& layout) {
     return true;
 }
 
-std::string_view MarkName(DecimalMark mark) { return mark == DecimalMark::Point ? "point" : "comma"; }
-
 std::string_view OrderName(DayMonthOrder order) {
     return order == DayMonthOrder::DayFirst ? "day first" : "month first";
 }
 
 double NumberOf(const CsvField& field, const WantedColumn& wanted, const TimedLayout& layout) {
-    if (!wanted.Required && IsNoValue(field.Text)) {
-        return std::numeric_limits<double>::quiet_NaN();
-    }
     if (const std::optional<double> value = ReadNumber(field.Text, layout.Decimal)) {
         return *value;
     }
     const std::optional<DecimalMark> shown = DecimalMarkShown(field.Text);
     const std::string why =
         shown && *shown != layout.Decimal && !layout.DecimalShownBy.empty()
-            ? fmt::format(" with the file's decimal {} (as {} shows)", MarkName(layout.Decimal),
-                          layout.DecimalShownBy)
+            ? fmt::format(" with the file's decimal {} ({})", MarkName(layout.Decimal), layout.DecimalShownBy)
             : std::string();
     throw InputError(layout.Name, field.Place.Line, field.Place.Column,
-                     fmt::format("{} \"{}\" is not a number{}", wanted.Name, field.Text, why));
+                     fmt::format("{} {} is not a number{}", wanted.Name, QuotedExcerpt(field.Text), why));
+}
+
+// A field of a column the file may lack: NaN when it holds no value or does
+// not read, the first that does not read kept in `read`.
+double OptionalNumberOf(const CsvField& field, std::size_t wanted, const TimedLayout& layout, RowsRead& read) {
+    if (!IsNoValue(field.Text)) {
+        if (const std::optional<double> value = ReadVolume(field.Text, layout.Decimal)) {
+            return *value;
+        }
+        if (!read.Unread) {
+            read.Unread = UnreadField{wanted, field.Place, QuotedExcerpt(field.Text)};
+        }
+    }
+    return std::numeric_limits<double>::quiet_NaN();
 }
 
 struct RowTime {
@@ -185,7 +309,7 @@ RowTime WithTimeOfDay(const CsvRecord& row, const TimedLayout& layout, RowTime d
     inDay = inDay ? inDay : ParseCompactTimeOfDay(clock.Text);
     if (!inDay || !plainDate) {
         throw InputError(layout.Name, clock.Place.Line, clock.Place.Column,
-                         fmt::format("\"{}\" is not a time of day", clock.Text));
+                         fmt::format("{} is not a time of day", QuotedExcerpt(clock.Text)));
     }
     return RowTime{InstantOf(date.Time + inDay->Milliseconds, inDay->Zone), inDay->Zone};
 }
@@ -207,9 +331,9 @@ RowTime TimeOf(const CsvRecord& row, const TimedLayout& layout) {
         const std::optional<std::int64_t> day = ParseSpreadsheetDay(field.Text);
         if (!day) {
             throw InputError(layout.Name, field.Place.Line, field.Place.Column,
-                             fmt::format("\"{}\" is not a spreadsheet day number as the first row's time is "
+                             fmt::format("{} is not a spreadsheet day number as the first row's time is "
                                          "(1 to {}: 1900-01-01 to 2100-12-31)",
-                                         field.Text, LastSpreadsheetDay));
+                                         QuotedExcerpt(field.Text), LastSpreadsheetDay));
         }
         return WithTimeOfDay(row, layout, RowTime{*day, NoZone}, IsMidnight(*day, NoZone));
     }
@@ -217,41 +341,41 @@ RowTime TimeOf(const CsvRecord& row, const TimedLayout& layout) {
     const std::optional<DayMonthOrder> forced = ForcedOrder(field.Text);
     if (forced && *forced != layout.Order) {
         throw InputError(layout.Name, field.Place.Line, field.Place.Column,
-                         fmt::format("date \"{}\" puts the day {} the month, but the file is read {} ({})",
-                                     field.Text, *forced == DayMonthOrder::DayFirst ? "before" : "after",
+                         fmt::format("date {} puts the day {} the month, but the file is read {} ({})",
+                                     QuotedExcerpt(field.Text), *forced == DayMonthOrder::DayFirst ? "before" : "after",
                                      OrderName(layout.Order),
                                      layout.OrderShownBy.empty() ? "as no earlier date tells" : layout.OrderShownBy));
     }
     if (layout.OrderShownBy.empty() && DayMonthOrderMatters(field.Text)) {
         throw InputError(layout.Name, field.Place.Line, field.Place.Column,
-                         fmt::format("date \"{}\" may put the day or the month first, and the file's first dates, "
+                         fmt::format("date {} may put the day or the month first, and the file's first dates, "
                                      "of another form, do not tell which; --dayfirst puts the day first",
-                                     field.Text));
+                                     QuotedExcerpt(field.Text)));
     }
     if (!time && layout.TimeOfDay == NoColumn && ParseTimeOfDay(field.Text)) {
         throw InputError(layout.Name, field.Place.Line, field.Place.Column,
-                         fmt::format("\"{}\" is a time of day, and the date is missing: the file has no date "
+                         fmt::format("{} is a time of day, and the date is missing: the file has no date "
                                      "column, and a bar's time needs its date (a date column beside the time, or "
                                      "the date in the time column)",
-                                     field.Text));
+                                     QuotedExcerpt(field.Text)));
     }
     if (const std::optional<std::string_view> weekday = time ? std::nullopt
                                                              : WeekdayOfMisnamedDate(field.Text, layout.Order)) {
         throw InputError(layout.Name, field.Place.Line, field.Place.Column,
-                         fmt::format("\"{}\" is not a date: the date after the weekday is a {}, so one of them is "
+                         fmt::format("{} is not a date: the date after the weekday is a {}, so one of them is "
                                      "misread or miswritten",
-                                     field.Text, *weekday));
+                                     QuotedExcerpt(field.Text), *weekday));
     }
     if (!time) {
         throw InputError(layout.Name, field.Place.Line, field.Place.Column,
-                         fmt::format("\"{}\" is not a date, a time or epoch seconds", field.Text));
+                         fmt::format("{} is not a date, a time or epoch seconds", QuotedExcerpt(field.Text)));
     }
     if (time->Form != TimeForm::Calendar && time->Time < EarliestEpochTime) {
         throw InputError(layout.Name, field.Place.Line, field.Place.Column,
-                         fmt::format("\"{}\" as epoch {} would be {}, before 1990: a number this small is more likely "
+                         fmt::format("{} as epoch {} would be {}, before 1990: a number this small is more likely "
                                      "another one than a time, and is refused (spreadsheet day numbers, 1 to {}, are "
                                      "read as dates when the first row's time is one)",
-                                     field.Text, EpochUnit(time->Form),
+                                     QuotedExcerpt(field.Text), EpochUnit(time->Form),
                                      FormatTimestamp(time->Time, UtcZone, !IsMidnight(time->Time, UtcZone)),
                                      LastSpreadsheetDay));
     }
@@ -260,7 +384,25 @@ RowTime TimeOf(const CsvRecord& row, const TimedLayout& layout) {
     return WithTimeOfDay(row, layout, RowTime{time->Time, time->Zone}, plainDate);
 }
 
-std::string Shown(const CsvField& field) { return fmt::format("line {} \"{}\"", field.Place.Line, field.Text); }
+std::string Shown(const CsvField& field) {
+    return fmt::format("line {} {}", field.Place.Line, QuotedExcerpt(field.Text));
+}
+
+// A number with a mark that shows neither reading (1,234 or 1.234).
+bool ReadsEitherWay(std::string_view text) {
+    return text.find_first_of(".,") != std::string_view::npos && ReadNumber(text, DecimalMark::Point) &&
+           ReadNumber(text, DecimalMark::Comma);
+}
+
+// The line that says which mark a file was read with when no number shows it,
+// and how to read it with the other.
+std::string DecimalWarning(const TimedLayout& layout, std::string_view number) {
+    const DecimalMark other = OtherMark(layout.Decimal);
+    return fmt::format("warning: {}: no number shows the decimal mark (such as {}, which reads either way): read "
+                       "with the decimal {}, as {}; --decimal {} reads it as {}",
+                       layout.Name, layout.DecimalUndecidedBy, MarkName(layout.Decimal),
+                       *ReadNumber(number, layout.Decimal), MarkOption(other), *ReadNumber(number, other));
+}
 
 // Looks at the rows for the first number that shows the decimal mark and the
 // first date that shows the day/month order. Whether any row has values.
@@ -272,6 +414,7 @@ bool DecideFromRows(std::string_view text, TimedLayout& layout) {
     // seconds) is not searched for one: a later date of that form is an error.
     bool orderWanted = true;
     std::string ambiguous;  // the first date that reads two ways
+    std::string undecided;  // the first number whose mark reads two ways
     for (CsvRecord record;
          !(rows && (orderShown || !orderWanted) && !layout.DecimalShownBy.empty()) && reader.Next(record);) {
         if (OfOtherInstrument(record, layout) || HoldsNoValue(record, layout)) {
@@ -291,9 +434,13 @@ bool DecideFromRows(std::string_view text, TimedLayout& layout) {
         for (std::size_t i = 0; i < layout.Wanted.size() && layout.DecimalShownBy.empty(); ++i) {
             const std::size_t column = layout.Numbers[i];
             if (column < record.Fields.size()) {
-                if (const std::optional<DecimalMark> shown = DecimalMarkShown(record.Fields[column].Text)) {
+                const std::string_view number = record.Fields[column].Text;
+                if (const std::optional<DecimalMark> shown = DecimalMarkShown(number)) {
                     layout.Decimal = *shown;
-                    layout.DecimalShownBy = Shown(record.Fields[column]);
+                    layout.DecimalShownBy = "as " + Shown(record.Fields[column]) + " shows";
+                } else if (layout.DecimalUndecidedBy.empty() && ReadsEitherWay(number)) {
+                    layout.DecimalUndecidedBy = Shown(record.Fields[column]);
+                    undecided = number;
                 }
             }
         }
@@ -307,6 +454,11 @@ bool DecideFromRows(std::string_view text, TimedLayout& layout) {
                 ambiguous = Shown(field);
             }
         }
+    }
+    if (!layout.DecimalShownBy.empty()) {
+        layout.DecimalUndecidedBy.clear();
+    } else if (!undecided.empty()) {
+        layout.Notes.push_back(DecimalWarning(layout, undecided));
     }
     if (!orderShown && !ambiguous.empty()) {
         layout.OrderShownBy = "since the earlier dates read either way";
@@ -333,11 +485,13 @@ TimedLayout ReadLayout(std::string_view text, const std::string& name, std::vect
     }
     layout.Separator = reader.Separator();
     layout.Symbol = options.Symbol;
-    layout.RowsOffset = reader.Position();
-    layout.RowsLine = reader.Line();
     if (options.Columns.empty()) {
-        PlaceColumns(layout, MeaningsOfHeader(first, name), first, true);
+        PlaceColumns(layout, MeaningsOfHeaderRows(text, reader, first, name), first, true);
+        layout.RowsOffset = reader.Position();
+        layout.RowsLine = reader.Line();
     } else {
+        layout.RowsOffset = reader.Position();
+        layout.RowsLine = reader.Line();
         PlaceColumns(layout, options.Columns, first, false);
         const std::string_view time = layout.Time < first.Fields.size() ? first.Fields[layout.Time].Text : "";
         if (ParseTimestamp(time, DayMonthOrder::MonthFirst) || ParseTimestamp(time, DayMonthOrder::DayFirst)) {
@@ -352,6 +506,10 @@ TimedLayout ReadLayout(std::string_view text, const std::string& name, std::vect
     // Without a number that shows it, a file separated by semicolons writes
     // decimal commas, any other one decimal points.
     layout.Decimal = layout.Separator == ';' ? DecimalMark::Comma : DecimalMark::Point;
+    if (options.Decimal) {
+        layout.Decimal = *options.Decimal;
+        layout.DecimalShownBy = fmt::format("--decimal {}", MarkOption(*options.Decimal));
+    }
     if (!DecideFromRows(text, layout) && rowsRequired) {
         if (!layout.Symbol.empty()) {
             throw NoRowOfSymbol(text, layout);
@@ -383,10 +541,14 @@ RowsRead ReadRows(std::string_view text, const TimedLayout& layout, std::size_t 
         row.Offset = record.Offset;
         for (std::size_t i = 0; i < layout.Wanted.size(); ++i) {
             const std::size_t column = layout.Numbers[i];
-            row.Numbers[i] = column == NoColumn
-                                 ? std::numeric_limits<double>::quiet_NaN()
-                                 : NumberOf(FieldOf(record, column, layout.Wanted[i].Name, layout.Name),
-                                            layout.Wanted[i], layout);
+            // A row may end before a volume: it is none.
+            if (column == NoColumn || (!layout.Wanted[i].Required && column >= record.Fields.size())) {
+                row.Numbers[i] = std::numeric_limits<double>::quiet_NaN();
+                continue;
+            }
+            const CsvField& field = FieldOf(record, column, layout.Wanted[i].Name, layout.Name);
+            row.Numbers[i] = layout.Wanted[i].Required ? NumberOf(field, layout.Wanted[i], layout)
+                                                       : OptionalNumberOf(field, i, layout, read);
         }
         take(row);
     }
@@ -455,6 +617,81 @@ std::vector<RowPiece> SplitRows(std::string_view text, const TimedLayout& layout
     return pieces;
 }
 
+namespace {
+
+// A line after the rows that is no row: no time, and not all of the prices.
+bool IsFooter(const CsvRecord& record, const TimedLayout& layout) {
+    if (std::all_of(record.Fields.begin(), record.Fields.end(),
+                    [](const CsvField& field) { return field.Text.empty(); })) {
+        return false;  // a row of separators, skipped as such
+    }
+    const auto readsAsTime = [](std::string_view text) {
+        return ParseTimestamp(text, DayMonthOrder::MonthFirst) || ParseTimestamp(text, DayMonthOrder::DayFirst);
+    };
+    if (layout.Time < record.Fields.size() && readsAsTime(record.Fields[layout.Time].Text)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < layout.Wanted.size(); ++i) {
+        const std::size_t column = layout.Numbers[i];
+        if (layout.Wanted[i].Required &&
+            (column >= record.Fields.size() || !ReadNumber(record.Fields[column].Text, layout.Decimal))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::size_t RowsEndBeforeFooter(std::string_view text, TimedLayout& layout) {
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    std::size_t end = text.size();
+    std::size_t lines = 0;
+    std::string first;
+    for (;;) {
+        std::size_t last = end;
+        while (last > layout.RowsOffset && isSpace(text[last - 1])) {
+            --last;
+        }
+        if (last <= layout.RowsOffset) {
+            break;
+        }
+        const std::size_t before = text.find_last_of("\r\n", last - 1);
+        const std::size_t start = before == std::string_view::npos || before < layout.RowsOffset
+                                      ? layout.RowsOffset
+                                      : before + 1;
+        if (start == layout.RowsOffset) {
+            break;  // text after the rows follows a row
+        }
+        const std::string_view line = text.substr(start, last - start);
+        // A line with an odd count of quotes may end a field that began above.
+        if (std::count(line.begin(), line.end(), '"') % 2 != 0) {
+            break;
+        }
+        CsvReader reader(line, layout.Name, layout.Separator, 0, 1);
+        CsvRecord record;
+        if (!reader.Next(record) || !IsFooter(record, layout)) {
+            break;
+        }
+        first = QuotedExcerpt(line);
+        end = start;
+        ++lines;
+    }
+    if (lines > 0) {
+        const auto line = static_cast<std::int64_t>(LineEnds(text.substr(0, end))) + 1;
+        layout.Notes.push_back(fmt::format("note: {}: skipped {} line{} of text after the rows, the first on line {} ({})",
+                                           layout.Name, lines, lines == 1 ? "" : "s", line, first));
+    }
+    return end;
+}
+
+std::string UnreadNote(const TimedLayout& layout, const UnreadField& unread) {
+    const WantedColumn& wanted = layout.Wanted[unread.Wanted];
+    return fmt::format("note: {}:{}:{}: {} {} is not a number: the file is read without its {} (it takes no part "
+                       "in K, D and J)",
+                       layout.Name, unread.Place.Line, unread.Place.Column, wanted.Name, unread.Excerpt, wanted.Name);
+}
+
 void NoteHowRowsWereRead(TimedLayout& layout, const RowsRead& read, bool newestFirst) {
     if (read.Skipped > 0) {
         layout.Notes.push_back(fmt::format("note: {}: skipped {} row{} without values (empty, null or NaN), "
@@ -472,6 +709,7 @@ TimedFile ReadTimedFile(std::string_view text, const std::string& name, std::vec
                         const ReadOptions& options, std::string_view rowsAre,
                         const std::function<void(const TimedRow&)>& take) {
     TimedFile file{ReadLayout(text, name, std::move(wanted), options, rowsAre), false};
+    text = text.substr(0, RowsEndBeforeFooter(text, file.Layout));
     TimeDirection direction;
     const RowsRead read =
         ReadRows(text, file.Layout, file.Layout.RowsOffset, file.Layout.RowsLine, [&](const TimedRow& row) {

@@ -27,9 +27,11 @@ struct ReadOptions {
     std::vector<std::optional<ColumnMeaning>> Columns;
     bool DayFirst = false;  // --dayfirst
     std::string Symbol;     // --symbol: only the rows of this instrument; all rows when empty
+    std::optional<DecimalMark> Decimal;  // --decimal: the mark, whatever the numbers show
+    std::string Encoding;  // --encoding: the file's encoding, for iconv; empty for UTF-8 (or UTF-16)
 };
 
-inline constexpr std::size_t MostNumbers = 5;
+inline constexpr std::size_t MostNumbers = 6;
 
 // A column that names each row's instrument (symbol, ticker, ...).
 struct InstrumentColumn {
@@ -47,7 +49,10 @@ struct TimedLayout {
     std::size_t TimeOfDay = NoColumn;
     std::array<std::size_t, MostNumbers> Numbers{};  // per wanted column; NoColumn for one the file lacks
     DecimalMark Decimal = DecimalMark::Point;
-    std::string DecimalShownBy;  // the place and text that showed the mark, or empty
+    std::string DecimalShownBy;  // the place and text that showed the mark, or --decimal; or empty
+    // When no number shows the mark: the first number that reads either way
+    // (1,234), or empty when no number has a mark.
+    std::string DecimalUndecidedBy;
     DayMonthOrder Order = DayMonthOrder::MonthFirst;
     std::string OrderShownBy;  // the place and text, or the option, that decided the order, or empty
     bool SpreadsheetDays = false;  // the times are a spreadsheet's day numbers, as the first row's is
@@ -78,17 +83,26 @@ struct TimedRow {
 TimedLayout ReadLayout(std::string_view text, const std::string& name, std::vector<WantedColumn> wanted,
                        const ReadOptions& options, std::string_view rowsAre, bool rowsRequired = true);
 
+// A field of a column a file may lack (the volume) that does not read.
+struct UnreadField {
+    std::size_t Wanted = 0;  // the column among the wanted ones
+    SourcePlace Place;
+    std::string Excerpt;  // as a message shows it
+};
+
 struct RowsRead {
     std::size_t Skipped = 0;  // rows without a value, or of separators only
     SourcePlace FirstSkipped;
     std::size_t End = 0;  // just past the last row
+    std::optional<UnreadField> Unread;  // the first, which leaves its column out of the file
 };
 
 // Gives each row of `text` from `offset`, which starts line `line`, to `take`
 // in file order; skips rows whose number fields hold no value at all, and the
-// rows of other instruments than the layout's symbol. Throws InputError at a
-// field that is not a number or a time (an epoch number before 1990 among
-// them), a row too short.
+// rows of other instruments than the layout's symbol. A field of a column the
+// file may lack that does not read is NaN, and the first is kept in the
+// answer. Throws InputError at another field that is not a number or a time
+// (an epoch number before 1990 among them), a row too short.
 RowsRead ReadRows(std::string_view text, const TimedLayout& layout, std::size_t offset, std::int64_t line,
                   const std::function<void(const TimedRow&)>& take);
 
@@ -134,6 +148,14 @@ std::size_t LineEnds(std::string_view text);
 // The rows of `text` in about `count` pieces of lines; one piece when the rows
 // hold a double quote, which could hide a line break.
 std::vector<RowPiece> SplitRows(std::string_view text, const TimedLayout& layout, std::size_t count);
+
+// The end of the rows of `text`: before the lines of text after the last row
+// (a source's footer, a totals line), which hold no time and not all of the
+// prices; a note on them is added to the layout's.
+std::size_t RowsEndBeforeFooter(std::string_view text, TimedLayout& layout);
+
+// The note on a column left out of the file since a field of it does not read.
+std::string UnreadNote(const TimedLayout& layout, const UnreadField& unread);
 
 // Adds the notes on skipped rows and on a file read newest first.
 void NoteHowRowsWereRead(TimedLayout& layout, const RowsRead& read, bool newestFirst);

@@ -17,6 +17,9 @@ struct BadFile {
     const char* Message;  // part of what follows
 };
 
+// A field of 100,000 characters as a message shows it.
+const std::string HugeFieldCut = "low \"" + std::string(80, 'x') + "...\" is not a number";
+
 const BadFile BadFileCases[] = {
     {"empty", "", ":1: ", "the file is empty"},
     {"blank_lines_only", "\n  \n\r\n", ":1: ", "the file is empty"},
@@ -34,8 +37,8 @@ const BadFile BadFileCases[] = {
     {"unclosed_quote", Header + FirstRow + "2024-01-12,\"11,13,9,10\n", ":3:12: ", "quoted field is never closed"},
     {"day_and_month_both_ways", Header + "13/01/2024,10,12,8,11\n01/14/2024,10,12,8,11\n",
      ":3:1: ", "puts the day after the month, but the file is read day first (as line 2 \"13/01/2024\" shows)"},
-    {"two_columns_of_one_meaning", "date,open,high,low,close,last\n2024-01-11,10,12,8,11,11\n", ":1: ",
-     "columns 5 \"close\" and 6 \"last\" both hold the close"},
+    {"two_columns_of_one_word", "date,open,high,low,close,Close\n2024-01-11,10,12,8,11,11\n", ":1: ",
+     "columns 5 \"close\" and 6 \"Close\" both hold the close"},
     {"adjusted_close_only", "date,open,high,low,adj close\n2024-01-11,10,12,8,11\n", ":1: ", "no \"close\" column"},
     {"numbers_where_names_belong", "2024.01.11,00:00,10,12,8,11,100\n2024.01.12,00:00,10,12,8,11,100\n", ":1: ",
      "the first row holds numbers or dates where the column names belong (2024.01.11, 00:00, 10, 12, 8, 11, 100): "
@@ -92,6 +95,22 @@ const BadFile BadFileCases[] = {
      "Date,SECID,open,high,low,close\n2024-01-11,SBER,10,12,8,11\n2024-01-12,SBER,10,12,8,11\n"
      "2024-01-11,GAZP,10,12,8,11\n",
      ":4:1: ", "SECID \"GAZP\" here, \"SBER\" on line 3 (the rows name SBER, GAZP)"},
+    // Numbers, columns and encodings.
+    {"not_utf8", Header + FirstRow + "2024-01-12,11,13,9,10\xA3\n", ":3: ",
+     "the file is not UTF-8 (byte 0xA3); name its encoding, such as --encoding windows-1252"},
+    {"a_huge_field_cut_short", Header + FirstRow + "2024-01-12,11,13," + std::string(100000, 'x') + ",10\n",
+     ":3:18: ", HugeFieldCut.c_str()},
+    {"control_characters_escaped", Header + FirstRow + "2024-01-12,11,13,\x1B[2J,10\n", ":3:18: ",
+     "low \"\\x1B[2J\" is not a number"},
+    {"several_instruments_in_header_rows",
+     "Price,Close,Close,High,High,Low,Low,Open,Open\nTicker,AAPL,MSFT,AAPL,MSFT,AAPL,MSFT,AAPL,MSFT\nDate,,,,,,,,\n"
+     "2024-01-11,11,21,12,22,8,18,10,20\n",
+     ":2: ", "the header's rows name several instruments side by side (\"Ticker\" \"AAPL\", \"MSFT\")"},
+    {"no_separator", "prices\n11\n", ":1: ", "no separator found: the header \"prices\" has no comma, semicolon"},
+    {"header_words_not_known", "Fecha,Abre,Alto,Bajo,Cierre\n2024-01-11,10,12,8,11\n", ":1: ",
+     "no \"open\" column (the header has: Fecha, Abre, Alto, Bajo, Cierre); --columns names the columns in order"},
+    {"text_between_rows_is_no_footer", Header + FirstRow + "Split 2:1,,see,note,below\n2024-01-12,11,13,9,10\n",
+     ":3:1: ", "\"Split 2:1\" is not a date"},
 };
 
 void PrintTo(const BadFile& value, std::ostream* out) { *out << value.Name; }
@@ -171,6 +190,9 @@ TEST_F(KdjTest, BadCommandLinesAreUsageErrors) {
                                                {"run", prices, "--columns", "date,open,high,low,close,size"},
                                                {"run", prices, "--columns", "date,open,high,low"},
                                                {"run", prices, "--columns", "date,open,high,low,close,close"},
+                                               {"run", prices, "--decimal", ";"},
+                                               {"run", prices, "--encoding", "no-such-encoding"},
+                                               {"live", "--follow", prices, "--encoding", "latin1"},
                                                {"sample", "--bars", "0"},
                                                {"sample", "--interval", "2m"}}) {
         const ProgramRun run = RunKdj(arguments);

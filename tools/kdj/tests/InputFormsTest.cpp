@@ -1,6 +1,7 @@
 // Every supported form of a price file gives the table of the plain form.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "tools/kdj/input/PriceFile.h"
 #include "tools/kdj/tests/KdjProgram.h"
 
 namespace {
@@ -34,6 +36,21 @@ std::string Shaped(const std::string& header, const std::function<std::string(co
 std::string Thousands(double price, const std::string& grouping, char decimal) {
     const auto whole = static_cast<std::int64_t>(price * 1000);
     return fmt::format("{}{}{:03}{}00", whole / 1000, grouping, whole % 1000, decimal);
+}
+
+// A price times 1000 as a whole number grouped in thousands, or as the price
+// with three decimals: 10.5 as 10,500.
+std::string ThreeDigitsAfter(double price, const std::string& mark) {
+    const auto whole = static_cast<std::int64_t>(price * 1000);
+    return fmt::format("{}{}{:03}", whole / 1000, mark, whole % 1000);
+}
+
+// The six bars under a header of date, open, high, low and close in another
+// language, separated by `separator`.
+std::string UnderHeader(const std::string& header, char separator) {
+    return Shaped(header + "\n", [separator](const Bar& b) {
+        return fmt::format("2024-01-{1}{0}{2}{0}{3}{0}{4}{0}{5}\n", separator, b.Day, b.Open, b.High, b.Low, b.Close);
+    });
 }
 
 std::string Utf16(const std::string& text, bool bigEndian) {
@@ -442,6 +459,144 @@ const Form Forms[] = {
             }),
      {},
      nullptr},
+    // The decimal mark when no number shows it.
+    {"decimal_commas_of_three_decimals_as_asked",
+     Shaped("date,open,high,low,close\n",
+            [](const Bar& b) {
+                return fmt::format("2024-01-{},\"{}\",\"{}\",\"{}\",\"{}\"\n", b.Day, ThreeDigitsAfter(b.Open, ","),
+                                   ThreeDigitsAfter(b.High, ","), ThreeDigitsAfter(b.Low, ","),
+                                   ThreeDigitsAfter(b.Close, ","));
+            }),
+     {"--decimal", ","},
+     nullptr},
+    {"decimal_commas_of_three_decimals_whose_other_reading_makes_bars_impossible",
+     Shaped("date,open,high,low,close\n",
+            [](const Bar& b) {
+                const auto price = [](double value) {
+                    return value == static_cast<int>(value) ? fmt::format("{}", value)
+                                                            : fmt::format("\"{}\"", ThreeDigitsAfter(value, ","));
+                };
+                return fmt::format("2024-01-{},{},{},{},{}\n", b.Day, price(b.Open), price(b.High), price(b.Low),
+                                   price(b.Close));
+            }),
+     {},
+     "no number shows the decimal mark (such as line 4 \"10,500\", which reads either way), and with the decimal "
+     "point line 4: its close 10500 lies outside its low..high 10..11 (3 such bars in all): read with the decimal "
+     "comma (--decimal ,)"},
+    {"thousands_that_no_number_decides",
+     Shaped("date;open;high;low;close\n",
+            [](const Bar& b) {
+                return fmt::format("2024-01-{};{};{};{};{}\n", b.Day, ThreeDigitsAfter(b.Open, "."),
+                                   ThreeDigitsAfter(b.High, "."), ThreeDigitsAfter(b.Low, "."),
+                                   ThreeDigitsAfter(b.Close, "."));
+            }),
+     {},
+     "no number shows the decimal mark (such as line 2 \"10.000\", which reads either way): read with the decimal "
+     "comma, as 10000; --decimal . reads it as 10"},
+    // Volumes.
+    {"volumes_in_thousands_millions_and_billions_a_dash_or_none",
+     "date,open,high,low,close,volume\n2024-01-11,10,12,8,11,1.2K\n2024-01-12,11,13,9,10,3.4M\n"
+     "2024-01-15,10,11,10,10.5,1.44B\n2024-01-16,10.5,14,9.5,13,-\n2024-01-17,12,12.5,10.5,11,2k\n"
+     "2024-01-18,11,13.5,11,13\n",
+     {},
+     nullptr},
+    {"a_volume_that_does_not_read_leaves_the_volumes_out",
+     "date,open,high,low,close,volume\n2024-01-11,10,12,8,11,100\n2024-01-12,11,13,9,10,n/a\n"
+     "2024-01-15,10,11,10,10.5,100\n2024-01-16,10.5,14,9.5,13,100\n2024-01-17,12,12.5,10.5,11,1 lot\n"
+     "2024-01-18,11,13.5,11,13,100\n",
+     {},
+     ":3:23: volume \"n/a\" is not a number: the file is read without its volume"},
+    // Separators.
+    {"a_sep_line_names_the_separator",
+     "sep=;\n" + Shaped("Date;Open;High;Low;Close\n",
+                        [](const Bar& b) {
+                            return fmt::format("{}.01.2024;{};{};{};{}\n", b.Day, b.Open, b.High, b.Low, b.Close);
+                        }),
+     {},
+     nullptr},
+    {"columns_aligned_with_blanks",
+     Shaped("Date          Open     High      Low    Close  Adj Close\n",
+            [](const Bar& b) {
+                return fmt::format("2024-01-{}  {:>8}  {:>7}  {:>7}  {:>7}  {:>9}\n", b.Day, b.Open, b.High, b.Low,
+                                   b.Close, b.Close / 2);
+            }),
+     {},
+     nullptr},
+    {"a_dataframe_header_of_three_rows",
+     Shaped("Price,Adj Close,Close,High,Low,Open,Volume\nTicker,AAPL,AAPL,AAPL,AAPL,AAPL,AAPL\nDate,,,,,,\n",
+            [](const Bar& b) {
+                return fmt::format("2024-01-{},{},{},{},{},{},1000\n", b.Day, b.Close / 2, b.Close, b.High, b.Low,
+                                   b.Open);
+            }),
+     {},
+     nullptr},
+    // Encodings.
+    {"windows_1252_euro_signs_as_named",
+     Shaped("date;open;high;low;close\n",
+            [](const Bar& b) {
+                return fmt::format("2024-01-{};{} \x80;{} \x80;{} \x80;{} \x80\n", b.Day, b.Open, b.High, b.Low,
+                                   b.Close);
+            }),
+     {"--encoding", "windows-1252"},
+     nullptr},
+    {"gbk_header_as_named",
+     UnderHeader("\xC8\xD5\xC6\xDA,\xBF\xAA\xC5\xCC,\xD7\xEE\xB8\xDF,\xD7\xEE\xB5\xCD,\xCA\xD5\xC5\xCC", ','),
+     {"--encoding", "GBK"},
+     nullptr},
+    // Header words of the common languages, and the words for the close.
+    {"german_header", UnderHeader("Datum;Er\xC3\xB6" "ffnung;Hoch;Tief;Schlusskurs", ';'), {}, nullptr},
+    {"spanish_header", UnderHeader("Fecha,Apertura,M\xC3\xA1ximo,M\xC3\xADnimo,Cierre", ','), {}, nullptr},
+    {"french_header", UnderHeader("Date;Ouverture;Plus haut;Plus bas;Cl\xC3\xB4ture", ';'), {}, nullptr},
+    {"portuguese_header", UnderHeader("Data,Abertura,M\xC3\xA1xima,M\xC3\xADnima,Fechamento", ','), {}, nullptr},
+    {"italian_header", UnderHeader("Data,Apertura,Massimo,Minimo,Chiusura", ','), {}, nullptr},
+    {"chinese_header", UnderHeader("\xE6\x97\xA5\xE6\x9C\x9F,\xE5\xBC\x80\xE7\x9B\x98,\xE6\x9C\x80\xE9\xAB\x98,"
+                                   "\xE6\x9C\x80\xE4\xBD\x8E,\xE6\x94\xB6\xE7\x9B\x98", ','),
+     {}, nullptr},
+    {"japanese_header", UnderHeader("\xE6\x97\xA5\xE4\xBB\x98,\xE5\xA7\x8B\xE5\x80\xA4,\xE9\xAB\x98\xE5\x80\xA4,"
+                                    "\xE5\xAE\x89\xE5\x80\xA4,\xE7\xB5\x82\xE5\x80\xA4", ','),
+     {}, nullptr},
+    {"russian_header_in_capitals",
+     UnderHeader("\xD0\x94\xD0\x90\xD0\xA2\xD0\x90,\xD0\x9E\xD1\x82\xD0\xBA\xD1\x80.,\xD0\x9C\xD0\xB0\xD0\xBA\xD1\x81.,"
+                 "\xD0\x9C\xD0\xB8\xD0\xBD.,\xD0\xA6\xD0\xB5\xD0\xBD\xD0\xB0", ','),
+     {}, nullptr},
+    {"trade_date_and_settle", UnderHeader("Trade Date,Open,High,Low,Settle", ','), {}, nullptr},
+    {"date_utc", UnderHeader("Date(UTC),Open,High,Low,Close", ','), {}, nullptr},
+    {"date_slash_time", UnderHeader("Date/Time,Open,High,Low,Close", ','), {}, nullptr},
+    {"close_before_last_before_price_before_settle",
+     Shaped("Date,Settle,Price,Last,Close,Open,High,Low\n",
+            [](const Bar& b) {
+                return fmt::format("2024-01-{},{},{},{},{},{},{},{}\n", b.Day, b.Close * 4, b.Close * 3, b.Close * 2,
+                                   b.Close, b.Open, b.High, b.Low);
+            }),
+     {},
+     nullptr},
+    {"last_before_price",
+     Shaped("Price,Date,Open,High,Low,Last\n",
+            [](const Bar& b) {
+                return fmt::format("{},2024-01-{},{},{},{},{}\n", b.Close * 2, b.Day, b.Open, b.High, b.Low, b.Close);
+            }),
+     {},
+     nullptr},
+    // Other forms.
+    {"dashes_in_a_holiday_row",
+     "date,open,high,low,close\n2024-01-11,10,12,8,11\n2024-01-12,11,13,9,10\n2024-01-13,-,-,-,-\n"
+     "2024-01-15,10,11,10,10.5\n2024-01-16,10.5,14,9.5,13\n2024-01-17,12,12.5,10.5,11\n2024-01-18,11,13.5,11,13\n",
+     {},
+     "skipped 1 row without values (empty, null or NaN), the first on line 4"},
+    {"apostrophes_grouping_thousands",
+     Shaped("date,open,high,low,close\n",
+            [](const Bar& b) {
+                return fmt::format("2024-01-{},{},{},{},{}\n", b.Day, Thousands(b.Open, "'", '.'),
+                                   Thousands(b.High, "'", '.'), Thousands(b.Low, "\xE2\x80\x99", '.'),
+                                   Thousands(b.Close, "'", '.'));
+            }),
+     {},
+     nullptr},
+    {"footer_lines_after_the_rows",
+     std::string(SixBars) + "\n\"Highest: 14\",\"Lowest: 8\",\"Difference: 6\"\nDownloaded from a data vendor\n",
+     {},
+     "skipped 2 lines of text after the rows, the first on line 9 (\"\"Highest: 14\",\"Lowest: 8\",\"Difference: "
+     "6\"\")"},
 };
 
 void PrintTo(const Form& value, std::ostream* out) { *out << value.Name; }
@@ -474,6 +629,52 @@ TEST_F(KdjTest, IntradayBarsFromSeparateDateAndTimeColumnsKeepTheirTimes) {
     EXPECT_EQ(run.Out.substr(0, run.Out.find('\n')), "time,K,D,J,Ref1,Ref2");
     EXPECT_NE(run.Out.find("\n2024-03-15 09:30:00,75,75,75,20,80\n"), std::string::npos) << run.Out;
     EXPECT_NE(run.Out.find("\n2024-03-15 09:31:30.250,61.53846153846154,"), std::string::npos) << run.Out;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KdjTest, AnUndecidedMarkThatMakesBarsImpossibleGivesWayToTheOther) {
+    // Yen prices in a file separated by semicolons: 1,006 is not 1.006 when
+    // another bar's low is 998.
+    const std::string prices = File("yen.csv",
+                                    "Date;Open;High;Low;Close\n2024-01-11;1,006;1,010;998;1,002\n"
+                                    "2024-01-12;1,002;1,015;1,001;1,012\n");
+    const ProgramRun run = RunKdj({"run", prices});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Err, "kdj: note: " + prices +
+                           ": no number shows the decimal mark (such as line 2 \"1,006\", which reads either way), "
+                           "and with the decimal comma line 2: its high 1.01 is below its low 998: read with the "
+                           "decimal point (--decimal .)\n");
+    EXPECT_EQ(run.Out, RunKdj({"run", prices, "--decimal", "."}).Out);
+}
+
+TEST(PriceVolumes, ReadWithTheirSuffixesOrAreLeftOut) {
+    const PriceFile suffixes = ParsePriceText("date,open,high,low,close,vol.\n2024-01-11,10,12,8,11,1.2K\n"
+                                              "2024-01-12,11,13,9,10,3.4M\n2024-01-15,10,11,10,10.5,1.44b\n",
+                                              "volumes.csv", {});
+    ASSERT_TRUE(suffixes.HasVolume);
+    EXPECT_EQ(suffixes.Rows[0].Volume, 1200.0);
+    EXPECT_EQ(suffixes.Rows[1].Volume, 3.4e6);
+    EXPECT_EQ(suffixes.Rows[2].Volume, 1.44e9);
+    const PriceFile unread = ParsePriceText(
+        "date,open,high,low,close,volume\n2024-01-11,10,12,8,11,100\n2024-01-12,11,13,9,10,lots\n", "unread.csv", {});
+    EXPECT_FALSE(unread.HasVolume);
+    EXPECT_TRUE(std::isnan(unread.Rows[0].Volume));
+}
+
+TEST(PriceVolumes, TickVolumesStandInForAVolumeColumnOfZeros) {
+    const std::string header = "<DATE>\t<OPEN>\t<HIGH>\t<LOW>\t<CLOSE>\t<TICKVOL>\t<VOL>\n";
+    const PriceFile zeros =
+        ParsePriceText(header + "2024.01.11\t10\t12\t8\t11\t120\t0\n2024.01.12\t11\t13\t9\t10\t95\t0\n", "fx.csv", {});
+    ASSERT_TRUE(zeros.HasVolume);
+    EXPECT_EQ(zeros.Rows[0].Volume, 120.0);
+    EXPECT_EQ(zeros.Rows[1].Volume, 95.0);
+    const PriceFile real =
+        ParsePriceText(header + "2024.01.11\t10\t12\t8\t11\t120\t0\n2024.01.12\t11\t13\t9\t10\t95\t7\n", "cfd.csv", {});
+    EXPECT_EQ(real.Rows[0].Volume, 0.0);
+    EXPECT_EQ(real.Rows[1].Volume, 7.0);
 }
 
 }  // namespace
