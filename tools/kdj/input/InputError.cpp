@@ -40,13 +40,14 @@ std::string Printable(std::string_view text) {
     return printable;
 }
 
-std::string QuotedExcerpt(std::string_view text) {
+std::string Excerpt(std::string_view text) {
     // Cut at a character's start, never inside one.
     std::size_t cut = 0;
     for (std::size_t characters = 0; cut < text.size() && characters < ExcerptLength; ++characters) {
         const std::size_t length = Utf8SequenceLength(text.substr(cut));
         cut += length == 0 ? 1 : length;
     }
-    return cut < text.size() ? fmt::format("\"{}...\"", Printable(text.substr(0, cut)))
-                             : fmt::format("\"{}\"", Printable(text));
+    return cut < text.size() ? Printable(text.substr(0, cut)) + "..." : Printable(text);
 }
+
+std::string QuotedExcerpt(std::string_view text) { return fmt::format("\"{}\"", Excerpt(text)); }

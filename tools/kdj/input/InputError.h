@@ -24,6 +24,8 @@ struct SourcePlace {
 // control characters, as \xHH.
 std::string Printable(std::string_view text);
 
-// A field of a file in double quotes for a message: printable, and cut after
-// about 80 characters with "..." so that a huge field never floods a terminal.
+// A field of a file for a message: printable, and cut after about 80
+// characters with "..." so that a huge field never floods a terminal.
+std::string Excerpt(std::string_view text);
+// The same in double quotes.
 std::string QuotedExcerpt(std::string_view text);

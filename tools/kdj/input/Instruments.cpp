@@ -50,7 +50,7 @@ std::string InstrumentsNamed(std::string_view text, const TimedLayout& layout) {
     std::string list;
     for (const std::string& value : named) {
         list += list.empty() ? "" : ", ";
-        list += value;
+        list += Excerpt(value);
     }
     return count > MostListed ? fmt::format("{}, ... ({} in all)", list, count) : list;
 }
@@ -62,11 +62,11 @@ std::optional<InputError> SeveralInstruments(std::string_view text, const TimedL
         const std::string here = FieldAt(text, layout, later, column.Column);
         if (before != here) {
             return InputError(layout.Name, later.Place.Line, later.Place.Column,
-                              fmt::format("the file holds the rows of several instruments at one time: {} \"{}\" "
-                                          "here, \"{}\" on line {} (the rows name {}); --symbol VALUE takes one "
+                              fmt::format("the file holds the rows of several instruments at one time: {} {} "
+                                          "here, {} on line {} (the rows name {}); --symbol VALUE takes one "
                                           "instrument's rows, such as --symbol {}",
-                                          column.Name, here, before, earlier.Place.Line,
-                                          InstrumentsNamed(text, layout), before));
+                                          column.Name, QuotedExcerpt(here), QuotedExcerpt(before),
+                                          earlier.Place.Line, InstrumentsNamed(text, layout), Excerpt(before)));
         }
     }
     return std::nullopt;
@@ -74,6 +74,6 @@ std::optional<InputError> SeveralInstruments(std::string_view text, const TimedL
 
 InputError NoRowOfSymbol(std::string_view text, const TimedLayout& layout) {
     return InputError(layout.Name, 0, 0,
-                      fmt::format("--symbol {}: no row holds it; the rows name {}", layout.Symbol,
+                      fmt::format("--symbol {}: no row holds it; the rows name {}", Excerpt(layout.Symbol),
                                   InstrumentsNamed(text, layout)));
 }

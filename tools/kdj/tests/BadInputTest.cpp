@@ -20,6 +20,11 @@ struct BadFile {
 // A field of 100,000 characters as a message shows it.
 const std::string HugeFieldCut = "low \"" + std::string(80, 'x') + "...\" is not a number";
 
+// Two instruments of 100 characters each as the message names them.
+const std::string InstrumentsCut = "symbol \"" + std::string(80, 'b') + "...\" here, \"" + std::string(80, 'a') +
+                                   "...\" on line 2 (the rows name " + std::string(80, 'a') + "..., " +
+                                   std::string(80, 'b') + "...)";
+
 const BadFile BadFileCases[] = {
     {"empty", "", ":1: ", "the file is empty"},
     {"blank_lines_only", "\n  \n\r\n", ":1: ", "the file is empty"},
@@ -95,6 +100,10 @@ const BadFile BadFileCases[] = {
      "Date,SECID,open,high,low,close\n2024-01-11,SBER,10,12,8,11\n2024-01-12,SBER,10,12,8,11\n"
      "2024-01-11,GAZP,10,12,8,11\n",
      ":4:1: ", "SECID \"GAZP\" here, \"SBER\" on line 3 (the rows name SBER, GAZP)"},
+    {"instrument_names_cut_short",
+     "date,symbol,open,high,low,close\n2024-01-11," + std::string(100, 'a') + ",10,12,8,11\n2024-01-11," +
+         std::string(100, 'b') + ",10,12,8,11\n",
+     ":3:1: ", InstrumentsCut.c_str()},
     // Numbers, columns and encodings.
     {"not_utf8", Header + FirstRow + "2024-01-12,11,13,9,10\xA3\n", ":3: ",
      "the file is not UTF-8 (byte 0xA3); name its encoding, such as --encoding windows-1252"},
