@@ -1,0 +1,18 @@
+"""The KDJ stochastic indicator, exactly as the KDJ plug-in publishes it.
+
+Every number comes from the plug-in itself (``KDJ.so``, installed with the
+package), run through the stand-in host the way the platform runs it:
+
+- `compute` on arrays and `frame` on a DataFrame calculate a whole history;
+- `Live` recalculates the forming bar tick by tick, as on a chart;
+- `kdj.dask.frame` calculates many symbols on a Dask cluster.
+"""
+
+from ._arguments import MissingPriceWarning
+from ._compute import compute
+from ._frame import frame
+from ._live import Live
+from ._plugin import installed_plugin
+from ._version import __version__
+
+__all__ = ["compute", "frame", "Live", "MissingPriceWarning", "installed_plugin", "__version__"]

@@ -1,0 +1,88 @@
+"""K, D and J of a whole price history in one call."""
+
+from __future__ import annotations
+
+from typing import Any
+
+import numpy as np
+import numpy.typing as npt
+
+from . import _kdj
+from ._arguments import check_lengths, price_arrays
+from ._plugin import PathLike, load_plugin
+
+
+def compute(
+    high: npt.ArrayLike,
+    low: npt.ArrayLike,
+    close: npt.ArrayLike,
+    n: float = 14,
+    m1: float = 3,
+    m2: float = 3,
+    *,
+    plugin: PathLike | None = None,
+) -> tuple[np.ndarray, np.ndarray, np.ndarray]:
+    """Calculate the KDJ of every bar, exactly as the plug-in publishes it.
+
+    The prices become the bars of a fresh host record and the plug-in
+    calculates them all in one call, as a host does for an indicator put onto
+    a chart; the numbers are those of ``kdj run`` on the same prices, bit for
+    bit. The plug-in runs without the GIL, so threads can calculate several
+    symbols at once.
+
+    Parameters
+    ----------
+    high, low, close : array_like
+        One price per bar, oldest first, all of one length. float64 arrays
+        are read in place, strided or not; other numbers, pandas Series
+        (nullable ones too) and lists are converted. NaN (or a missing value)
+        goes to the plug-in as it is, with one `MissingPriceWarning`.
+    n : float, default 14
+        Bars of the highest high and lowest low.
+    m1 : float, default 3
+        Bars of the sums that make K.
+    m2 : float, default 3
+        Bars of the average of K that makes D.
+    plugin : str or os.PathLike, optional
+        Another build of the plug-in library to run instead of the one
+        installed with the package.
+
+    Returns
+    -------
+    k, d, j : numpy.ndarray
+        float64 arrays with one value per bar; NaN where the plug-in
+        published nothing.
+
+    Raises
+    ------
+    TypeError
+        A price argument that does not hold numbers, or a length that is
+        not a number.
+    ValueError
+        Prices of different lengths or not one-dimensional, or a length that
+        is not finite.
+    OSError
+        A plug-in that cannot be loaded (FileNotFoundError where there is
+        none).
+
+    See Also
+    --------
+    frame : the same on a DataFrame.
+    Live : one bar after another, as a feed brings them.
+
+    Examples
+    --------
+    >>> import kdj
+    >>> k, d, j = kdj.compute([10.0, 11.0, 12.0], [9.0, 9.5, 10.0], [9.5, 10.5, 11.5])
+    >>> k.round(4)
+    array([50.    , 60.    , 72.7273])
+    """
+    return _compute(high, low, close, n, m1, m2, plugin, stacklevel=2)
+
+
+def _compute(
+    high: Any, low: Any, close: Any, n: Any, m1: Any, m2: Any, plugin: PathLike | None, stacklevel: int
+) -> tuple[np.ndarray, np.ndarray, np.ndarray]:
+    lengths = check_lengths(n, m1, m2)
+    highs, lows, closes = price_arrays(high, low, close, stacklevel=stacklevel + 1)
+    return _kdj.compute(load_plugin(plugin), highs, lows, closes, lengths)

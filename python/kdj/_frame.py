@@ -1,0 +1,80 @@
+"""K, D and J of a DataFrame of prices."""
+
+from __future__ import annotations
+
+import pandas as pd
+
+from . import _kdj
+from ._compute import _compute
+from ._plugin import PathLike
+
+_PRICE_COLUMNS = ("high", "low", "close")
+
+
+def price_columns(df: pd.DataFrame) -> dict[str, object]:
+    """The labels of the high, low and close columns, named as price files
+    name them (case blind: High, h, <HIGH>, close price, last, ...)."""
+    found: dict[str, object] = {}
+    for label in df.columns:
+        meaning = _kdj.header_meaning(label) if isinstance(label, str) else None
+        if meaning not in _PRICE_COLUMNS:
+            continue
+        if meaning in found:
+            raise ValueError(f"df has two {meaning} columns: {found[meaning]!r} and {label!r}")
+        found[meaning] = label
+    missing = [meaning for meaning in _PRICE_COLUMNS if meaning not in found]
+    if missing:
+        raise ValueError(f"df has no {' and no '.join(missing)} column (its columns: {list(df.columns)!r})")
+    return found
+
+
+def frame(
+    df: pd.DataFrame, n: float = 14, m1: float = 3, m2: float = 3, *, plugin: PathLike | None = None
+) -> pd.DataFrame:
+    """Calculate the KDJ of a DataFrame of bars, exactly as the plug-in
+    publishes it.
+
+    Parameters
+    ----------
+    df : pandas.DataFrame
+        One bar per row, oldest first, with high, low and close columns,
+        named as price files name them and case blind: ``High``, ``h``,
+        ``<HIGH>``, ``high_price``; the close may also be ``last`` or
+        ``price``. Other columns are ignored.
+    n, m1, m2 : float, default 14, 3, 3
+        The lengths, as in `compute`.
+    plugin : str or os.PathLike, optional
+        Another build of the plug-in library, as in `compute`.
+
+    Returns
+    -------
+    pandas.DataFrame
+        Columns ``K``, ``D`` and ``J`` (float64) on the index of `df`.
+
+    Raises
+    ------
+    TypeError
+        `df` is not a DataFrame, or a price column does not hold numbers.
+    ValueError
+        A price column missing or given twice, or a length that is not
+        finite.
+
+    See Also
+    --------
+    compute : the same on arrays.
+    kdj.dask.frame : many symbols on a Dask cluster.
+
+    Examples
+    --------
+    >>> import pandas as pd, kdj
+    >>> prices = pd.DataFrame({"High": [10.0, 11.0], "Low": [9.0, 9.5], "Close": [9.5, 10.5]})
+    >>> kdj.frame(prices).columns.tolist()
+    ['K', 'D', 'J']
+    """
+    if not isinstance(df, pd.DataFrame):
+        raise TypeError(f"df must be a pandas DataFrame, not {type(df).__name__}")
+    columns = price_columns(df)
+    k, d, j = _compute(
+        df[columns["high"]], df[columns["low"]], df[columns["close"]], n, m1, m2, plugin, stacklevel=2
+    )
+    return pd.DataFrame({"K": k, "D": d, "J": j}, index=df.index)

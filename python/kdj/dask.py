@@ -1,0 +1,146 @@
+"""KDJ of many symbols on a Dask cluster: each symbol calculated on the
+plug-in in a worker, its bars in time order whatever the partitions."""
+
+from __future__ import annotations
+
+from typing import Any, Hashable
+
+import numpy as np
+import pandas as pd
+
+import dask
+import dask.dataframe as dd
+
+from ._arguments import check_lengths
+from ._frame import price_columns
+from ._plugin import PathLike, load_plugin
+from . import _kdj
+
+_ROW = "__kdj_row"
+_TIME = "__kdj_time"
+_OUTPUTS = ["K", "D", "J"]
+
+
+def _numbered(part: pd.DataFrame, start: int, by: Hashable, time: Hashable | None, columns: dict[str, Any]) -> pd.DataFrame:
+    """The columns the calculation needs, each row with its place in the input."""
+    return pd.DataFrame(
+        {
+            _ROW: np.arange(start, start + len(part), dtype=np.int64),
+            _TIME: part.index.to_numpy() if time is None else part[time].to_numpy(),
+            "symbol": part[by].to_numpy(),
+            "high": part[columns["high"]].to_numpy(),
+            "low": part[columns["low"]].to_numpy(),
+            "close": part[columns["close"]].to_numpy(),
+        }
+    )
+
+
+def _symbol_kdj(bars: pd.DataFrame, lengths: tuple[float, float, float], plugin: PathLike | None) -> pd.DataFrame:
+    """One symbol's values, its bars taken in time order (ties in input order)."""
+    ordered = bars.sort_values([_TIME, _ROW], kind="stable")
+    k, d, j = _kdj.compute(
+        load_plugin(plugin),
+        np.ascontiguousarray(ordered["high"], dtype=np.float64),
+        np.ascontiguousarray(ordered["low"], dtype=np.float64),
+        np.ascontiguousarray(ordered["close"], dtype=np.float64),
+        lengths,
+    )
+    return pd.DataFrame({"K": k, "D": d, "J": j}, index=pd.Index(ordered[_ROW].to_numpy(), name=_ROW))
+
+
+def _joined(part: pd.DataFrame, values: pd.DataFrame) -> pd.DataFrame:
+    """The input's partition with its rows' values, row by row."""
+    return part.assign(**{name: values[name].to_numpy() for name in _OUTPUTS})
+
+
+def frame(
+    ddf: dd.DataFrame,
+    by: Hashable = "symbol",
+    n: float = 14,
+    m1: float = 3,
+    m2: float = 3,
+    *,
+    time: Hashable | None = None,
+    plugin: PathLike | None = None,
+) -> dd.DataFrame:
+    """Add the KDJ of every symbol to a Dask DataFrame of bars.
+
+    The symbols are independent: each is calculated whole on the plug-in, in
+    a worker of the cluster that computes the result (a
+    ``dask.distributed.Client``, else Dask's default scheduler), with its
+    bars in time order whatever partitions hold them. The result keeps the
+    input's partitions and rows in the input's order, and its values are
+    those of `kdj.frame` on each symbol's bars, bit for bit.
+
+    Parameters
+    ----------
+    ddf : dask.dataframe.DataFrame
+        One bar per row, the symbols mixed in any order, with high, low and
+        close columns named as for `kdj.frame`.
+    by : hashable, default "symbol"
+        The column that names each row's symbol.
+    n, m1, m2 : float, default 14, 3, 3
+        The lengths, as in `kdj.compute`.
+    time : hashable, optional
+        The column that orders each symbol's bars; by default the index.
+    plugin : str or os.PathLike, optional
+        Another build of the plug-in library, at the same path on every
+        worker.
+
+    Returns
+    -------
+    dask.dataframe.DataFrame
+        `ddf` with columns ``K``, ``D`` and ``J`` (float64) added.
+
+    Raises
+    ------
+    TypeError, ValueError
+        As `kdj.frame`, and a `by` or `time` column that `ddf` lacks.
+
+    Notes
+    -----
+    Counting the rows of each partition is computed at once; the rest is
+    lazy. The bars travel to their symbol's worker and the values back to the
+    input's partitions: two shuffles of five columns.
+
+    Examples
+    --------
+    >>> import kdj.dask
+    >>> from dask.distributed import Client
+    >>> client = Client("scheduler-address:8786")  # doctest: +SKIP
+    >>> result = kdj.dask.frame(bars, by="symbol").compute()  # doctest: +SKIP
+    """
+    if not isinstance(ddf, dd.DataFrame):
+        raise TypeError(f"ddf must be a dask DataFrame, not {type(ddf).__name__}")
+    for name, label in (("by", by), ("time", time)):
+        if label is not None and label not in ddf.columns:
+            raise ValueError(f"{name}: ddf has no column {label!r} (its columns: {list(ddf.columns)!r})")
+    columns = price_columns(ddf._meta)
+    lengths = check_lengths(n, m1, m2)
+    load_plugin(plugin)
+    meta = ddf._meta.assign(**{name: np.float64() for name in _OUTPUTS})
+
+    sizes = [int(size) for size in ddf.map_partitions(len).compute()]
+    starts = np.concatenate([[0], np.cumsum(sizes)]).astype(int).tolist()
+    total = starts[-1]
+    if total == 0:
+        return ddf.map_partitions(lambda part: part.assign(**{name: np.float64() for name in _OUTPUTS}), meta=meta)
+
+    parts = ddf.to_delayed()
+    numbered_meta = _numbered(ddf._meta, 0, by, time, columns)
+    numbered = dd.from_delayed(
+        [dask.delayed(_numbered)(part, start, by, time, columns) for part, start in zip(parts, starts)],
+        meta=numbered_meta,
+        verify_meta=False,
+    )
+    values_meta = pd.DataFrame({name: pd.Series(dtype=np.float64) for name in _OUTPUTS}, index=pd.Index([], dtype=np.int64, name=_ROW))
+    values = numbered.groupby("symbol", group_keys=False).apply(_symbol_kdj, lengths, plugin, meta=values_meta)
+    # Back to the input's partitions: the rows of partition i are starts[i]
+    # up to starts[i + 1], in order.
+    back = values.reset_index().set_index(_ROW, divisions=starts[:-1] + [total - 1])
+    return dd.from_delayed(
+        [dask.delayed(_joined)(part, part_values) for part, part_values in zip(parts, back.to_delayed())],
+        meta=meta,
+        divisions=ddf.divisions,
+        verify_meta=False,
+    )

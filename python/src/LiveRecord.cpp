@@ -1,0 +1,53 @@
+#include "python/src/LiveRecord.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+namespace kdj::python {
+
+LiveRecord::LiveRecord(std::shared_ptr<const PluginLibrary> plugin, const Lengths& lengths)
+    : plugin_(std::move(plugin)) {
+    session_.SetParams({lengths.begin(), lengths.end()});
+}
+
+KdjValues LiveRecord::Open(double price) {
+    session_.AppendBar(PriceBar{price, price, price});
+    return Recalculate();
+}
+
+namespace {
+
+void RequireBar(const HostSession& session) {
+    if (session.Bars().empty()) {
+        throw std::logic_error("no bar on the chart: open one first");
+    }
+}
+
+}  // namespace
+
+KdjValues LiveRecord::Tick(double price) {
+    RequireBar(session_);
+    const PriceBar& bar = session_.Bars().back();
+    return Update(PriceBar{std::max(bar.High, price), std::min(bar.Low, price), price});
+}
+
+KdjValues LiveRecord::Update(const PriceBar& bar) {
+    RequireBar(session_);
+    session_.SetBar(session_.Bars().size() - 1, bar);
+    return Recalculate();
+}
+
+KdjValues LiveRecord::Last() const {
+    RequireBar(session_);
+    return ValuesAt(session_, session_.Bars().size() - 1);
+}
+
+KdjValues LiveRecord::Recalculate() {
+    const std::size_t bar = session_.Bars().size() - 1;
+    session_.Record().CurrentBar = static_cast<std::int32_t>(bar);
+    plugin_->Execute(&session_.Record());
+    return ValuesAt(session_, bar);
+}
+
+}  // namespace kdj::python

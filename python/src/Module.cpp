@@ -1,0 +1,121 @@
+// _kdj: the plug-in run through the stand-in host, for the Python package.
+// The package checks and converts what users pass; this module takes
+// one-dimensional float64 arrays and plain numbers, and checks only what
+// keeps it from reading outside them.
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host_application/HostSession.h"
+#include "host_application/PluginLibrary.h"
+#include "python/src/LiveRecord.h"
+#include "python/src/PluginRuns.h"
+#include "tools/kdj/input/ColumnMeaning.h"
+
+namespace py = pybind11;
+
+namespace kdj::python {
+namespace {
+
+using Prices = py::array_t<double, py::array::forcecast>;
+
+py::tuple AsTuple(const KdjValues& values) { return py::make_tuple(values.K, values.D, values.J); }
+
+std::shared_ptr<PluginLibrary> LoadPlugin(const std::string& path) {
+    try {
+        return std::make_shared<PluginLibrary>(path);
+    } catch (const std::runtime_error& error) {
+        PyErr_SetString(PyExc_OSError, error.what());
+        throw py::error_already_set();
+    }
+}
+
+void RequireOneDimension(const Prices& prices, const char* name) {
+    if (prices.ndim() != 1) {
+        throw py::value_error(std::string(name) + " must be one-dimensional");
+    }
+}
+
+py::tuple Compute(const PluginLibrary& plugin, const Prices& high, const Prices& low, const Prices& close,
+                  const Lengths& lengths) {
+    RequireOneDimension(high, "high");
+    RequireOneDimension(low, "low");
+    RequireOneDimension(close, "close");
+    const auto count = static_cast<std::size_t>(high.shape(0));
+    if (static_cast<std::size_t>(low.shape(0)) != count || static_cast<std::size_t>(close.shape(0)) != count) {
+        throw py::value_error("high, low and close must have the same length");
+    }
+    if (count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+        throw py::value_error(std::to_string(count) + " bars are more than a host record holds");
+    }
+    const auto highs = high.unchecked<1>();
+    const auto lows = low.unchecked<1>();
+    const auto closes = close.unchecked<1>();
+    py::array_t<double> k(static_cast<py::ssize_t>(count));
+    py::array_t<double> d(static_cast<py::ssize_t>(count));
+    py::array_t<double> j(static_cast<py::ssize_t>(count));
+    const KdjColumns out{k.mutable_data(), d.mutable_data(), j.mutable_data()};
+    {
+        // The prices are read in place, strided or not, into the host's bars:
+        // their one copy.
+        py::gil_scoped_release unlocked;
+        std::vector<PriceBar> bars;
+        bars.reserve(count);
+        for (py::ssize_t bar = 0; bar < static_cast<py::ssize_t>(count); ++bar) {
+            bars.push_back(PriceBar{highs(bar), lows(bar), closes(bar)});
+        }
+        CalculateHistory(plugin, std::move(bars), lengths, out);
+    }
+    return py::make_tuple(std::move(k), std::move(d), std::move(j));
+}
+
+py::object HeaderMeaning(const std::string& name) {
+    const std::optional<ColumnMeaning> meaning = MeaningOfHeader(name);
+    return meaning ? py::object(py::str(std::string(MeaningName(*meaning)))) : py::object(py::none());
+}
+
+}  // namespace
+}  // namespace kdj::python
+
+PYBIND11_MODULE(_kdj, module) {
+    using namespace kdj::python;
+    module.doc() = "The KDJ plug-in run through the stand-in host; see the kdj package.";
+
+    py::class_<PluginLibrary, std::shared_ptr<PluginLibrary>>(module, "Plugin",
+                                                              "A plug-in library loaded by path, its Execute resolved.")
+        .def(py::init(&LoadPlugin), py::arg("path"));
+
+    module.def("compute", &Compute, py::arg("plugin"), py::arg("high"), py::arg("low"), py::arg("close"),
+               py::arg("lengths"), "K, D and J of every bar from one Execute on a fresh record.");
+
+    module.def("header_meaning", &HeaderMeaning, py::arg("name"),
+               "What a price file's column of that header holds (date, time, timestamp, open, high, low, close, "
+               "volume), or None.");
+
+    py::class_<LiveRecord>(module, "LiveRecord", "One indicator instance on a chart whose last bar is forming.")
+        .def(py::init([](std::shared_ptr<PluginLibrary> plugin, const Lengths& lengths) {
+                 return std::make_unique<LiveRecord>(std::move(plugin), lengths);
+             }),
+             py::arg("plugin"), py::arg("lengths"))
+        .def("open", [](LiveRecord& live, double price) { return AsTuple(live.Open(price)); }, py::arg("price"))
+        .def("tick", [](LiveRecord& live, double price) { return AsTuple(live.Tick(price)); }, py::arg("price"))
+        .def(
+            "update",
+            [](LiveRecord& live, double high, double low, double close) {
+                return AsTuple(live.Update(PriceBar{high, low, close}));
+            },
+            py::arg("high"), py::arg("low"), py::arg("close"))
+        .def("last", [](const LiveRecord& live) { return AsTuple(live.Last()); })
+        .def_property_readonly("bars", &LiveRecord::Bars);
+}
