@@ -1,0 +1,82 @@
+from __future__ import annotations
+
+import re
+
+import numpy as np
+import pandas as pd
+import pytest
+
+import kdj
+
+GOOD = [1.0, 2.0, 3.0]
+
+
+@pytest.mark.parametrize(
+    "high, low, close, lengths, error, message",
+    [
+        (GOOD, GOOD[:2], GOOD, {}, ValueError, "high, low and close must have the same length, not 3, 2 and 3"),
+        (np.ones((3, 2)), GOOD, GOOD, {}, ValueError, "high must be one-dimensional, not 2-dimensional"),
+        (GOOD, np.float64(1.0), GOOD, {}, TypeError, "low must be an array-like of prices, not float64"),
+        (GOOD, GOOD, "123", {}, TypeError, "close must be an array-like of prices, not str"),
+        (GOOD, GOOD, ["1", "2", "3"], {}, TypeError, "close must hold numbers, not <U1"),
+        (GOOD, [1.0, "2", 3.0], GOOD, {}, TypeError, "low must hold numbers, not <U32"),
+        ([1.0, None, {}], GOOD, GOOD, {}, TypeError, "high must hold numbers, not dict"),
+        ([True, False, True], GOOD, GOOD, {}, TypeError, "high must hold numbers, not bool"),
+        (GOOD, GOOD, np.array([1j, 2j, 3j]), {}, TypeError, "close must hold numbers, not complex128"),
+        (pd.Series(["a", "b", "c"], dtype="string"), GOOD, GOOD, {}, TypeError, "high must hold numbers, not string"),
+        (GOOD, GOOD, GOOD, {"n": float("nan")}, ValueError, "n must be a finite number, not nan"),
+        (GOOD, GOOD, GOOD, {"m1": float("inf")}, ValueError, "m1 must be a finite number, not inf"),
+        (GOOD, GOOD, GOOD, {"m2": "3"}, TypeError, "m2 must be a number, not str"),
+        (GOOD, GOOD, GOOD, {"n": None}, TypeError, "n must be a number, not NoneType"),
+        (GOOD, GOOD, GOOD, {"n": True}, TypeError, "n must be a number, not bool"),
+    ],
+)
+def test_bad_arguments_are_refused_by_name(high, low, close, lengths, error, message):
+    pattern = "^" + re.escape(message)
+    with pytest.raises(error, match=pattern):
+        kdj.compute(high, low, close, **lengths)
+    if lengths:
+        with pytest.raises(error, match=pattern):
+            kdj.Live(**lengths)
+
+
+@pytest.mark.parametrize("length", [0, -3, 2.5, 1e300, -1e-300])
+def test_any_finite_length_reaches_the_plug_in_without_harm(length):
+    prices = np.linspace(1.0, 2.0, 50)
+    for values in kdj.compute(prices + 0.5, prices - 0.5, prices, length, length, length):
+        assert values.shape == (50,)
+    live = kdj.Live(length, length, length)
+    live.open(0, 1.0)
+    assert len(live.tick(2.0)) == 3
+
+
+def test_a_plugin_path_that_holds_none_is_refused(tmp_path):
+    with pytest.raises(FileNotFoundError, match="plugin: no plug-in library there"):
+        kdj.compute(GOOD, GOOD, GOOD, plugin=tmp_path / "KDJ.so")
+    with pytest.raises(TypeError, match="plugin must be a path, not int"):
+        kdj.Live(plugin=3)
+
+
+def test_a_library_that_is_no_plug_in_is_refused(tmp_path):
+    not_a_library = tmp_path / "KDJ.so"
+    not_a_library.write_text("text")
+    with pytest.raises(OSError, match="cannot load plug-in"):
+        kdj.compute(GOOD, GOOD, GOOD, plugin=not_a_library)
+    host_library = kdj.installed_plugin().replace("KDJ.so", "libSysFuncs.so")
+    with pytest.raises(OSError, match="has no Execute"):
+        kdj.compute(GOOD, GOOD, GOOD, plugin=host_library)
+
+
+def test_the_extension_itself_refuses_what_it_cannot_read():
+    from kdj import _kdj
+    from kdj._plugin import load_plugin
+
+    plugin = load_plugin(None)
+    with pytest.raises(ValueError, match="same length"):
+        _kdj.compute(plugin, np.ones(3), np.ones(2), np.ones(3), (14.0, 3.0, 3.0))
+    with pytest.raises(ValueError, match="one-dimensional"):
+        _kdj.compute(plugin, np.ones((1, 3)), np.ones(3), np.ones(3), (14.0, 3.0, 3.0))
+    record = _kdj.LiveRecord(plugin, (14.0, 3.0, 3.0))
+    for call in (lambda: record.tick(1.0), lambda: record.update(1.0, 1.0, 1.0), record.last):
+        with pytest.raises(RuntimeError, match="no bar on the chart"):
+            call()

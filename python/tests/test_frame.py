@@ -1,0 +1,62 @@
+from __future__ import annotations
+
+import pandas as pd
+import pytest
+
+import kdj
+from conftest import assert_same_bits
+
+
+@pytest.mark.parametrize(
+    "names",
+    [
+        ("high", "low", "close"),
+        ("High", "Low", "Close"),
+        ("H", "L", "C"),
+        ("<HIGH>", "<LOW>", "<CLOSE>"),
+        ("high_price", "Low Price", "last"),
+        ("high", "low", "Price"),
+    ],
+    ids=lambda names: "/".join(names),
+)
+def test_price_columns_are_found_as_price_files_name_them(sample, golden, names):
+    prices = sample.rename(columns=dict(zip(("high", "low", "close"), names)))
+    result = kdj.frame(prices)
+    assert list(result.columns) == ["K", "D", "J"]
+    assert result.index.equals(sample.index)
+    for column, name in zip("KDJ", ("k", "d", "j")):
+        assert_same_bits(result[column].to_numpy(), golden[name])
+
+
+def test_other_columns_and_the_index_stay_out_of_the_calculation(sample, golden):
+    prices = sample.assign(**{"Adj Close": 0.0, "symbol": "X"}).reset_index(drop=True)
+    prices.index = prices.index * 7
+    result = kdj.frame(prices, n=9, m1=2, m2=4)
+    assert result.index.equals(prices.index)
+    assert_same_bits(result["J"].to_numpy(), golden["live_j"])
+
+
+@pytest.mark.parametrize(
+    "columns, message",
+    [
+        (["high", "low"], "df has no close column"),
+        (["open", "volume"], "df has no high and no low and no close column"),
+        (["high", "low", "close", "last"], "df has two close columns: 'close' and 'last'"),
+    ],
+)
+def test_missing_or_doubled_price_columns_are_refused(columns, message):
+    with pytest.raises(ValueError, match=message):
+        kdj.frame(pd.DataFrame({name: [1.0] for name in columns}))
+
+
+def test_frame_takes_only_a_data_frame(sample):
+    with pytest.raises(TypeError, match="df must be a pandas DataFrame, not dict"):
+        kdj.frame({"high": [1.0], "low": [1.0], "close": [1.0]})
+
+
+def test_nan_prices_warn_at_the_call_of_frame(sample):
+    prices = sample.copy()
+    prices.iloc[3, prices.columns.get_loc("low")] = float("nan")
+    with pytest.warns(kdj.MissingPriceWarning, match="low 1 .the first at bar 3.") as caught:
+        kdj.frame(prices)
+    assert caught[0].filename == __file__
