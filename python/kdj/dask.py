@@ -45,11 +45,25 @@ def _symbol_kdj(bars: pd.DataFrame, lengths: tuple[float, float, float], plugin:
         np.ascontiguousarray(ordered["close"], dtype=np.float64),
         lengths,
     )
-    return pd.DataFrame({"K": k, "D": d, "J": j}, index=pd.Index(ordered[_ROW].to_numpy(), name=_ROW))
+    return pd.DataFrame({_ROW: ordered[_ROW].to_numpy(), "K": k, "D": d, "J": j})
 
 
-def _joined(part: pd.DataFrame, values: pd.DataFrame) -> pd.DataFrame:
-    """The input's partition with its rows' values, row by row."""
+def _values_table(values: pd.DataFrame) -> pd.DataFrame:
+    """A partition of values as it is, or, where it held no group, empty with
+    the values' columns."""
+    if _ROW in values.columns:
+        return values
+    return _empty_values()
+
+
+def _empty_values() -> pd.DataFrame:
+    return pd.DataFrame({_ROW: pd.Series(dtype=np.int64), **{name: pd.Series(dtype=np.float64) for name in _OUTPUTS}})
+
+
+def _joined(part: pd.DataFrame, values: pd.DataFrame | None) -> pd.DataFrame:
+    """The input's partition with its rows' values, row by row (None: it has no rows)."""
+    if values is None:
+        return part.assign(**{name: np.float64() for name in _OUTPUTS})
     return part.assign(**{name: values[name].to_numpy() for name in _OUTPUTS})
 
 
@@ -124,7 +138,7 @@ def frame(
     starts = np.concatenate([[0], np.cumsum(sizes)]).astype(int).tolist()
     total = starts[-1]
     if total == 0:
-        return ddf.map_partitions(lambda part: part.assign(**{name: np.float64() for name in _OUTPUTS}), meta=meta)
+        return ddf.map_partitions(_joined, None, meta=meta)
 
     parts = ddf.to_delayed()
     numbered_meta = _numbered(ddf._meta, 0, by, time, columns)
@@ -133,13 +147,18 @@ def frame(
         meta=numbered_meta,
         verify_meta=False,
     )
-    values_meta = pd.DataFrame({name: pd.Series(dtype=np.float64) for name in _OUTPUTS}, index=pd.Index([], dtype=np.int64, name=_ROW))
-    values = numbered.groupby("symbol", group_keys=False).apply(_symbol_kdj, lengths, plugin, meta=values_meta)
+    values = numbered.groupby("symbol", group_keys=False).apply(_symbol_kdj, lengths, plugin, meta=_empty_values())
+    values = values.map_partitions(_values_table, meta=_empty_values())
     # Back to the input's partitions: the rows of partition i are starts[i]
-    # up to starts[i + 1], in order.
-    back = values.reset_index().set_index(_ROW, divisions=starts[:-1] + [total - 1])
+    # up to starts[i + 1], in order. Divisions are unique: empty partitions
+    # get none and no values.
+    filled = [partition for partition, size in enumerate(sizes) if size]
+    back = values.set_index(_ROW, divisions=[starts[partition] for partition in filled] + [total - 1])
+    values_of: list[Any] = [None] * len(parts)
+    for partition, part_values in zip(filled, back.to_delayed()):
+        values_of[partition] = part_values
     return dd.from_delayed(
-        [dask.delayed(_joined)(part, part_values) for part, part_values in zip(parts, back.to_delayed())],
+        [dask.delayed(_joined)(part, part_values) for part, part_values in zip(parts, values_of)],
         meta=meta,
         divisions=ddf.divisions,
         verify_meta=False,
