@@ -32,7 +32,8 @@ def assert_same_bits(actual: np.ndarray, expected: np.ndarray) -> None:
 
 @pytest.fixture(scope="session")
 def sample() -> pd.DataFrame:
-    return pd.read_csv(SAMPLE, index_col="date", parse_dates=True)
+    # round_trip: every price the very double that strtod reads, as kdj reads it.
+    return pd.read_csv(SAMPLE, index_col="date", parse_dates=True, float_precision="round_trip")
 
 
 @pytest.fixture(scope="session")
