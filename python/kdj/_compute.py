@@ -75,7 +75,7 @@ def compute(
     >>> import kdj
     >>> k, d, j = kdj.compute([10.0, 11.0, 12.0], [9.0, 9.5, 10.0], [9.5, 10.5, 11.5])
     >>> k.round(4)
-    array([50.    , 60.    , 72.7273])
+    array([50. , 62.5, 75. ])
     """
     return _compute(high, low, close, n, m1, m2, plugin, stacklevel=2)
 
