@@ -60,11 +60,13 @@ def _empty_values() -> pd.DataFrame:
     return pd.DataFrame({_ROW: pd.Series(dtype=np.int64), **{name: pd.Series(dtype=np.float64) for name in _OUTPUTS}})
 
 
-def _joined(part: pd.DataFrame, values: pd.DataFrame | None) -> pd.DataFrame:
-    """The input's partition with its rows' values, row by row (None: it has no rows)."""
+def _joined(part: pd.DataFrame, start: int, values: pd.DataFrame | None) -> pd.DataFrame:
+    """The input's partition with its rows' values, row by row; NaN for a row
+    without a symbol (and for all rows where `values` is None)."""
     if values is None:
-        return part.assign(**{name: np.float64() for name in _OUTPUTS})
-    return part.assign(**{name: values[name].to_numpy() for name in _OUTPUTS})
+        return part.assign(**{name: np.full(len(part), np.nan) for name in _OUTPUTS})
+    rows = values.reindex(pd.RangeIndex(start, start + len(part)))
+    return part.assign(**{name: rows[name].to_numpy() for name in _OUTPUTS})
 
 
 def frame(
@@ -90,7 +92,8 @@ def frame(
     ----------
     ddf : dask.dataframe.DataFrame
         One bar per row, the symbols mixed in any order, with high, low and
-        close columns named as for `kdj.frame`.
+        close columns named as for `kdj.frame`. Rows without a symbol get
+        NaN.
     by : hashable, default "symbol"
         The column that names each row's symbol.
     n, m1, m2 : float, default 14, 3, 3
@@ -138,7 +141,7 @@ def frame(
     starts = np.concatenate([[0], np.cumsum(sizes)]).astype(int).tolist()
     total = starts[-1]
     if total == 0:
-        return ddf.map_partitions(_joined, None, meta=meta)
+        return ddf.map_partitions(_joined, 0, None, meta=meta)
 
     parts = ddf.to_delayed()
     numbered_meta = _numbered(ddf._meta, 0, by, time, columns)
@@ -158,7 +161,10 @@ def frame(
     for partition, part_values in zip(filled, back.to_delayed()):
         values_of[partition] = part_values
     return dd.from_delayed(
-        [dask.delayed(_joined)(part, part_values) for part, part_values in zip(parts, values_of)],
+        [
+            dask.delayed(_joined)(part, start, part_values)
+            for part, start, part_values in zip(parts, starts, values_of)
+        ],
         meta=meta,
         divisions=ddf.divisions,
         verify_meta=False,

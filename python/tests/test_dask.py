@@ -81,3 +81,13 @@ def test_empty_partitions_keep_their_place(client, sample):
     pd.testing.assert_frame_equal(result.compute(), serial(kept.compute()), check_exact=True)
     nothing = kdj.dask.frame(ddf[ddf.row < 0]).compute()
     assert nothing.empty and list(nothing.columns[-3:]) == list("KDJ")
+
+
+def test_rows_without_a_symbol_get_nan(client, sample):
+    bars = market(sample)
+    bars.iloc[[5, 50, 500], bars.columns.get_loc("symbol")] = None
+    result = kdj.dask.frame(dd.from_pandas(bars, npartitions=4, sort=False)).compute()
+    unnamed = bars["symbol"].isna().to_numpy()
+    assert result.loc[unnamed, ["K", "D", "J"]].isna().all().all()
+    expected = serial(bars[~unnamed])
+    pd.testing.assert_frame_equal(result[~unnamed], expected, check_exact=True)
