@@ -11,20 +11,21 @@ from ._plugin import PathLike
 _PRICE_COLUMNS = ("high", "low", "close")
 
 
-def price_columns(df: pd.DataFrame) -> dict[str, object]:
+def price_columns(df: pd.DataFrame, argument: str = "df") -> dict[str, object]:
     """The labels of the high, low and close columns, named as price files
-    name them (case blind: High, h, <HIGH>, close price, last, ...)."""
+    name them (case blind: High, h, <HIGH>, close price, last, ...); errors
+    name the `argument`."""
     found: dict[str, object] = {}
     for label in df.columns:
         meaning = _kdj.header_meaning(label) if isinstance(label, str) else None
         if meaning not in _PRICE_COLUMNS:
             continue
         if meaning in found:
-            raise ValueError(f"df has two {meaning} columns: {found[meaning]!r} and {label!r}")
+            raise ValueError(f"{argument} has two {meaning} columns: {found[meaning]!r} and {label!r}")
         found[meaning] = label
     missing = [meaning for meaning in _PRICE_COLUMNS if meaning not in found]
     if missing:
-        raise ValueError(f"df has no {' and no '.join(missing)} column (its columns: {list(df.columns)!r})")
+        raise ValueError(f"{argument} has no {' and no '.join(missing)} column (its columns: {list(df.columns)!r})")
     return found
 
 

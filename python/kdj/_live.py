@@ -8,7 +8,8 @@ from typing import Any
 import pandas as pd
 
 from . import _kdj
-from ._arguments import check_lengths, check_price
+from ._arguments import check_lengths, check_price, price_arrays
+from ._frame import price_columns
 from ._plugin import PathLike, load_plugin
 
 Values = tuple[float, float, float]
@@ -27,6 +28,12 @@ class Live:
     ----------
     n, m1, m2 : float, default 14, 3, 3
         The lengths, as in `compute`.
+    history : pandas.DataFrame, optional
+        The bars already on the chart when the indicator is put on it, with
+        high, low and close columns as for `frame` and their times as the
+        index (rising), calculated in one call as a host does; the live bars
+        follow them. A replay of the later bars then ends with the values of
+        `compute` on all bars.
     plugin : str or os.PathLike, optional
         Another build of the plug-in library, as in `compute`.
 
@@ -46,11 +53,32 @@ class Live:
     True
     """
 
-    def __init__(self, n: float = 14, m1: float = 3, m2: float = 3, *, plugin: PathLike | None = None) -> None:
+    def __init__(
+        self,
+        n: float = 14,
+        m1: float = 3,
+        m2: float = 3,
+        *,
+        history: pd.DataFrame | None = None,
+        plugin: PathLike | None = None,
+    ) -> None:
         self._record = _kdj.LiveRecord(load_plugin(plugin), check_lengths(n, m1, m2))
+        self._history = pd.DataFrame({name: pd.Series(dtype="float64") for name in "KDJ"})
         self._times: list[Any] = []
         self._closed: list[Values] = []
         self._forming = False
+        if history is not None:
+            self._load(history)
+
+    def _load(self, history: pd.DataFrame) -> None:
+        if not isinstance(history, pd.DataFrame):
+            raise TypeError(f"history must be a pandas DataFrame, not {type(history).__name__}")
+        columns = price_columns(history, "history")
+        if not (history.index.is_unique and history.index.is_monotonic_increasing):
+            raise ValueError("history's index, the bars' times, must rise")
+        prices = price_arrays(*(history[columns[name]] for name in ("high", "low", "close")), stacklevel=3)
+        k, d, j = self._record.load(*prices)
+        self._history = pd.DataFrame({"K": k, "D": d, "J": j}, index=history.index)
 
     @property
     def forming(self) -> bool:
@@ -59,7 +87,7 @@ class Live:
 
     def __len__(self) -> int:
         """The bars on the chart, the forming one included."""
-        return len(self._times)
+        return len(self._history) + len(self._times)
 
     def open(self, time: Any, price: float) -> Values:
         """Start a new bar at its first price; the forming bar, if any,
@@ -88,8 +116,8 @@ class Live:
             `time` is not after the previous bar's.
         """
         price = check_price("price", price)
-        if self._times:
-            previous = self._times[-1]
+        if self._times or len(self._history):
+            previous = self._times[-1] if self._times else self._history.index[-1]
             try:
                 later = bool(time > previous)
             except TypeError:
@@ -162,9 +190,12 @@ class Live:
         return values
 
     def frame(self) -> pd.DataFrame:
-        """The closed bars' final values: columns ``K``, ``D`` and ``J``
-        indexed by the bars' times."""
-        return pd.DataFrame(self._closed, columns=["K", "D", "J"], index=pd.Index(self._times[: len(self._closed)]))
+        """The closed bars' final values, the history's first: columns ``K``,
+        ``D`` and ``J`` indexed by the bars' times."""
+        live = pd.DataFrame(self._closed, columns=["K", "D", "J"], index=pd.Index(self._times[: len(self._closed)]))
+        if not len(self._history):
+            return live
+        return pd.concat([self._history, live]) if self._closed else self._history.copy()
 
     def _require_forming(self, call: str) -> None:
         if not self._forming:

@@ -11,6 +11,14 @@ LiveRecord::LiveRecord(std::shared_ptr<const PluginLibrary> plugin, const Length
     session_.SetParams({lengths.begin(), lengths.end()});
 }
 
+void LiveRecord::Load(std::vector<PriceBar> bars, KdjColumns out) {
+    if (!session_.Bars().empty()) {
+        throw std::logic_error("the chart holds bars already");
+    }
+    session_.SetBars(std::move(bars));
+    CalculateFromFirstBar(*plugin_, session_, out);
+}
+
 KdjValues LiveRecord::Open(double price) {
     session_.AppendBar(PriceBar{price, price, price});
     return Recalculate();

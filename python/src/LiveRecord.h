@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "host_application/HostSession.h"
 #include "host_application/PluginLibrary.h"
@@ -16,6 +17,9 @@ class LiveRecord {
 public:
     LiveRecord(std::shared_ptr<const PluginLibrary> plugin, const Lengths& lengths);
 
+    // The bars already on the chart when the indicator is put on it, on a
+    // record without bars: one Execute over them all, their values into `out`.
+    void Load(std::vector<PriceBar> bars, KdjColumns out);
     // A new bar at its open: high, low and close all at the price.
     KdjValues Open(double price);
     // The forming bar follows a trade: its high and low take in the price,

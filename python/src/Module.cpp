@@ -47,8 +47,7 @@ void RequireOneDimension(const Prices& prices, const char* name) {
     }
 }
 
-py::tuple Compute(const PluginLibrary& plugin, const Prices& high, const Prices& low, const Prices& close,
-                  const Lengths& lengths) {
+std::size_t BarCount(const Prices& high, const Prices& low, const Prices& close) {
     RequireOneDimension(high, "high");
     RequireOneDimension(low, "low");
     RequireOneDimension(close, "close");
@@ -59,25 +58,51 @@ py::tuple Compute(const PluginLibrary& plugin, const Prices& high, const Prices&
     if (count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
         throw py::value_error(std::to_string(count) + " bars are more than a host record holds");
     }
+    return count;
+}
+
+// The prices, read in place, strided or not, into the host's bars: their one
+// copy. Needs no GIL.
+std::vector<PriceBar> BarsOf(const Prices& high, const Prices& low, const Prices& close, std::size_t count) {
     const auto highs = high.unchecked<1>();
     const auto lows = low.unchecked<1>();
     const auto closes = close.unchecked<1>();
-    py::array_t<double> k(static_cast<py::ssize_t>(count));
-    py::array_t<double> d(static_cast<py::ssize_t>(count));
-    py::array_t<double> j(static_cast<py::ssize_t>(count));
-    const KdjColumns out{k.mutable_data(), d.mutable_data(), j.mutable_data()};
-    {
-        // The prices are read in place, strided or not, into the host's bars:
-        // their one copy.
-        py::gil_scoped_release unlocked;
-        std::vector<PriceBar> bars;
-        bars.reserve(count);
-        for (py::ssize_t bar = 0; bar < static_cast<py::ssize_t>(count); ++bar) {
-            bars.push_back(PriceBar{highs(bar), lows(bar), closes(bar)});
-        }
-        CalculateHistory(plugin, std::move(bars), lengths, out);
+    std::vector<PriceBar> bars;
+    bars.reserve(count);
+    for (py::ssize_t bar = 0; bar < static_cast<py::ssize_t>(count); ++bar) {
+        bars.push_back(PriceBar{highs(bar), lows(bar), closes(bar)});
     }
-    return py::make_tuple(std::move(k), std::move(d), std::move(j));
+    return bars;
+}
+
+// Three new float64 arrays of `count` values and where the plug-in's values go.
+struct OutputArrays {
+    explicit OutputArrays(std::size_t count)
+        : K(static_cast<py::ssize_t>(count)), D(static_cast<py::ssize_t>(count)), J(static_cast<py::ssize_t>(count)) {}
+    KdjColumns Columns() { return KdjColumns{K.mutable_data(), D.mutable_data(), J.mutable_data()}; }
+    py::tuple Tuple() { return py::make_tuple(std::move(K), std::move(D), std::move(J)); }
+
+    py::array_t<double> K;
+    py::array_t<double> D;
+    py::array_t<double> J;
+};
+
+py::tuple Compute(const PluginLibrary& plugin, const Prices& high, const Prices& low, const Prices& close,
+                  const Lengths& lengths) {
+    const std::size_t count = BarCount(high, low, close);
+    OutputArrays out(count);
+    {
+        py::gil_scoped_release unlocked;
+        CalculateHistory(plugin, BarsOf(high, low, close, count), lengths, out.Columns());
+    }
+    return out.Tuple();
+}
+
+py::tuple LoadHistory(LiveRecord& live, const Prices& high, const Prices& low, const Prices& close) {
+    const std::size_t count = BarCount(high, low, close);
+    OutputArrays out(count);
+    live.Load(BarsOf(high, low, close, count), out.Columns());
+    return out.Tuple();
 }
 
 py::object HeaderMeaning(const std::string& name) {
@@ -108,6 +133,8 @@ PYBIND11_MODULE(_kdj, module) {
                  return std::make_unique<LiveRecord>(std::move(plugin), lengths);
              }),
              py::arg("plugin"), py::arg("lengths"))
+        .def("load", &LoadHistory, py::arg("high"), py::arg("low"), py::arg("close"),
+             "The bars on the chart when the indicator is put on it: their K, D and J.")
         .def("open", [](LiveRecord& live, double price) { return AsTuple(live.Open(price)); }, py::arg("price"))
         .def("tick", [](LiveRecord& live, double price) { return AsTuple(live.Tick(price)); }, py::arg("price"))
         .def(

@@ -18,19 +18,22 @@ KdjValues ValuesAt(const HostSession& session, std::size_t bar) {
     return KdjValues{OrNaN(session.Plot(slot, "K")), OrNaN(session.Plot(slot, "D")), OrNaN(session.Plot(slot, "J"))};
 }
 
-void CalculateHistory(const PluginLibrary& plugin, std::vector<PriceBar> bars, const Lengths& lengths,
-                      KdjColumns out) {
-    const std::size_t count = bars.size();
-    HostSession session(std::move(bars));
-    session.SetParams({lengths.begin(), lengths.end()});
+void CalculateFromFirstBar(const PluginLibrary& plugin, HostSession& session, KdjColumns out) {
     session.Record().CurrentBar = 0;
     plugin.Execute(&session.Record());
-    for (std::size_t bar = 0; bar < count; ++bar) {
+    for (std::size_t bar = 0; bar < session.Bars().size(); ++bar) {
         const KdjValues values = ValuesAt(session, bar);
         out.K[bar] = values.K;
         out.D[bar] = values.D;
         out.J[bar] = values.J;
     }
+}
+
+void CalculateHistory(const PluginLibrary& plugin, std::vector<PriceBar> bars, const Lengths& lengths,
+                      KdjColumns out) {
+    HostSession session(std::move(bars));
+    session.SetParams({lengths.begin(), lengths.end()});
+    CalculateFromFirstBar(plugin, session, out);
 }
 
 }  // namespace kdj::python

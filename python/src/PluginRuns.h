@@ -27,6 +27,8 @@ struct KdjColumns {
 };
 
 KdjValues ValuesAt(const HostSession& session, std::size_t bar);
+// One Execute from bar 0 over the session's bars, their values into `out`.
+void CalculateFromFirstBar(const PluginLibrary& plugin, HostSession& session, KdjColumns out);
 
 // One Execute over all bars from bar 0, on a fresh record: the way a host
 // calculates an indicator put onto a chart, and what `kdj run` does.

@@ -95,3 +95,36 @@ def test_a_nan_tick_passes_with_a_warning():
     live.open(1, 10.0)
     with pytest.warns(kdj.MissingPriceWarning, match="price is NaN"):
         live.tick(float("nan"))
+
+
+@pytest.mark.parametrize("bars_before", [1, 300, 600])
+def test_live_bars_after_a_history_end_with_the_values_of_compute(sample, bars_before):
+    live = kdj.Live(9, 2, 4, history=sample.iloc[:bars_before])
+    assert len(live) == bars_before and not live.forming
+    replay(sample.iloc[bars_before:], live, whole_bars=False)
+    result = live.frame()
+    assert result.index.equals(sample.index)
+    for column, expected in zip("KDJ", kdj.compute(sample["high"], sample["low"], sample["close"], 9, 2, 4)):
+        assert_same_bits(result[column].to_numpy(), expected)
+
+
+@pytest.mark.parametrize(
+    "history, error, message",
+    [
+        ([1.0, 2.0], TypeError, "history must be a pandas DataFrame, not list"),
+        (pd.DataFrame({"high": [1.0], "low": [1.0]}), ValueError, "history has no close column"),
+        (pd.DataFrame({"h": [1.0, 2.0], "l": [1.0, 2.0], "c": [1.0, 2.0]}, index=[2, 1]), ValueError, "history's index"),
+    ],
+)
+def test_a_bad_history_is_refused(history, error, message):
+    with pytest.raises(error, match=message):
+        kdj.Live(history=history)
+
+
+def test_the_first_live_bar_comes_after_the_history(sample):
+    live = kdj.Live(history=sample.iloc[:10])
+    with pytest.raises(ValueError, match="is not after the previous bar's"):
+        live.open(sample.index[9], 1.0)
+    with pytest.warns(kdj.MissingPriceWarning) as caught:
+        kdj.Live(history=sample.iloc[:10].assign(close=float("nan")))
+    assert caught[0].filename == __file__
