@@ -117,8 +117,9 @@ def frame(
     Notes
     -----
     Counting the rows of each partition is computed at once; the rest is
-    lazy. The bars travel to their symbol's worker and the values back to the
-    input's partitions: two shuffles of five columns.
+    lazy. Two shuffles: the bars (six columns: row number, time, symbol,
+    high, low and close) to their symbol's worker, and the values (four
+    columns) back to the input's partitions.
 
     Examples
     --------
@@ -132,7 +133,11 @@ def frame(
     for name, label in (("by", by), ("time", time)):
         if label is not None and label not in ddf.columns:
             raise ValueError(f"{name}: ddf has no column {label!r} (its columns: {list(ddf.columns)!r})")
-    columns = price_columns(ddf._meta)
+    columns = price_columns(ddf._meta, "ddf")
+    for label in columns.values():
+        dtype = ddf._meta[label].dtype
+        if not pd.api.types.is_numeric_dtype(dtype) or pd.api.types.is_bool_dtype(dtype):
+            raise TypeError(f"ddf's column {label!r} must hold numbers, not {dtype}")
     lengths = check_lengths(n, m1, m2)
     load_plugin(plugin)
     meta = ddf._meta.assign(**{name: np.float64() for name in _OUTPUTS})

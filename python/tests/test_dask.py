@@ -68,6 +68,10 @@ def test_bad_arguments_are_refused_before_anything_runs(sample):
         kdj.dask.frame(ddf, time="when")
     with pytest.raises(ValueError, match="n must be a finite number"):
         kdj.dask.frame(ddf, n=float("nan"))
+    with pytest.raises(ValueError, match="ddf has no close column"):
+        kdj.dask.frame(ddf.drop(columns="close"))
+    with pytest.raises(TypeError, match="ddf's column 'low' must hold numbers, not object"):
+        kdj.dask.frame(ddf.assign(low="1.0"))
     with pytest.raises(TypeError, match="ddf must be a dask DataFrame, not DataFrame"):
         kdj.dask.frame(market(sample))
 
