@@ -101,7 +101,11 @@ py::tuple Compute(const PluginLibrary& plugin, const Prices& high, const Prices&
 py::tuple LoadHistory(LiveRecord& live, const Prices& high, const Prices& low, const Prices& close) {
     const std::size_t count = BarCount(high, low, close);
     OutputArrays out(count);
-    live.Load(BarsOf(high, low, close, count), out.Columns());
+    {
+        // The record is Live's own, not yet shared with another thread.
+        py::gil_scoped_release unlocked;
+        live.Load(BarsOf(high, low, close, count), out.Columns());
+    }
     return out.Tuple();
 }
 
