@@ -13,20 +13,27 @@ _PRICE_COLUMNS = ("high", "low", "close")
 
 def price_columns(df: pd.DataFrame, argument: str = "df") -> dict[str, object]:
     """The labels of the high, low and close columns, named as price files
-    name them (case blind: High, h, <HIGH>, close price, last, ...); errors
-    name the `argument`."""
-    found: dict[str, object] = {}
+    name them (case blind: High, h, <HIGH>, close price, last, Schluss, ...).
+    Of two columns of one meaning the one whose word takes precedence is
+    taken (a close before a last), as kdj's reader takes it; errors name the
+    `argument`."""
+    found: dict[str, tuple[object, int]] = {}
     for label in df.columns:
-        meaning = _kdj.header_meaning(label) if isinstance(label, str) else None
-        if meaning not in _PRICE_COLUMNS:
+        word = _kdj.header_word(label) if isinstance(label, str) else None
+        if word is None or word[0] not in _PRICE_COLUMNS:
             continue
+        meaning, rank = word
         if meaning in found:
-            raise ValueError(f"{argument} has two {meaning} columns: {found[meaning]!r} and {label!r}")
-        found[meaning] = label
+            other, other_rank = found[meaning]
+            if rank == other_rank:
+                raise ValueError(f"{argument}'s columns {other!r} and {label!r} both hold the {meaning}")
+            if rank > other_rank:
+                continue
+        found[meaning] = (label, rank)
     missing = [meaning for meaning in _PRICE_COLUMNS if meaning not in found]
     if missing:
         raise ValueError(f"{argument} has no {' and no '.join(missing)} column (its columns: {list(df.columns)!r})")
-    return found
+    return {meaning: label for meaning, (label, _) in found.items()}
 
 
 def frame(
@@ -40,8 +47,10 @@ def frame(
     df : pandas.DataFrame
         One bar per row, oldest first, with high, low and close columns,
         named as price files name them and case blind: ``High``, ``h``,
-        ``<HIGH>``, ``high_price``; the close may also be ``last`` or
-        ``price``. Other columns are ignored.
+        ``<HIGH>``, ``high_price``, also in the languages of price exports
+        (``Hoch``, ``Máximo``); the close may also be ``last``, ``price`` or
+        ``settle``, a close taking precedence over a last and a last over a
+        price. Other columns are ignored.
     n, m1, m2 : float, default 14, 3, 3
         The lengths, as in `compute`.
     plugin : str or os.PathLike, optional
@@ -57,8 +66,8 @@ def frame(
     TypeError
         `df` is not a DataFrame, or a price column does not hold numbers.
     ValueError
-        A price column missing or given twice, or a length that is not
-        finite.
+        A price column missing, two of one meaning and rank (``close`` and
+        ``Close``), or a length that is not finite.
 
     See Also
     --------

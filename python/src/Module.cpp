@@ -109,9 +109,12 @@ py::tuple LoadHistory(LiveRecord& live, const Prices& high, const Prices& low, c
     return out.Tuple();
 }
 
-py::object HeaderMeaning(const std::string& name) {
-    const std::optional<ColumnMeaning> meaning = MeaningOfHeader(name);
-    return meaning ? py::object(py::str(std::string(MeaningName(*meaning)))) : py::object(py::none());
+py::object HeaderWordOf(const std::string& name) {
+    const std::optional<HeaderWord> word = WordOfHeader(name);
+    if (!word) {
+        return py::none();
+    }
+    return py::make_tuple(std::string(MeaningName(word->Meaning)), word->Rank);
 }
 
 }  // namespace
@@ -128,9 +131,10 @@ PYBIND11_MODULE(_kdj, module) {
     module.def("compute", &Compute, py::arg("plugin"), py::arg("high"), py::arg("low"), py::arg("close"),
                py::arg("lengths"), "K, D and J of every bar from one Execute on a fresh record.");
 
-    module.def("header_meaning", &HeaderMeaning, py::arg("name"),
+    module.def("header_word", &HeaderWordOf, py::arg("name"),
                "What a price file's column of that header holds (date, time, timestamp, open, high, low, close, "
-               "volume), or None.");
+               "volume, tick volume, symbol) and the rank of its word among those of that meaning (the lower "
+               "takes precedence), or None.");
 
     py::class_<LiveRecord>(module, "LiveRecord", "One indicator instance on a chart whose last bar is forming.")
         .def(py::init([](std::shared_ptr<PluginLibrary> plugin, const Lengths& lengths) {

@@ -16,6 +16,8 @@ from conftest import assert_same_bits
         ("<HIGH>", "<LOW>", "<CLOSE>"),
         ("high_price", "Low Price", "last"),
         ("high", "low", "Price"),
+        ("Hoch", "Tief", "Schluss"),
+        ("Máximo", "Mínimo", "Cierre"),
     ],
     ids=lambda names: "/".join(names),
 )
@@ -41,12 +43,18 @@ def test_other_columns_and_the_index_stay_out_of_the_calculation(sample, golden)
     [
         (["high", "low"], "df has no close column"),
         (["open", "volume"], "df has no high and no low and no close column"),
-        (["high", "low", "close", "last"], "df has two close columns: 'close' and 'last'"),
+        (["high", "low", "close", "Close"], "df's columns 'close' and 'Close' both hold the close"),
     ],
 )
 def test_missing_or_doubled_price_columns_are_refused(columns, message):
     with pytest.raises(ValueError, match=message):
         kdj.frame(pd.DataFrame({name: [1.0] for name in columns}))
+
+
+@pytest.mark.parametrize("others", [["last"], ["price", "last"], ["settle", "Last"]])
+def test_of_two_closes_the_one_kdj_reads_is_taken(sample, golden, others):
+    prices = sample.assign(**{name: 1.0 for name in others})
+    assert_same_bits(kdj.frame(prices)["K"].to_numpy(), golden["k"])
 
 
 def test_frame_takes_only_a_data_frame(sample):
