@@ -1,12 +1,21 @@
 // The design's floor: KDJ with nothing but the work its design asks of a bar,
-// to hold the plug-in's own work against. It makes the plug-in's 18 lookups of
-// the record's index in the plug-in's order and brings each series to the bar
-// as a binding does, makes the same host calls in the same order through the
-// same guarded call, and leaves the same value in every slot and the same reach
-// in LookbackDepth (bench/DesignFloorCheck.cpp holds it to that). The keys are
-// constants, a window is read straight from its series' storage, the
-// arithmetic is written out inline. The lengths are the defaults, fixed, as the
-// rows it stands beside run with them: no parameter record is read.
+// to hold the plug-in's own work against. Per call it makes the host's context
+// and settles whether there are parameter records; per bar it reads the lengths
+// from them (or takes the defaults), makes the plug-in's 18 lookups of the
+// record's index in the plug-in's order, brings each series to the bar as a
+// binding does, makes the same host calls in the same order under the same
+// gate, and leaves the same value in every slot and the same reach in
+// LookbackDepth (bench/DesignFloorCheck.cpp holds it to that at every length
+// it is measured at).
+//
+// What the design leaves free it does the cheapest way: the keys are
+// constants; each series' storage is kept in a local for the rest of the bar
+// (a series moves only when it grows, and each is bound once a bar) and its
+// windows are read straight from it; the window results stay in locals and are
+// stored once; the gate is tested inline; the plot names are made once a call;
+// a declared series' slot, which the bar always assigns, is not first given
+// the carried value. It takes whole lengths of at least 1, the only ones it is
+// measured at.
 
 #include <algorithm>
 #include <cstddef>
@@ -14,12 +23,11 @@
 #include <string>
 #include <utility>
 
-#include "bench/FloorEntry.h"
 #include "bench/RecordPaths.h"
 #include "entry/Execute.h"
+#include "entry/HostContext.h"
 #include "host/CSystemFuncs.h"
 #include "host/HostFailures.h"
-#include "series/GuardedCall.h"
 #include "series/Lookback.h"
 #include "series/Numeric.h"
 
@@ -27,14 +35,30 @@ using namespace kdj;
 
 namespace {
 
-constexpr std::size_t LastOfN = 13;  // N = 14
-constexpr std::size_t M1 = 3;
-constexpr std::size_t M2 = 3;
+// The bar's lengths as counts: N - 1, M1, M2; and M2 itself, the divisor of D.
+struct Lengths {
+    std::size_t LastOfN;
+    std::size_t M1;
+    std::size_t M2;
+    double M2Value;
+};
+
+Lengths LengthsOf(double n, double m1, double m2) {
+    return {static_cast<std::size_t>(n) - 1, static_cast<std::size_t>(m1), static_cast<std::size_t>(m2), m2};
+}
+
+// The five names a bar publishes under, made once a call.
+struct PlotNames {
+    std::string K{"K"};
+    std::string D{"D"};
+    std::string J{"J"};
+    std::string Ref1{"Ref1"};
+    std::string Ref2{"Ref2"};
+};
 
 // A series made as a binding makes one: BarCount slots reserved, every bar up
 // to the current one holding value; in the table before its key enters the
-// index, and out of it again if the key cannot follow. Only a first bar makes
-// series, so this stays out of line and every bar's binding inline.
+// index, and out of it again if the key cannot follow.
 [[gnu::noinline]] double* Create(CQZBaseData& record, std::uint64_t key, std::size_t bar, double value) {
     SeriesColumn series;
     if (record.BarCount > 0) {
@@ -52,51 +76,57 @@ constexpr std::size_t M2 = 3;
     return record.SeriesTable[position].data();
 }
 
-// The storage of key's series, its slot of `bar` holding value, skipped bars
-// too; a declared series holds its last value instead. The storage stays put
-// for the rest of the bar: the table may move when a series is made, the
-// series' own storage does not.
-[[gnu::always_inline]] inline double* Bind(CQZBaseData& record, std::uint64_t key, std::size_t bar, double value,
-                                            bool declared) {
+// A series grown past its room or to a bar beyond the next: the new slots hold
+// value, a declared series' last value instead.
+[[gnu::noinline]] double* Grow(SeriesColumn& series, std::size_t bar, double value, bool declared) {
+    if (declared && !series.empty()) {
+        value = series.back();
+    }
+    series.resize(bar + 1, value);
+    return series.data();
+}
+
+[[gnu::noinline, noreturn]] void RefusePosition() { host_std::RaiseOutOfRange("series index names no series"); }
+
+// The storage of key's series, with a slot for `bar`: a temporary's holding
+// value, a declared one's to be assigned by the bar.
+template <bool Declared>
+[[gnu::always_inline]] inline double* Bind(CQZBaseData& record, std::uint64_t key, std::size_t bar,
+                                           double value = 0.0) {
     const auto found = record.SeriesIndex.find(key);
     if (found == record.SeriesIndex.end()) {
         return Create(record, key, bar, value);
     }
     if (found->second >= record.SeriesTable.size()) {
-        host_std::RaiseOutOfRange("series index names no series");
+        RefusePosition();
     }
     SeriesColumn& series = record.SeriesTable[found->second];
-    if (declared && !series.empty()) {
-        value = series.back();
-    }
-    if (series.size() > bar) {
-        series[bar] = value;
-    } else if (series.size() == bar) {
+    const std::size_t slots = series.size();
+    if (slots > bar) {
+        if (!Declared) {
+            series[bar] = value;
+        }
+    } else if (slots == bar && slots < series.capacity()) {
         series.push_back(value);
     } else {
-        series.resize(bar + 1, value);
+        return Grow(series, bar, value, Declared);
     }
     return series.data();
 }
 
-inline double* Declared(CQZBaseData& record, std::size_t path, std::size_t bar) {
-    return Bind(record, RecordKeys[path], bar, 0.0, true);
-}
-
-inline double* Temporary(CQZBaseData& record, std::size_t path, std::size_t bar, double value) {
-    return Bind(record, RecordKeys[path], bar, value, false);
-}
-
-// The extreme of x over 14 bars and its offset, kept from bar to bar: scanned
-// newest first over the first bars and when the kept one has reached the
-// window's oldest bar, an older value taking over only beyond the tolerance;
-// otherwise the bar's value takes over on a tie or the kept one is carried.
-// Over the first bars the offsets before bar 0 read bar 0's value: the first
-// compares it, the next compares it with itself (only a NaN beats itself).
+// The extreme of x over LastOfN + 1 bars and its offset, from the previous
+// bar's: the bar's value takes over on a tie, or the kept one is carried;
+// scanned newest first over the first bars and when the kept one has reached
+// the window's oldest bar, an older value taking over only beyond the
+// tolerance. Over the first bars the offsets before bar 0 read bar 0's value:
+// the first compares it, the next compares it with itself (only a NaN beats
+// itself).
 template <bool Highest>
-inline void KeepExtreme(CQZBaseData& record, const double* x, double* value, double* offset, std::size_t bar) {
+[[gnu::always_inline]] inline void KeepExtreme(CQZBaseData& record, const double* x, double* value, double* offset,
+                                               std::size_t bar, std::size_t last) {
     const auto beyond = [](double a, double b) { return Highest ? NumericGreater(a, b) : NumericLess(a, b); };
-    if (bar > LastOfN && !NumericEqual(offset[bar - 1], static_cast<double>(LastOfN))) {
+    const auto lastValue = static_cast<double>(last);
+    if (bar > last && !NumericEqual(offset[bar - 1], lastValue)) {
         const double previous = value[bar - 1];
         if (Highest ? NumericGreaterEqual(x[bar], previous) : NumericLessEqual(x[bar], previous)) {
             value[bar] = x[bar];
@@ -108,94 +138,144 @@ inline void KeepExtreme(CQZBaseData& record, const double* x, double* value, dou
         return;
     }
     double kept = x[bar];
-    double at = 0.0;
-    for (std::size_t i = 1; i <= std::min(LastOfN, bar); ++i) {
+    std::size_t at = 0;
+    const std::size_t inHistory = std::min(last, bar);
+    for (std::size_t i = 1; i <= inHistory; ++i) {
         if (beyond(x[bar - i], kept)) {
             kept = x[bar - i];
-            at = static_cast<double>(i);
+            at = i;
         }
     }
-    if (bar < LastOfN) {
+    if (bar < last) {
         if (beyond(x[0], kept)) {
             kept = x[0];
-            at = static_cast<double>(bar + 1 < LastOfN && beyond(x[0], kept) ? LastOfN : bar + 1);
+            at = bar + 2 <= last && beyond(x[0], kept) ? last : bar + 1;
         }
-        RaiseLookback(record, static_cast<std::int64_t>(LastOfN - bar));
+        RaiseLookback(record, static_cast<std::int64_t>(last - bar));
     }
     value[bar] = kept;
-    offset[bar] = at;
+    offset[bar] = static_cast<double>(at);
 }
 
-// The sum of x over Length bars: over the first bars the whole window, newest
-// term first, bar 0's value standing in for the bars before it; afterwards the
-// previous sum updated as (x + p) - o.
-template <std::size_t Length>
-inline double WindowSum(CQZBaseData& record, const double* x, const double* sums, std::size_t bar) {
-    if (bar >= Length) {
-        return (x[bar] + sums[bar - 1]) - x[bar - Length];
+// The sum of x over `length` bars: over the first bars the whole window,
+// newest term first, bar 0's value standing in for the bars before it;
+// afterwards the previous sum updated as (x + p) - o.
+[[gnu::always_inline]] inline double WindowSum(CQZBaseData& record, const double* x, const double* sums,
+                                               std::size_t bar, std::size_t length) {
+    if (bar >= length) {
+        return (x[bar] + sums[bar - 1]) - x[bar - length];
     }
     double total = 0.0;
     for (std::size_t i = 0; i <= bar; ++i) {
         total = x[bar - i] + total;
     }
-    if (bar + 1 < Length) {
-        RaiseLookback(record, static_cast<std::int64_t>(Length - 1 - bar));
-        for (std::size_t i = bar + 1; i < Length; ++i) {
+    if (bar + 1 < length) {
+        RaiseLookback(record, static_cast<std::int64_t>(length - 1 - bar));
+        for (std::size_t i = bar + 1; i < length; ++i) {
             total = x[0] + total;
         }
     }
     return total;
 }
 
-// One bar, in the plug-in's order of bindings and host calls; the paths are
-// RecordPaths' by position.
-void DesignFloorBar(CSystemFuncs& context) {
+// A host call under the gate: made only while CallGate is above 0 and the bar
+// below BarCount, with CallStatus cleared first and CurrentBar as it was once
+// the call returns.
+template <class HostCall>
+[[gnu::always_inline]] inline void ThroughGate(CQZBaseData& record, std::int32_t bar, HostCall call) {
+    if (record.CallGate > 0 && bar < record.BarCount) {
+        record.CallStatus = 0;
+        call();
+        record.CurrentBar = bar;
+    }
+}
+
+template <class HostCall>
+[[gnu::always_inline]] inline double Price(CQZBaseData& record, std::int32_t bar, HostCall call) {
+    double price = InvalidNumeric;
+    ThroughGate(record, bar, [&] { price = call(); });
+    return price;
+}
+
+[[gnu::always_inline]] inline void Plot(CSystemFuncs& context, std::int32_t bar, const std::string& name,
+                                        double value) {
+    ThroughGate(*context.Record, bar, [&] { context.PlotNumeric(name, value, 0.0, -1, 0); });
+}
+
+// One bar, in the plug-in's order of bindings and host calls; the keys are
+// RecordKeys' by position.
+void DesignFloorBar(CSystemFuncs& context, std::int32_t at, const Lengths& lengths, const PlotNames& names) {
     CQZBaseData& record = *context.Record;
-    const auto bar = static_cast<std::size_t>(record.CurrentBar);
-    double* const highest = Declared(record, 0, bar);
-    double* const lowest = Declared(record, 1, bar);
-    double* const k = Declared(record, 2, bar);
+    const auto bar = static_cast<std::size_t>(at);
+    double* const highest = Bind<true>(record, RecordKeys[0], bar);
+    double* const lowest = Bind<true>(record, RecordKeys[1], bar);
+    double* const k = Bind<true>(record, RecordKeys[2], bar);
 
-    const double high = GuardedCall(context, &CSystemFuncs::High);
-    Temporary(record, 3, bar, high);
-    const double* const highs = Temporary(record, 4, bar, high);
-    double* const keptHigh = Declared(record, 5, bar);
-    double* const keptHighOffset = Declared(record, 6, bar);
-    KeepExtreme<true>(record, highs, keptHigh, keptHighOffset, bar);
-    highest[bar] = keptHigh[bar];
+    const double high = Price(record, at, [&] { return context.High(); });
+    Bind<false>(record, RecordKeys[3], bar, high);
+    const double* const highs = Bind<false>(record, RecordKeys[4], bar, high);
+    double* const keptHigh = Bind<true>(record, RecordKeys[5], bar);
+    double* const keptHighOffset = Bind<true>(record, RecordKeys[6], bar);
+    KeepExtreme<true>(record, highs, keptHigh, keptHighOffset, bar, lengths.LastOfN);
+    const double hh = keptHigh[bar];
+    highest[bar] = hh;
 
-    const double low = GuardedCall(context, &CSystemFuncs::Low);
-    Temporary(record, 7, bar, low);
-    const double* const lows = Temporary(record, 8, bar, low);
-    double* const keptLow = Declared(record, 9, bar);
-    double* const keptLowOffset = Declared(record, 10, bar);
-    KeepExtreme<false>(record, lows, keptLow, keptLowOffset, bar);
-    lowest[bar] = keptLow[bar];
+    const double low = Price(record, at, [&] { return context.Low(); });
+    Bind<false>(record, RecordKeys[7], bar, low);
+    const double* const lows = Bind<false>(record, RecordKeys[8], bar, low);
+    double* const keptLow = Bind<true>(record, RecordKeys[9], bar);
+    double* const keptLowOffset = Bind<true>(record, RecordKeys[10], bar);
+    KeepExtreme<false>(record, lows, keptLow, keptLowOffset, bar, lengths.LastOfN);
+    const double ll = keptLow[bar];
+    lowest[bar] = ll;
 
-    const double* const ranges = Temporary(record, 11, bar, highest[bar] - lowest[bar]);
-    double* const rangeSums = Declared(record, 12, bar);
-    rangeSums[bar] = WindowSum<M1>(record, ranges, rangeSums, bar);
+    const double* const ranges = Bind<false>(record, RecordKeys[11], bar, hh - ll);
+    double* const rangeSums = Bind<true>(record, RecordKeys[12], bar);
+    const double rangeSum = WindowSum(record, ranges, rangeSums, bar, lengths.M1);
+    rangeSums[bar] = rangeSum;
 
-    const double close = GuardedCall(context, &CSystemFuncs::Close);
-    const double* const distances = Temporary(record, 13, bar, close - lowest[bar]);
-    double* const distanceSums = Declared(record, 14, bar);
-    distanceSums[bar] = WindowSum<M1>(record, distances, distanceSums, bar);
+    const double close = Price(record, at, [&] { return context.Close(); });
+    const double* const distances = Bind<false>(record, RecordKeys[13], bar, close - ll);
+    double* const distanceSums = Bind<true>(record, RecordKeys[14], bar);
+    const double distanceSum = WindowSum(record, distances, distanceSums, bar, lengths.M1);
+    distanceSums[bar] = distanceSum;
 
-    k[bar] = NumericEqual(rangeSums[bar], 0.0) ? 0.0 : (distanceSums[bar] / rangeSums[bar]) * 100.0;
+    const double kValue = NumericEqual(rangeSum, 0.0) ? 0.0 : (distanceSum / rangeSum) * 100.0;
+    k[bar] = kValue;
 
-    Temporary(record, 15, bar, k[bar]);
-    const double* const ks = Temporary(record, 16, bar, k[bar]);
-    double* const kSums = Declared(record, 17, bar);
-    kSums[bar] = WindowSum<M2>(record, ks, kSums, bar);
-    const double d = kSums[bar] / static_cast<double>(M2);
+    Bind<false>(record, RecordKeys[15], bar, kValue);
+    const double* const ks = Bind<false>(record, RecordKeys[16], bar, kValue);
+    double* const kSums = Bind<true>(record, RecordKeys[17], bar);
+    const double kSum = WindowSum(record, ks, kSums, bar, lengths.M2);
+    kSums[bar] = kSum;
+    const double d = kSum / lengths.M2Value;
 
-    GuardedPlot(context, std::string("K"), k[bar]);
-    GuardedPlot(context, std::string("D"), d);
-    GuardedPlot(context, std::string("J"), k[bar] * 3.0 - d * 2.0);
-    GuardedPlot(context, std::string("Ref1"), 20.0);
-    GuardedPlot(context, std::string("Ref2"), 80.0);
+    Plot(context, at, names.K, kValue);
+    Plot(context, at, names.D, d);
+    Plot(context, at, names.J, kValue * 3.0 - d * 2.0);
+    Plot(context, at, names.Ref1, 20.0);
+    Plot(context, at, names.Ref2, 80.0);
 }
 
 }  // namespace
 
-extern "C" KDJ_EXPORT void Execute(CQZBaseData* record) { RunBars(record, DesignFloorBar); }
+// Execute's loop as the plug-in runs it: the context made once, whether there
+// are parameter records settled once, every bar from CurrentBar (0 at the
+// least) while below BarCount, its lengths read afresh, calculated and checked
+// out.
+extern "C" KDJ_EXPORT void Execute(CQZBaseData* record) {
+    if (record == nullptr) {
+        return;
+    }
+    const HostContext context(record);
+    const PlotNames names;
+    const bool supplied = record->ParamsEnd > record->ParamsFirst;
+    for (std::int32_t at = std::max(record->CurrentBar, 0); at < record->BarCount; ++at) {
+        record->CurrentBar = at;
+        const Lengths lengths = supplied ? LengthsOf(record->ParamsFirst[0].Value, record->ParamsFirst[1].Value,
+                                                     record->ParamsFirst[2].Value)
+                                         : LengthsOf(14.0, 3.0, 3.0);
+        DesignFloorBar(*context, at, lengths, names);
+        context->BarCheckout();
+    }
+}

@@ -1,17 +1,22 @@
 // A fixed workload to count instructions under callgrind, without the timing
 // loop of Google Benchmark:
-//   kdj_instructions history MODULE BARS        Execute of the module from bar 0
-//                                               over the walk's first BARS bars
-//   kdj_instructions tick MODULE BARS TICKS     the same, then the last bar
-//                                               calculated again TICKS times
-//   kdj_instructions rescan BARS                the rescanning peer over the
-//                                               same bars, once
+//   kdj_instructions history MODULE BARS [N,M1,M2]     Execute of the module
+//                                                      from bar 0 over the
+//                                                      walk's first BARS bars
+//   kdj_instructions tick MODULE BARS TICKS [N,M1,M2]  the same, then the last
+//                                                      bar calculated again
+//                                                      TICKS times
+//   kdj_instructions rescan BARS                       the rescanning peer
+//                                                      over the same bars, once
 // MODULE names a module beside the program: KDJ, KDJFloor, KDJDesignFloor, ...
+// With lengths, the record holds three parameter records of those values;
+// without, none, and the defaults apply.
 // Collected only inside Execute (or RescanKdj), a history's count is the first
 // run's, a tick's the second run's less the first's, and the peer's last bar
 // the difference of BARS and BARS - 1 bars. Prints the last bar's J, so that
 // the work is kept and can be seen to be the same.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
@@ -29,7 +34,8 @@
 namespace {
 
 int Usage() {
-    std::cerr << "usage: kdj_instructions history MODULE BARS | tick MODULE BARS TICKS | rescan BARS\n";
+    std::cerr << "usage: kdj_instructions history MODULE BARS [N,M1,M2] | tick MODULE BARS TICKS [N,M1,M2] | "
+                 "rescan BARS\n";
     return 2;
 }
 
@@ -42,9 +48,26 @@ std::optional<std::size_t> Count(const char* text) {
     return static_cast<std::size_t>(value);
 }
 
-int RunModule(const std::string& module, std::size_t bars, std::size_t ticks) {
+// Three whole lengths written N,M1,M2.
+std::optional<std::vector<double>> Lengths(const std::string& text) {
+    std::vector<double> lengths;
+    std::size_t from = 0;
+    while (lengths.size() < 3 && from <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', from), text.size());
+        const auto length = Count(text.substr(from, comma - from).c_str());
+        if (!length) {
+            return std::nullopt;
+        }
+        lengths.push_back(static_cast<double>(*length));
+        from = comma + 1;
+    }
+    return lengths.size() == 3 && from == text.size() + 1 ? std::optional(lengths) : std::nullopt;
+}
+
+int RunModule(const std::string& module, std::size_t bars, std::size_t ticks, const std::vector<double>& lengths) {
     const PluginLibrary library(ModuleBesideProgram(module));
     HostSession session(RandomWalk(bars));
+    session.SetParams(lengths);
     RunFrom(library, session, 0);
     const auto last = static_cast<std::int32_t>(bars - 1);
     for (std::size_t tick = 0; tick < ticks; ++tick) {
@@ -67,14 +90,14 @@ int RunRescan(std::size_t bars) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 3 && args[0] == "history") {
-        const auto bars = Count(argv[3]);
-        return bars ? RunModule(args[1], *bars, 0) : Usage();
-    }
-    if (args.size() == 4 && args[0] == "tick") {
-        const auto bars = Count(argv[3]);
-        const auto ticks = Count(argv[4]);
-        return bars && ticks ? RunModule(args[1], *bars, *ticks) : Usage();
+    const bool history = args.size() >= 3 && args[0] == "history";
+    const bool tick = args.size() >= 4 && args[0] == "tick";
+    const std::size_t fixed = tick ? 4 : 3;
+    if ((history || tick) && args.size() <= fixed + 1) {
+        const auto bars = Count(args[2].c_str());
+        const auto ticks = tick ? Count(args[3].c_str()) : std::optional<std::size_t>(0);
+        const auto lengths = args.size() > fixed ? Lengths(args[fixed]) : std::optional(std::vector<double>());
+        return bars && ticks && lengths ? RunModule(args[1], *bars, *ticks, *lengths) : Usage();
     }
     if (args.size() == 2 && args[0] == "rescan") {
         const auto bars = Count(argv[2]);
