@@ -41,7 +41,8 @@ void OverWindow(benchmark::State& state, PeerFunction peer) {
 }
 
 void OverLengths(benchmark::State& state, PeerFunction peer) {
-    MeasurePeer(state, peer, 0, 10'000, {state.range(0), state.range(1), state.range(2)}, 10'000.0);
+    MeasurePeer(state, peer, 0, LengthsBars, {state.range(0), state.range(1), state.range(2)},
+                static_cast<double>(LengthsBars));
 }
 
 void Batch(benchmark::State& state) { OverHistory(state, MonotoneKdj); }

@@ -89,10 +89,8 @@ void MeasureAppend(benchmark::State& state, const PluginLibrary& library, std::s
 }
 
 void LengthCases(benchmark::internal::Benchmark* benchmark) {
-    benchmark->ArgNames({"n", "m1", "m2"})
-        ->Args({14, 3, 3})
-        ->Args({1'000, 1'000, 1'000})
-        ->Args({1'000'000, 1'000'000, 1'000'000})
-        ->Args({1'000'000'000, 1'000'000'000, 1'000'000'000})
-        ->Unit(benchmark::kMillisecond);
+    benchmark->ArgNames({"n", "m1", "m2"})->Unit(benchmark::kMillisecond);
+    for (const PeerLengths& lengths : TimedLengths) {
+        benchmark->Args({lengths.N, lengths.M1, lengths.M2});
+    }
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/PeerKdj.h"
 #include "host_application/HostSession.h"
 #include "host_application/PluginLibrary.h"
 #include "test_support/Plugin.h"
@@ -23,8 +24,11 @@ const PluginLibrary& DesignFloorPlugin();
 void CountBars(benchmark::State& state, double bars);
 void CountAllocations(benchmark::State& state, std::uint64_t allocations, double bars);
 
-// The lengths N, M1, M2 that the plug-in and the batch peer are both run with
+// The lengths N, M1, M2 that the plug-in and the batch peers are all run with
 // over 10^4 bars: the defaults, then lengths beyond the history.
+inline constexpr PeerLengths TimedLengths[] = {
+    DefaultLengths, {1'000, 1'000, 1'000}, {1'000'000, 1'000'000, 1'000'000}, {1'000'000'000, 1'000'000'000, 1'000'000'000}};
+inline constexpr std::size_t LengthsBars = 10'000;
 void LengthCases(benchmark::internal::Benchmark* benchmark);
 
 // The benchmark's bar count, its first argument.

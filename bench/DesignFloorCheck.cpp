@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -93,11 +94,20 @@ bool Same(const HostSession& plugin, const HostSession& floor, const char* after
     return false;
 }
 
-}  // namespace
+std::string Text(const std::vector<double>& params) {
+    std::ostringstream text;
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        text << (i > 0 ? "," : "") << params[i];
+    }
+    return text.str();
+}
 
-bool DesignFloorAgrees(std::ostream& out) {
+// A history run, its last bar calculated again, and a bar appended.
+bool AgreesWith(const std::vector<double>& params, std::ostream& out) {
     HostSession plugin(FirstBars(CheckedBars));
     HostSession floor(FirstBars(CheckedBars));
+    plugin.SetParams(params);
+    floor.SetParams(params);
     const auto both = [&](auto step) {
         for (HostSession* session : {&plugin, &floor}) {
             session->ClearLog();
@@ -121,4 +131,21 @@ bool DesignFloorAgrees(std::ostream& out) {
         RunFrom(library, session, last + 1);
     });
     return Same(plugin, floor, "a bar appended", out);
+}
+
+}  // namespace
+
+bool DesignFloorAgrees(std::ostream& out) {
+    // The lengths the floor is measured at: the defaults (no parameter
+    // records), the long windows, and the scan's N = 5000 and N = 1.
+    const std::vector<std::vector<double>> cases{{}, {200, 50, 50}, {5000, 3, 3}, {1, 3, 3}};
+    for (const std::vector<double>& params : cases) {
+        if (!AgreesWith(params, out)) {
+            out << "(lengths " << (params.empty() ? "the defaults" : Text(params)) << ")\n";
+            return false;
+        }
+    }
+    out << "design floor: the plug-in's host calls, record and plots at the defaults, 200,50,50, 5000,3,3 and "
+           "1,3,3\n";
+    return true;
 }

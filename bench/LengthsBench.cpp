@@ -12,7 +12,7 @@ namespace {
 void Lengths(benchmark::State& state) {
     const std::vector<double> params{static_cast<double>(state.range(0)), static_cast<double>(state.range(1)),
                                      static_cast<double>(state.range(2))};
-    MeasureHistory(state, KdjPlugin(), FirstBars(10'000), params);
+    MeasureHistory(state, KdjPlugin(), FirstBars(LengthsBars), params);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr std::size_t CheckedBars = 10'000;
+constexpr std::size_t CheckedBars = LengthsBars;
 
 // How far apart an exact extreme and a kept one may lie: a range takes two.
 constexpr double ExtremesTolerance = 2e-7;
@@ -50,10 +50,10 @@ bool FirstApart(const HostSession& session, const PeerScratch& scratch, std::siz
     return true;
 }
 
-bool Agrees(const Peer& peer, const HostSession& session, std::ostream& out) {
-    PeerScratch scratch(CheckedBars, DefaultLengths.N);
+bool Agrees(const Peer& peer, const PeerLengths& lengths, const HostSession& session, std::ostream& out) {
+    PeerScratch scratch(CheckedBars, lengths.N);
     std::vector<double> k(CheckedBars), d(CheckedBars), j(CheckedBars);
-    peer.Run(PricesFrom(BenchArrays(), 0, CheckedBars), DefaultLengths, scratch, {k.data(), d.data(), j.data()});
+    peer.Run(PricesFrom(BenchArrays(), 0, CheckedBars), lengths, scratch, {k.data(), d.data(), j.data()});
     std::size_t exactUpTo = 0;
     if (!FirstApart(session, scratch, exactUpTo, out)) {
         return false;
@@ -79,7 +79,8 @@ bool Agrees(const Peer& peer, const HostSession& session, std::ostream& out) {
             }
         }
     }
-    out << peer.Name << ": K, D, J bit for bit over the first " << exactUpTo << " of " << CheckedBars << " bars";
+    out << peer.Name << " at " << lengths.N << "," << lengths.M1 << "," << lengths.M2 << ": K, D, J bit for bit over the first "
+        << exactUpTo << " of " << CheckedBars << " bars";
     if (exactUpTo < CheckedBars) {
         out << ", within " << ShiftedTolerance << " from there (its exact extremes from bar " << exactUpTo << " on)";
     }
@@ -90,12 +91,18 @@ bool Agrees(const Peer& peer, const HostSession& session, std::ostream& out) {
 }  // namespace
 
 bool PeerAgrees(std::ostream& out) {
-    HostSession session(FirstBars(CheckedBars));
-    RunFrom(KdjPlugin(), session, 0);
-    const Peer peers[] = {{"rescanning peer", RescanKdj, true}, {"monotone peer", MonotoneKdj, false}};
-    for (const Peer& peer : peers) {
-        if (!Agrees(peer, session, out)) {
-            return false;
+    // Every length a peer is timed at: the histories and windows run with the
+    // defaults, the first of them.
+    for (const PeerLengths& lengths : TimedLengths) {
+        HostSession session(FirstBars(CheckedBars));
+        session.SetParams({static_cast<double>(lengths.N), static_cast<double>(lengths.M1),
+                           static_cast<double>(lengths.M2)});
+        RunFrom(KdjPlugin(), session, 0);
+        const Peer peers[] = {{"rescanning peer", RescanKdj, true}, {"monotone peer", MonotoneKdj, false}};
+        for (const Peer& peer : peers) {
+            if (!Agrees(peer, lengths, session, out)) {
+                return false;
+            }
         }
     }
     return true;
