@@ -12,45 +12,48 @@ namespace kdj {
 namespace {
 
 struct Extreme {
-    SeriesRef Value;
-    SeriesRef Offset;
+    SeriesSlots Value;
+    SeriesSlots Offset;
 };
 
-// Offset i of the window takes over when it lies beyond the candidate by more
-// than the tolerance, so among equal values the newest wins.
-bool Consider(const Extreme& kept, const SeriesRef& series, std::int64_t i, bool highest) {
-    const double value = SeriesAt(series, static_cast<std::int32_t>(i));
-    const double candidate = SeriesAt(kept.Value, 0);
-    if (!(highest ? NumericGreater(value, candidate) : NumericLess(value, candidate))) {
-        return false;
-    }
-    SeriesPut(kept.Value, value);
-    SeriesPut(kept.Offset, static_cast<double>(i));
-    return true;
+// A value takes over from the candidate when it lies beyond it by more than
+// the tolerance, so among equal values the newest wins.
+bool Beyond(double value, double candidate, bool highest) {
+    return highest ? NumericGreater(value, candidate) : NumericLess(value, candidate);
 }
 
-// Newest bar first. Offsets up to the current bar are looked at one by one;
-// every deeper offset reads the first bar's value v. The first of them
-// compares v with the candidate; if v takes over, the next compares v with
-// itself, and whatever that gives every deeper one gives too: only a v that
-// beats itself (NaN, an infinity against itself in the highest) goes on taking
-// over, down to the deepest offset.
-void Scan(const Extreme& kept, const SeriesRef& series, double last, bool highest) {
+// Newest bar first, from the current value at offset 0. Offsets up to the
+// current bar lie within the series and are looked at one by one, the
+// candidate kept aside and stored once the scan is done. Every deeper offset
+// reads the first bar's value v: the first of them compares v with the
+// candidate; if v takes over, the next compares v with itself, and whatever
+// that gives every deeper one gives too: only a v that beats itself (NaN, an
+// infinity against itself in the highest) goes on taking over, down to the
+// deepest offset.
+void Scan(const Extreme& kept, const SeriesSlots& series, double last, bool highest) {
     const std::int32_t count = RoundCount(last);
     const std::int64_t bar = series.Owner->CurrentBar;
     const std::int64_t inHistory = std::min<std::int64_t>(count, bar);
+    const double* const current = series.Slots + bar;
+    double candidate = current[0];
+    std::int64_t at = 0;
     for (std::int64_t i = 1; i <= inHistory; ++i) {
-        Consider(kept, series, i, highest);
+        if (Beyond(current[-i], candidate, highest)) {
+            candidate = current[-i];
+            at = i;
+        }
     }
     const std::int64_t firstBefore = std::max<std::int64_t>(bar + 1, 1);
-    if (count < firstBefore) {
-        return;
+    if (count >= firstBefore) {
+        const double first = SeriesAt(series, static_cast<std::int32_t>(firstBefore));
+        if (Beyond(first, candidate, highest)) {
+            at = count > firstBefore && Beyond(first, first, highest) ? count : firstBefore;
+            candidate = first;
+        }
+        SeriesAt(series, count);  // the deepest reach, as the offset-by-offset scan makes it
     }
-    if (Consider(kept, series, firstBefore, highest) && count > firstBefore &&
-        Consider(kept, series, firstBefore + 1, highest)) {
-        SeriesPut(kept.Offset, static_cast<double>(count));
-    }
-    SeriesAt(series, count);  // the deepest reach, as the offset-by-offset scan makes it
+    SeriesPut(kept.Value, candidate);
+    SeriesPut(kept.Offset, static_cast<double>(at));
 }
 
 // The current bar's value takes over on a tie; otherwise the previous extreme
@@ -70,16 +73,19 @@ void Update(const Extreme& kept, double value, bool highest) {
 
 double ExtremesFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, double length, bool highest,
                   double& offset) {
-    const Extreme kept{BindDeclared(context, PathKey(key, Segment("/v1")), 0.0),
-                       BindDeclared(context, PathKey(key, Segment("/v2")), 0.0)};
-    const double value = SeriesAt(series, 0);
+    const SeriesRef extreme = BindDeclared(context, PathKey(key, Segment("/v1")), 0.0);
+    const SeriesRef extremeOffset = BindDeclared(context, PathKey(key, Segment("/v2")), 0.0);
+    // Nothing is bound from here on: the three series stay where they are.
+    const Extreme kept{SlotsOf(extreme), SlotsOf(extremeOffset)};
+    const SeriesSlots values = SlotsOf(series);
+    const double value = SeriesAt(values, 0);
     SeriesPut(kept.Value, value);
     SeriesPut(kept.Offset, 0.0);
 
     const double last = length - 1.0;
     const auto bar = static_cast<double>(context.Record->CurrentBar);
     if (NumericLessEqual(bar, last) || NumericEqual(SeriesAt(kept.Offset, 1), last)) {
-        Scan(kept, series, last, highest);
+        Scan(kept, values, last, highest);
     } else {
         Update(kept, value, highest);
     }

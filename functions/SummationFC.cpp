@@ -13,14 +13,16 @@ namespace kdj {
 namespace {
 
 // The terms of offsets 0 to last, newest first. Offsets up to the current bar
-// are added one by one; every deeper offset reads the first bar's value, so
-// those are added as one run, with the same bits and the same deepest reach.
-double FullSum(const SeriesRef& series, std::int32_t last) {
+// lie within the series and are added one by one; every deeper offset reads
+// the first bar's value, so those are added as one run, with the same bits
+// and the same deepest reach.
+double FullSum(const SeriesSlots& series, std::int32_t last) {
     const std::int64_t bar = series.Owner->CurrentBar;
     const std::int64_t inHistory = std::min<std::int64_t>(last, bar);
+    const double* const current = series.Slots + bar;
     double total = 0.0;
     for (std::int64_t offset = 0; offset <= inHistory; ++offset) {
-        total = SeriesAt(series, static_cast<std::int32_t>(offset)) + total;
+        total = current[-offset] + total;
     }
     const std::int64_t firstBefore = std::max<std::int64_t>(bar + 1, 0);
     if (last >= firstBefore) {
@@ -29,25 +31,32 @@ double FullSum(const SeriesRef& series, std::int32_t last) {
     return total;
 }
 
+// The previous bar's sum, plus the current term, less the term that leaves
+// the window, in that order.
+double UpdatedSum(const SeriesSlots& sum, const SeriesSlots& series, double length) {
+    // Bar 0 has no previous bar: its sum is that of a fresh series, +0.0,
+    // whatever an earlier calculation of bar 0 or a rewind left in the
+    // slot, so that calculating bar 0 again gives what its first
+    // calculation gave. The read still counts its reach before bar 0.
+    const double stored = SeriesAt(sum, 1);
+    const double previous = sum.Owner->CurrentBar == 0 ? 0.0 : stored;
+    const double current = SeriesAt(series, 0);
+    const double oldest = SeriesAt(series, RoundCount(length));
+    return (current + previous) - oldest;
+}
+
 }  // namespace
 
 double SummationFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, double length) {
     const SeriesRef sum = BindDeclared(context, PathKey(key, Segment("/v1")), 0.0);
+    // Nothing is bound from here on: both series stay where they are.
+    const SeriesSlots sums = SlotsOf(sum);
+    const SeriesSlots terms = SlotsOf(series);
     const auto bar = static_cast<double>(context.Record->CurrentBar);
-    if (NumericLess(bar, length)) {
-        SeriesPut(sum, FullSum(series, RoundCount(length - 1.0)));
-    } else {
-        // Bar 0 has no previous bar: its sum is that of a fresh series, +0.0,
-        // whatever an earlier calculation of bar 0 or a rewind left in the
-        // slot, so that calculating bar 0 again gives what its first
-        // calculation gave. The read still counts its reach before bar 0.
-        const double stored = SeriesAt(sum, 1);
-        const double previous = context.Record->CurrentBar == 0 ? 0.0 : stored;
-        const double current = SeriesAt(series, 0);
-        const double oldest = SeriesAt(series, RoundCount(length));
-        SeriesPut(sum, (current + previous) - oldest);
-    }
-    return SeriesAt(sum, 0);
+    const double total =
+        NumericLess(bar, length) ? FullSum(terms, RoundCount(length - 1.0)) : UpdatedSum(sums, terms, length);
+    SeriesPut(sums, total);
+    return total;
 }
 
 }  // namespace kdj

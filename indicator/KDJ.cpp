@@ -4,7 +4,6 @@
 #include "functions/HighestFC.h"
 #include "functions/LowestFC.h"
 #include "functions/SummationFC.h"
-#include "host/StandardString.h"
 #include "series/BindSeries.h"
 #include "series/GuardedCall.h"
 #include "series/Numeric.h"
@@ -39,7 +38,7 @@ constexpr std::uint64_t KArgument = PathKey(0, "/s_KDJ,13");
 
 }  // namespace
 
-KDJ_INLINES_ITS_CALLS void KDJ(CSystemFuncs& context, double n, double m1, double m2) {
+KDJ_INLINES_ITS_CALLS void KDJ(CSystemFuncs& context, double n, double m1, double m2, const PlotNames& names) {
     const SeriesRef highestHigh = BindDeclared(context, HighestHighKey, 0.0);
     const SeriesRef lowestLow = BindDeclared(context, LowestLowKey, 0.0);
     const SeriesRef k = BindDeclared(context, KKey, 0.0);
@@ -63,11 +62,11 @@ KDJ_INLINES_ITS_CALLS void KDJ(CSystemFuncs& context, double n, double m1, doubl
 
     const double d = AverageFC(context, AverageSite, BindTemporary(context, KArgument, SeriesAt(k, 0)), m2);
 
-    GuardedPlot(context, std::string("K"), SeriesAt(k, 0));
-    GuardedPlot(context, std::string("D"), d);
-    GuardedPlot(context, std::string("J"), SeriesAt(k, 0) * 3.0 - d * 2.0);
-    GuardedPlot(context, std::string("Ref1"), 20.0);
-    GuardedPlot(context, std::string("Ref2"), 80.0);
+    GuardedPlot(context, names.K, SeriesAt(k, 0));
+    GuardedPlot(context, names.D, d);
+    GuardedPlot(context, names.J, SeriesAt(k, 0) * 3.0 - d * 2.0);
+    GuardedPlot(context, names.Ref1, 20.0);
+    GuardedPlot(context, names.Ref2, 80.0);
 }
 
 }  // namespace kdj

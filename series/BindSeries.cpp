@@ -8,13 +8,12 @@ namespace kdj {
 
 namespace detail {
 
-void BindNew(SeriesRef& ref, std::uint64_t key) {
-    CQZBaseData& record = *ref.Owner;
+std::uint64_t BindNew(CQZBaseData& record, std::uint64_t key, double value) {
     SeriesColumn series;
     if (record.BarCount > 0) {
         series.reserve(static_cast<std::size_t>(record.BarCount));
     }
-    series.assign(static_cast<std::size_t>(record.CurrentBar) + 1, ref.Value);
+    series.assign(static_cast<std::size_t>(record.CurrentBar) + 1, value);
 
     // A key may only stand in the index while its series stands in the table:
     // the series goes in first and comes out again when the key cannot follow.
@@ -27,7 +26,7 @@ void BindNew(SeriesRef& ref, std::uint64_t key) {
         record.SeriesTable.pop_back();
         throw;
     }
-    ref.Index = position;
+    return position;
 }
 
 const std::uint64_t* FindPosition(const SeriesIndexMap& index, std::uint64_t key) {

@@ -27,10 +27,13 @@ inline SeriesRef BindTemporary(CSystemFuncs& context, std::uint64_t key, double 
 
 // Every bar binds every series, so the binding of a known series is inline;
 // creating one, growing one and refusing a position outside the table are
-// not.
+// not. None of them takes the reference itself, so that a bound reference can
+// live in registers.
 namespace detail {
 
-void BindNew(SeriesRef& ref, std::uint64_t key);
+// A new series of key in the record, its slots up to CurrentBar holding
+// value; returns its position.
+std::uint64_t BindNew(CQZBaseData& record, std::uint64_t key, double value);
 [[noreturn]] void RefusePosition();
 // A series that reaches no further than the bar before `bar`: grown to it,
 // skipped bars filled with the value.
@@ -78,7 +81,7 @@ inline SeriesRef& BindSeries(SeriesRef& ref, std::uint64_t key, bool declared) {
     if (const std::uint64_t* position = detail::FindPosition(ref.Owner->SeriesIndex, key)) {
         detail::BindFound(ref, *position, declared);
     } else {
-        detail::BindNew(ref, key);
+        ref.Index = detail::BindNew(*ref.Owner, key, ref.Value);
     }
     return ref;
 }

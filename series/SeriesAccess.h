@@ -9,28 +9,40 @@
 
 namespace kdj {
 
-// Reads a bound series `offset` bars before the owner's CurrentBar. A negative
+// A bound series' storage, found once through its owner's table for a stretch
+// of work that binds nothing: a series moves only when a binding grows it, so
+// the storage stays put until the next binding. Reads and writes through it
+// keep the rules of SeriesAt and SeriesPut, at the owner's CurrentBar.
+struct SeriesSlots {
+    double* Slots;
+    CQZBaseData* Owner;
+};
+
+inline SeriesSlots SlotsOf(const SeriesRef& ref) { return {ref.Owner->SeriesTable[ref.Index].data(), ref.Owner}; }
+
+// Reads a series `offset` bars before the owner's CurrentBar. A negative
 // offset reads nothing and gives InvalidNumeric. A reach before bar 0 gives the
 // first bar's value and raises the owner's LookbackDepth to the reach.
-inline double SeriesAt(const SeriesRef& ref, std::int32_t offset) {
+inline double SeriesAt(const SeriesSlots& series, std::int32_t offset) {
     if (offset < 0) {
         return InvalidNumeric;
     }
-    CQZBaseData& record = *ref.Owner;
-    const SeriesColumn& series = record.SeriesTable[ref.Index];
-    const std::int64_t bar = std::int64_t{record.CurrentBar} - offset;
+    const std::int64_t bar = std::int64_t{series.Owner->CurrentBar} - offset;
     if (bar >= 0) {
-        return series[static_cast<std::size_t>(bar)];
+        return series.Slots[bar];
     }
-    RaiseLookback(record, -bar);
-    return series[0];
+    RaiseLookback(*series.Owner, -bar);
+    return series.Slots[0];
 }
 
 // Writes the current bar's slot of a series bound at the current bar.
-inline void SeriesPut(const SeriesRef& ref, double value) {
-    CQZBaseData& record = *ref.Owner;
-    assert(record.CurrentBar >= 0 && "a store at a bar before bar 0");
-    record.SeriesTable[ref.Index][static_cast<std::size_t>(record.CurrentBar)] = value;
+inline void SeriesPut(const SeriesSlots& series, double value) {
+    assert(series.Owner->CurrentBar >= 0 && "a store at a bar before bar 0");
+    series.Slots[series.Owner->CurrentBar] = value;
 }
+
+inline double SeriesAt(const SeriesRef& ref, std::int32_t offset) { return SeriesAt(SlotsOf(ref), offset); }
+
+inline void SeriesPut(const SeriesRef& ref, double value) { SeriesPut(SlotsOf(ref), value); }
 
 }  // namespace kdj
