@@ -43,28 +43,31 @@ KDJ_INLINES_ITS_CALLS void KDJ(CSystemFuncs& context, double n, double m1, doubl
     const SeriesRef lowestLow = BindDeclared(context, LowestLowKey, 0.0);
     const SeriesRef k = BindDeclared(context, KKey, 0.0);
 
+    // Each variable's slot holds what the formula stores there until the next
+    // bar, so its values are used as stored rather than read back.
     const double high = GuardedCall(context, &CSystemFuncs::High);
-    SeriesPut(highestHigh, HighestFC(context, HighestSite, BindTemporary(context, HighArgument, high), n));
+    const double hh = HighestFC(context, HighestSite, BindTemporary(context, HighArgument, high), n);
+    SeriesPut(highestHigh, hh);
 
     const double low = GuardedCall(context, &CSystemFuncs::Low);
-    SeriesPut(lowestLow, LowestFC(context, LowestSite, BindTemporary(context, LowArgument, low), n));
+    const double ll = LowestFC(context, LowestSite, BindTemporary(context, LowArgument, low), n);
+    SeriesPut(lowestLow, ll);
 
-    const SeriesRef range = BindTemporary(context, RangeArgument, SeriesAt(highestHigh, 0) - SeriesAt(lowestLow, 0));
-    const double rangeSum = SummationFC(context, RangeSumSite, range, m1);
+    const double rangeSum = SummationFC(context, RangeSumSite, BindTemporary(context, RangeArgument, hh - ll), m1);
 
     // The close is fetched only once the sum of ranges is known.
     const double close = GuardedCall(context, &CSystemFuncs::Close);
-    const SeriesRef distance = BindTemporary(context, DistanceArgument, close - SeriesAt(lowestLow, 0));
-    const double distanceSum = SummationFC(context, DistanceSumSite, distance, m1);
+    const double distanceSum = SummationFC(context, DistanceSumSite, BindTemporary(context, DistanceArgument, close - ll), m1);
 
     // The zero test on the sum of ranges is the only guard of the division.
-    SeriesPut(k, NumericEqual(rangeSum, 0.0) ? 0.0 : (distanceSum / rangeSum) * 100.0);
+    const double kValue = NumericEqual(rangeSum, 0.0) ? 0.0 : (distanceSum / rangeSum) * 100.0;
+    SeriesPut(k, kValue);
 
-    const double d = AverageFC(context, AverageSite, BindTemporary(context, KArgument, SeriesAt(k, 0)), m2);
+    const double d = AverageFC(context, AverageSite, BindTemporary(context, KArgument, kValue), m2);
 
-    GuardedPlot(context, names.K, SeriesAt(k, 0));
+    GuardedPlot(context, names.K, kValue);
     GuardedPlot(context, names.D, d);
-    GuardedPlot(context, names.J, SeriesAt(k, 0) * 3.0 - d * 2.0);
+    GuardedPlot(context, names.J, kValue * 3.0 - d * 2.0);
     GuardedPlot(context, names.Ref1, 20.0);
     GuardedPlot(context, names.Ref2, 80.0);
 }

@@ -50,17 +50,25 @@ inline void BindFound(SeriesRef& ref, std::uint64_t position, bool declared) {
     ref.Index = position;
     SeriesColumn& series = table[position];
     const auto bar = static_cast<std::size_t>(ref.Owner->CurrentBar);
-    if (declared && !series.empty()) {
-        ref.Value = series.back();
-    }
     // The same bar again (or a rewound one) and the next bar within the room
-    // reserved are every bar's work; growing and skipped bars are not.
+    // reserved are every bar's work; growing and skipped bars are not. A
+    // declared series carries its last slot, which the next bar's is the
+    // slot before; an empty one keeps Value.
     const std::size_t slots = series.size();
     if (slots > bar) {
+        if (declared) {
+            ref.Value = series.back();
+        }
         series[bar] = ref.Value;
     } else if (slots == bar && slots < series.capacity()) {
+        if (declared && bar > 0) {
+            ref.Value = series[bar - 1];
+        }
         series.push_back(ref.Value);
     } else {
+        if (declared && slots > 0) {
+            ref.Value = series.back();
+        }
         Extend(series, bar, ref.Value);
     }
 }
