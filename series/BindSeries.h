@@ -27,8 +27,8 @@ inline SeriesRef BindTemporary(CSystemFuncs& context, std::uint64_t key, double 
 
 // Every bar binds every series, so the binding of a known series is inline;
 // creating one, growing one and refusing a position outside the table are
-// not. None of them takes the reference itself, so that a bound reference can
-// live in registers.
+// not. A binding is worked out in plain values and the reference made from
+// them once it is bound, so that no reference needs a place in memory.
 namespace detail {
 
 // A new series of key in the record, its slots up to CurrentBar holding
@@ -42,54 +42,60 @@ void Extend(SeriesColumn& series, std::size_t bar, double value);
 // The position the index holds for key, or null.
 const std::uint64_t* FindPosition(const SeriesIndexMap& index, std::uint64_t key);
 
-inline void BindFound(SeriesRef& ref, std::uint64_t position, bool declared) {
-    SeriesTableArray& table = ref.Owner->SeriesTable;
+// Brings the series at `position` to the record's CurrentBar. value is the
+// reference's Value; a declared series carries its last slot into it (the
+// next bar's last slot is the one before it), an empty one keeps it.
+inline void BindFound(CQZBaseData& record, std::uint64_t position, double& value, bool declared) {
+    SeriesTableArray& table = record.SeriesTable;
     if (position >= table.size()) {
         RefusePosition();
     }
-    ref.Index = position;
     SeriesColumn& series = table[position];
-    const auto bar = static_cast<std::size_t>(ref.Owner->CurrentBar);
+    const auto bar = static_cast<std::size_t>(record.CurrentBar);
     // The same bar again (or a rewound one) and the next bar within the room
-    // reserved are every bar's work; growing and skipped bars are not. A
-    // declared series carries its last slot, which the next bar's is the
-    // slot before; an empty one keeps Value.
+    // reserved are every bar's work; growing and skipped bars are not.
     const std::size_t slots = series.size();
     if (slots > bar) {
         if (declared) {
-            ref.Value = series.back();
+            value = series.back();
         }
-        series[bar] = ref.Value;
+        series[bar] = value;
     } else if (slots == bar && slots < series.capacity()) {
         if (declared && bar > 0) {
-            ref.Value = series[bar - 1];
+            value = series[bar - 1];
         }
-        series.push_back(ref.Value);
+        series.push_back(value);
     } else {
         if (declared && slots > 0) {
-            ref.Value = series.back();
+            value = series.back();
         }
-        Extend(series, bar, ref.Value);
+        Extend(series, bar, value);
     }
 }
 
+// Finds or creates key's series in the record and brings it to CurrentBar;
+// returns its position.
+inline std::uint64_t BindIn(CQZBaseData& record, std::uint64_t key, double& value, bool declared) {
+    assert(record.CurrentBar >= 0 && "a binding at a bar before bar 0");
+    if (const std::uint64_t* found = FindPosition(record.SeriesIndex, key)) {
+        const std::uint64_t position = *found;
+        BindFound(record, position, value, declared);
+        return position;
+    }
+    return BindNew(record, key, value);
+}
+
 inline SeriesRef Bind(CSystemFuncs& context, std::uint64_t key, double value, bool declared) {
-    SeriesRef ref{value, 0, context.Record};
-    BindSeries(ref, key, declared);
-    return ref;
+    CQZBaseData* const owner = context.Record;
+    const std::uint64_t position = owner != nullptr ? BindIn(*owner, key, value, declared) : 0;
+    return {value, position, owner};
 }
 
 }  // namespace detail
 
 inline SeriesRef& BindSeries(SeriesRef& ref, std::uint64_t key, bool declared) {
-    if (ref.Owner == nullptr) {
-        return ref;
-    }
-    assert(ref.Owner->CurrentBar >= 0 && "a binding at a bar before bar 0");
-    if (const std::uint64_t* position = detail::FindPosition(ref.Owner->SeriesIndex, key)) {
-        detail::BindFound(ref, *position, declared);
-    } else {
-        ref.Index = detail::BindNew(*ref.Owner, key, ref.Value);
+    if (ref.Owner != nullptr) {
+        ref.Index = detail::BindIn(*ref.Owner, key, ref.Value, declared);
     }
     return ref;
 }
