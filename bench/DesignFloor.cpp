@@ -106,7 +106,7 @@ template <bool Declared>
         if (!Declared) {
             series[bar] = value;
         }
-    } else if (slots == bar && slots < series.capacity()) {
+    } else if (slots == bar && series.has_room()) {
         series.push_back(value);
     } else {
         return Grow(series, bar, value, Declared);

@@ -73,8 +73,9 @@ void Update(const Extreme& kept, double value, bool highest) {
 
 double ExtremesFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, double length, bool highest,
                   double& offset) {
-    const SeriesRef extreme = BindDeclared(context, PathKey(key, Segment("/v1")), 0.0);
-    const SeriesRef extremeOffset = BindDeclared(context, PathKey(key, Segment("/v2")), 0.0);
+    CQZBaseData* const record = context.Record;
+    const SeriesRef extreme = BindDeclared(record, PathKey(key, Segment("/v1")), 0.0);
+    const SeriesRef extremeOffset = BindDeclared(record, PathKey(key, Segment("/v2")), 0.0);
     // Nothing is bound from here on: the three series stay where they are.
     const Extreme kept{SlotsOf(extreme), SlotsOf(extremeOffset)};
     const SeriesSlots values = SlotsOf(series);
@@ -83,7 +84,7 @@ double ExtremesFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, do
     SeriesPut(kept.Offset, 0.0);
 
     const double last = length - 1.0;
-    const auto bar = static_cast<double>(context.Record->CurrentBar);
+    const auto bar = static_cast<double>(record->CurrentBar);
     if (NumericLessEqual(bar, last) || NumericEqual(SeriesAt(kept.Offset, 1), last)) {
         Scan(kept, values, last, highest);
     } else {

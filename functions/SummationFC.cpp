@@ -48,11 +48,12 @@ double UpdatedSum(const SeriesSlots& sum, const SeriesSlots& series, double leng
 }  // namespace
 
 double SummationFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, double length) {
-    const SeriesRef sum = BindDeclared(context, PathKey(key, Segment("/v1")), 0.0);
+    CQZBaseData* const record = context.Record;
+    const SeriesRef sum = BindDeclared(record, PathKey(key, Segment("/v1")), 0.0);
     // Nothing is bound from here on: both series stay where they are.
     const SeriesSlots sums = SlotsOf(sum);
     const SeriesSlots terms = SlotsOf(series);
-    const auto bar = static_cast<double>(context.Record->CurrentBar);
+    const auto bar = static_cast<double>(record->CurrentBar);
     const double total =
         NumericLess(bar, length) ? FullSum(terms, RoundCount(length - 1.0)) : UpdatedSum(sums, terms, length);
     SeriesPut(sums, total);

@@ -62,6 +62,8 @@ public:
     size_type size() const noexcept { return static_cast<size_type>(last_ - first_); }
     size_type capacity() const noexcept { return static_cast<size_type>(end_ - first_); }
     bool empty() const noexcept { return first_ == last_; }
+    // Whether one more element fits without new storage.
+    bool has_room() const noexcept { return last_ != end_; }
     static constexpr size_type max_size() noexcept {
         constexpr size_type byCount = SIZE_MAX / sizeof(T);
         constexpr auto byDistance = static_cast<size_type>(PTRDIFF_MAX);

@@ -39,9 +39,10 @@ constexpr std::uint64_t KArgument = PathKey(0, "/s_KDJ,13");
 }  // namespace
 
 KDJ_INLINES_ITS_CALLS void KDJ(CSystemFuncs& context, double n, double m1, double m2, const PlotNames& names) {
-    const SeriesRef highestHigh = BindDeclared(context, HighestHighKey, 0.0);
-    const SeriesRef lowestLow = BindDeclared(context, LowestLowKey, 0.0);
-    const SeriesRef k = BindDeclared(context, KKey, 0.0);
+    CQZBaseData* const record = context.Record;
+    const SeriesRef highestHigh = BindDeclared(record, HighestHighKey, 0.0);
+    const SeriesRef lowestLow = BindDeclared(record, LowestLowKey, 0.0);
+    const SeriesRef k = BindDeclared(record, KKey, 0.0);
 
     // Each variable's slot holds what the formula stores there until the next
     // bar, so its values are used as stored rather than read back.

@@ -21,7 +21,10 @@ namespace kdj {
 // stands in the index while its series stands in the table.
 inline SeriesRef& BindSeries(SeriesRef& ref, std::uint64_t key, bool declared);
 
-// Makes a reference on the context's record and binds it.
+// Makes a reference on the context's record and binds it. A function that
+// binds several series reads its context's record once and binds on it.
+inline SeriesRef BindDeclared(CQZBaseData* owner, std::uint64_t key, double initial);
+inline SeriesRef BindTemporary(CQZBaseData* owner, std::uint64_t key, double value);
 inline SeriesRef BindDeclared(CSystemFuncs& context, std::uint64_t key, double initial);
 inline SeriesRef BindTemporary(CSystemFuncs& context, std::uint64_t key, double value);
 
@@ -60,7 +63,7 @@ inline void BindFound(CQZBaseData& record, std::uint64_t position, double& value
             value = series.back();
         }
         series[bar] = value;
-    } else if (slots == bar && slots < series.capacity()) {
+    } else if (slots == bar && series.has_room()) {
         if (declared && bar > 0) {
             value = series[bar - 1];
         }
@@ -85,8 +88,7 @@ inline std::uint64_t BindIn(CQZBaseData& record, std::uint64_t key, double& valu
     return BindNew(record, key, value);
 }
 
-inline SeriesRef Bind(CSystemFuncs& context, std::uint64_t key, double value, bool declared) {
-    CQZBaseData* const owner = context.Record;
+inline SeriesRef Bind(CQZBaseData* owner, std::uint64_t key, double value, bool declared) {
     const std::uint64_t position = owner != nullptr ? BindIn(*owner, key, value, declared) : 0;
     return {value, position, owner};
 }
@@ -100,12 +102,20 @@ inline SeriesRef& BindSeries(SeriesRef& ref, std::uint64_t key, bool declared) {
     return ref;
 }
 
+inline SeriesRef BindDeclared(CQZBaseData* owner, std::uint64_t key, double initial) {
+    return detail::Bind(owner, key, initial, true);
+}
+
+inline SeriesRef BindTemporary(CQZBaseData* owner, std::uint64_t key, double value) {
+    return detail::Bind(owner, key, value, false);
+}
+
 inline SeriesRef BindDeclared(CSystemFuncs& context, std::uint64_t key, double initial) {
-    return detail::Bind(context, key, initial, true);
+    return BindDeclared(context.Record, key, initial);
 }
 
 inline SeriesRef BindTemporary(CSystemFuncs& context, std::uint64_t key, double value) {
-    return detail::Bind(context, key, value, false);
+    return BindTemporary(context.Record, key, value);
 }
 
 }  // namespace kdj
