@@ -74,8 +74,9 @@ void Update(const Extreme& kept, double value, bool highest) {
 double ExtremesFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, double length, bool highest,
                   double& offset) {
     CQZBaseData* const record = context.Record;
-    const SeriesRef extreme = BindDeclared(record, PathKey(key, Segment("/v1")), 0.0);
-    const SeriesRef extremeOffset = BindDeclared(record, PathKey(key, Segment("/v2")), 0.0);
+    // Both slots of the bar are assigned before anything of either is read.
+    const SeriesRef extreme = BindAssigned(record, PathKey(key, Segment("/v1")), 0.0);
+    const SeriesRef extremeOffset = BindAssigned(record, PathKey(key, Segment("/v2")), 0.0);
     // Nothing is bound from here on: the three series stay where they are.
     const Extreme kept{SlotsOf(extreme), SlotsOf(extremeOffset)};
     const SeriesSlots values = SlotsOf(series);

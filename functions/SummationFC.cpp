@@ -31,17 +31,17 @@ double FullSum(const SeriesSlots& series, std::int32_t last) {
     return total;
 }
 
-// The previous bar's sum, plus the current term, less the term that leaves
-// the window, in that order.
-double UpdatedSum(const SeriesSlots& sum, const SeriesSlots& series, double length) {
+// The previous bar's sum, plus the current term, less the term at offset
+// `dropped`, which leaves the window, in that order.
+double UpdatedSum(const SeriesSlots& sum, const SeriesSlots& series, std::int32_t dropped) {
     // Bar 0 has no previous bar: its sum is that of a fresh series, +0.0,
     // whatever an earlier calculation of bar 0 or a rewind left in the
     // slot, so that calculating bar 0 again gives what its first
     // calculation gave. The read still counts its reach before bar 0.
     const double stored = SeriesAt(sum, 1);
-    const double previous = sum.Owner->CurrentBar == 0 ? 0.0 : stored;
+    const double previous = sum.Bar == 0 ? 0.0 : stored;
     const double current = SeriesAt(series, 0);
-    const double oldest = SeriesAt(series, RoundCount(length));
+    const double oldest = SeriesAt(series, dropped);
     return (current + previous) - oldest;
 }
 
@@ -49,13 +49,16 @@ double UpdatedSum(const SeriesSlots& sum, const SeriesSlots& series, double leng
 
 double SummationFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, double length) {
     CQZBaseData* const record = context.Record;
-    const SeriesRef sum = BindDeclared(record, PathKey(key, Segment("/v1")), 0.0);
+    const SeriesRef sum = BindAssigned(record, PathKey(key, Segment("/v1")), 0.0);
     // Nothing is bound from here on: both series stay where they are.
     const SeriesSlots sums = SlotsOf(sum);
     const SeriesSlots terms = SlotsOf(series);
     const auto bar = static_cast<double>(record->CurrentBar);
+    // Worked out whichever way is taken: two sums over one length in a bar
+    // then count it once.
+    const std::int32_t dropped = RoundCount(length);
     const double total =
-        NumericLess(bar, length) ? FullSum(terms, RoundCount(length - 1.0)) : UpdatedSum(sums, terms, length);
+        NumericLess(bar, length) ? FullSum(terms, RoundCount(length - 1.0)) : UpdatedSum(sums, terms, dropped);
     SeriesPut(sums, total);
     return total;
 }

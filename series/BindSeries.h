@@ -23,6 +23,11 @@ inline SeriesRef& BindSeries(SeriesRef& ref, std::uint64_t key, bool declared);
 
 // Makes a reference on the context's record and binds it. A function that
 // binds several series reads its context's record once and binds on it.
+// BindAssigned binds a declared series whose current slot the caller assigns
+// before it reads anything of the series: the slot is left to the caller, and
+// Value is not carried; new slots before it are carried as a declared
+// series' are.
+inline SeriesRef BindAssigned(CQZBaseData* owner, std::uint64_t key, double initial);
 inline SeriesRef BindDeclared(CQZBaseData* owner, std::uint64_t key, double initial);
 inline SeriesRef BindTemporary(CQZBaseData* owner, std::uint64_t key, double value);
 inline SeriesRef BindDeclared(CSystemFuncs& context, std::uint64_t key, double initial);
@@ -45,10 +50,15 @@ void Extend(SeriesColumn& series, std::size_t bar, double value);
 // The position the index holds for key, or null.
 const std::uint64_t* FindPosition(const SeriesIndexMap& index, std::uint64_t key);
 
+// What a binding puts into the bar's slot: a temporary's value; a declared
+// series' last value, carried; nothing, for a slot the caller assigns.
+enum class BarSlot { Temporary, Carried, Assigned };
+
 // Brings the series at `position` to the record's CurrentBar. value is the
 // reference's Value; a declared series carries its last slot into it (the
 // next bar's last slot is the one before it), an empty one keeps it.
-inline void BindFound(CQZBaseData& record, std::uint64_t position, double& value, bool declared) {
+inline void BindFound(CQZBaseData& record, std::uint64_t position, double& value, BarSlot slot) {
+    const bool declared = slot != BarSlot::Temporary;
     SeriesTableArray& table = record.SeriesTable;
     if (position >= table.size()) {
         RefusePosition();
@@ -59,12 +69,14 @@ inline void BindFound(CQZBaseData& record, std::uint64_t position, double& value
     // reserved are every bar's work; growing and skipped bars are not.
     const std::size_t slots = series.size();
     if (slots > bar) {
-        if (declared) {
+        if (slot == BarSlot::Carried) {
             value = series.back();
         }
-        series[bar] = value;
+        if (slot != BarSlot::Assigned) {
+            series[bar] = value;
+        }
     } else if (slots == bar && series.has_room()) {
-        if (declared && bar > 0) {
+        if (slot == BarSlot::Carried && bar > 0) {
             value = series[bar - 1];
         }
         series.push_back(value);
@@ -78,18 +90,18 @@ inline void BindFound(CQZBaseData& record, std::uint64_t position, double& value
 
 // Finds or creates key's series in the record and brings it to CurrentBar;
 // returns its position.
-inline std::uint64_t BindIn(CQZBaseData& record, std::uint64_t key, double& value, bool declared) {
+inline std::uint64_t BindIn(CQZBaseData& record, std::uint64_t key, double& value, BarSlot slot) {
     assert(record.CurrentBar >= 0 && "a binding at a bar before bar 0");
     if (const std::uint64_t* found = FindPosition(record.SeriesIndex, key)) {
         const std::uint64_t position = *found;
-        BindFound(record, position, value, declared);
+        BindFound(record, position, value, slot);
         return position;
     }
     return BindNew(record, key, value);
 }
 
-inline SeriesRef Bind(CQZBaseData* owner, std::uint64_t key, double value, bool declared) {
-    const std::uint64_t position = owner != nullptr ? BindIn(*owner, key, value, declared) : 0;
+inline SeriesRef Bind(CQZBaseData* owner, std::uint64_t key, double value, BarSlot slot) {
+    const std::uint64_t position = owner != nullptr ? BindIn(*owner, key, value, slot) : 0;
     return {value, position, owner};
 }
 
@@ -97,17 +109,22 @@ inline SeriesRef Bind(CQZBaseData* owner, std::uint64_t key, double value, bool 
 
 inline SeriesRef& BindSeries(SeriesRef& ref, std::uint64_t key, bool declared) {
     if (ref.Owner != nullptr) {
-        ref.Index = detail::BindIn(*ref.Owner, key, ref.Value, declared);
+        const auto slot = declared ? detail::BarSlot::Carried : detail::BarSlot::Temporary;
+        ref.Index = detail::BindIn(*ref.Owner, key, ref.Value, slot);
     }
     return ref;
 }
 
+inline SeriesRef BindAssigned(CQZBaseData* owner, std::uint64_t key, double initial) {
+    return detail::Bind(owner, key, initial, detail::BarSlot::Assigned);
+}
+
 inline SeriesRef BindDeclared(CQZBaseData* owner, std::uint64_t key, double initial) {
-    return detail::Bind(owner, key, initial, true);
+    return detail::Bind(owner, key, initial, detail::BarSlot::Carried);
 }
 
 inline SeriesRef BindTemporary(CQZBaseData* owner, std::uint64_t key, double value) {
-    return detail::Bind(owner, key, value, false);
+    return detail::Bind(owner, key, value, detail::BarSlot::Temporary);
 }
 
 inline SeriesRef BindDeclared(CSystemFuncs& context, std::uint64_t key, double initial) {

@@ -16,9 +16,12 @@ namespace kdj {
 struct SeriesSlots {
     double* Slots;
     CQZBaseData* Owner;
+    std::size_t Bar;
 };
 
-inline SeriesSlots SlotsOf(const SeriesRef& ref) { return {ref.Owner->SeriesTable[ref.Index].data(), ref.Owner}; }
+inline SeriesSlots SlotsOf(const SeriesRef& ref) {
+    return {ref.Owner->SeriesTable[ref.Index].data(), ref.Owner, static_cast<std::size_t>(ref.Owner->CurrentBar)};
+}
 
 // Reads a series `offset` bars before the owner's CurrentBar. A negative
 // offset reads nothing and gives InvalidNumeric. A reach before bar 0 gives the
@@ -27,21 +30,33 @@ inline double SeriesAt(const SeriesSlots& series, std::int32_t offset) {
     if (offset < 0) {
         return InvalidNumeric;
     }
-    const std::int64_t bar = std::int64_t{series.Owner->CurrentBar} - offset;
-    if (bar >= 0) {
-        return series.Slots[bar];
+    const auto reach = static_cast<std::size_t>(offset);
+    if (reach <= series.Bar) {
+        return series.Slots[series.Bar - reach];
     }
-    RaiseLookback(*series.Owner, -bar);
+    RaiseLookback(*series.Owner, static_cast<std::int64_t>(reach - series.Bar));
     return series.Slots[0];
 }
 
 // Writes the current bar's slot of a series bound at the current bar.
 inline void SeriesPut(const SeriesSlots& series, double value) {
     assert(series.Owner->CurrentBar >= 0 && "a store at a bar before bar 0");
-    series.Slots[series.Owner->CurrentBar] = value;
+    series.Slots[series.Bar] = value;
 }
 
-inline double SeriesAt(const SeriesRef& ref, std::int32_t offset) { return SeriesAt(SlotsOf(ref), offset); }
+inline double SeriesAt(const SeriesRef& ref, std::int32_t offset) {
+    if (offset < 0) {
+        return InvalidNumeric;
+    }
+    CQZBaseData& record = *ref.Owner;
+    const SeriesColumn& series = record.SeriesTable[ref.Index];
+    const std::int64_t bar = std::int64_t{record.CurrentBar} - offset;
+    if (bar >= 0) {
+        return series[static_cast<std::size_t>(bar)];
+    }
+    RaiseLookback(record, -bar);
+    return series[0];
+}
 
 inline void SeriesPut(const SeriesRef& ref, double value) { SeriesPut(SlotsOf(ref), value); }
 
