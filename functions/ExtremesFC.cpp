@@ -73,19 +73,18 @@ void Update(const Extreme& kept, double value, bool highest) {
 
 double ExtremesFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, double length, bool highest,
                   double& offset) {
-    CQZBaseData* const record = context.Record;
+    CQZBaseData& record = *context.Record;
     // Both slots of the bar are assigned before anything of either is read.
-    const SeriesRef extreme = BindAssigned(record, PathKey(key, Segment("/v1")), 0.0);
-    const SeriesRef extremeOffset = BindAssigned(record, PathKey(key, Segment("/v2")), 0.0);
-    // Nothing is bound from here on: the three series stay where they are.
-    const Extreme kept{SlotsOf(extreme), SlotsOf(extremeOffset)};
+    // Nothing is bound after them: the three series stay where they are.
+    const Extreme kept{BindAssigned(record, PathKey(key, Segment("/v1")), 0.0),
+                       BindAssigned(record, PathKey(key, Segment("/v2")), 0.0)};
     const SeriesSlots values = SlotsOf(series);
     const double value = SeriesAt(values, 0);
     SeriesPut(kept.Value, value);
     SeriesPut(kept.Offset, 0.0);
 
     const double last = length - 1.0;
-    const auto bar = static_cast<double>(record->CurrentBar);
+    const auto bar = static_cast<double>(record.CurrentBar);
     if (NumericLessEqual(bar, last) || NumericEqual(SeriesAt(kept.Offset, 1), last)) {
         Scan(kept, values, last, highest);
     } else {

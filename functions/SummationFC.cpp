@@ -48,12 +48,11 @@ double UpdatedSum(const SeriesSlots& sum, const SeriesSlots& series, std::int32_
 }  // namespace
 
 double SummationFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, double length) {
-    CQZBaseData* const record = context.Record;
-    const SeriesRef sum = BindAssigned(record, PathKey(key, Segment("/v1")), 0.0);
-    // Nothing is bound from here on: both series stay where they are.
-    const SeriesSlots sums = SlotsOf(sum);
+    CQZBaseData& record = *context.Record;
+    // Nothing is bound after the sum: both series stay where they are.
+    const SeriesSlots sums = BindAssigned(record, PathKey(key, Segment("/v1")), 0.0);
     const SeriesSlots terms = SlotsOf(series);
-    const auto bar = static_cast<double>(record->CurrentBar);
+    const auto bar = static_cast<double>(record.CurrentBar);
     // Worked out whichever way is taken: two sums over one length in a bar
     // then count it once.
     const std::int32_t dropped = RoundCount(length);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "host/CSystemFuncs.h"
+#include "series/SeriesAccess.h"
 #include "series/SeriesRef.h"
 
 namespace kdj {
@@ -24,10 +25,11 @@ inline SeriesRef& BindSeries(SeriesRef& ref, std::uint64_t key, bool declared);
 // Makes a reference on the context's record and binds it. A function that
 // binds several series reads its context's record once and binds on it.
 // BindAssigned binds a declared series whose current slot the caller assigns
-// before it reads anything of the series: the slot is left to the caller, and
-// Value is not carried; new slots before it are carried as a declared
-// series' are.
-inline SeriesRef BindAssigned(CQZBaseData* owner, std::uint64_t key, double initial);
+// before it reads anything of the series, and gives its storage straight
+// away: the slot is left to the caller, and nothing is carried into it; new
+// slots before it are carried as a declared series' are. The owner must not
+// be null.
+inline SeriesSlots BindAssigned(CQZBaseData& owner, std::uint64_t key, double initial);
 inline SeriesRef BindDeclared(CQZBaseData* owner, std::uint64_t key, double initial);
 inline SeriesRef BindTemporary(CQZBaseData* owner, std::uint64_t key, double value);
 inline SeriesRef BindDeclared(CSystemFuncs& context, std::uint64_t key, double initial);
@@ -54,10 +56,11 @@ const std::uint64_t* FindPosition(const SeriesIndexMap& index, std::uint64_t key
 // series' last value, carried; nothing, for a slot the caller assigns.
 enum class BarSlot { Temporary, Carried, Assigned };
 
-// Brings the series at `position` to the record's CurrentBar. value is the
-// reference's Value; a declared series carries its last slot into it (the
-// next bar's last slot is the one before it), an empty one keeps it.
-inline void BindFound(CQZBaseData& record, std::uint64_t position, double& value, BarSlot slot) {
+// Brings the series at `position` to the record's CurrentBar and gives its
+// storage. value is the reference's Value; a declared series carries its last
+// slot into it (the next bar's last slot is the one before it), an empty one
+// keeps it.
+inline double* BindFound(CQZBaseData& record, std::uint64_t position, double& value, BarSlot slot) {
     const bool declared = slot != BarSlot::Temporary;
     SeriesTableArray& table = record.SeriesTable;
     if (position >= table.size()) {
@@ -75,33 +78,43 @@ inline void BindFound(CQZBaseData& record, std::uint64_t position, double& value
         if (slot != BarSlot::Assigned) {
             series[bar] = value;
         }
-    } else if (slots == bar && series.has_room()) {
+        return series.data();
+    }
+    if (slots == bar && series.has_room()) {
         if (slot == BarSlot::Carried && bar > 0) {
             value = series[bar - 1];
         }
+        // Appending within the room leaves the storage where it is.
+        double* const storage = series.data();
         series.push_back(value);
-    } else {
-        if (declared && slots > 0) {
-            value = series.back();
-        }
-        Extend(series, bar, value);
+        return storage;
     }
+    if (declared && slots > 0) {
+        value = series.back();
+    }
+    Extend(series, bar, value);
+    return series.data();
 }
 
+struct Binding {
+    std::uint64_t Position;
+    double* Slots;
+};
+
 // Finds or creates key's series in the record and brings it to CurrentBar;
-// returns its position.
-inline std::uint64_t BindIn(CQZBaseData& record, std::uint64_t key, double& value, BarSlot slot) {
+// gives its position and storage.
+inline Binding BindIn(CQZBaseData& record, std::uint64_t key, double& value, BarSlot slot) {
     assert(record.CurrentBar >= 0 && "a binding at a bar before bar 0");
     if (const std::uint64_t* found = FindPosition(record.SeriesIndex, key)) {
         const std::uint64_t position = *found;
-        BindFound(record, position, value, slot);
-        return position;
+        return {position, BindFound(record, position, value, slot)};
     }
-    return BindNew(record, key, value);
+    const std::uint64_t position = BindNew(record, key, value);
+    return {position, record.SeriesTable[position].data()};
 }
 
 inline SeriesRef Bind(CQZBaseData* owner, std::uint64_t key, double value, BarSlot slot) {
-    const std::uint64_t position = owner != nullptr ? BindIn(*owner, key, value, slot) : 0;
+    const std::uint64_t position = owner != nullptr ? BindIn(*owner, key, value, slot).Position : 0;
     return {value, position, owner};
 }
 
@@ -110,13 +123,15 @@ inline SeriesRef Bind(CQZBaseData* owner, std::uint64_t key, double value, BarSl
 inline SeriesRef& BindSeries(SeriesRef& ref, std::uint64_t key, bool declared) {
     if (ref.Owner != nullptr) {
         const auto slot = declared ? detail::BarSlot::Carried : detail::BarSlot::Temporary;
-        ref.Index = detail::BindIn(*ref.Owner, key, ref.Value, slot);
+        ref.Index = detail::BindIn(*ref.Owner, key, ref.Value, slot).Position;
     }
     return ref;
 }
 
-inline SeriesRef BindAssigned(CQZBaseData* owner, std::uint64_t key, double initial) {
-    return detail::Bind(owner, key, initial, detail::BarSlot::Assigned);
+inline SeriesSlots BindAssigned(CQZBaseData& owner, std::uint64_t key, double initial) {
+    double value = initial;
+    return {detail::BindIn(owner, key, value, detail::BarSlot::Assigned).Slots, &owner,
+            static_cast<std::size_t>(owner.CurrentBar)};
 }
 
 inline SeriesRef BindDeclared(CQZBaseData* owner, std::uint64_t key, double initial) {
