@@ -39,7 +39,7 @@ constexpr std::uint64_t KArgument = PathKey(0, "/s_KDJ,13");
 }  // namespace
 
 KDJ_INLINES_ITS_CALLS void KDJ(CSystemFuncs& context, double n, double m1, double m2, const PlotNames& names) {
-    CQZBaseData* const record = context.Record;
+    CQZBaseData& record = *context.Record;
     const SeriesRef highestHigh = BindDeclared(record, HighestHighKey, 0.0);
     const SeriesRef lowestLow = BindDeclared(record, LowestLowKey, 0.0);
     const SeriesRef k = BindDeclared(record, KKey, 0.0);
@@ -47,24 +47,24 @@ KDJ_INLINES_ITS_CALLS void KDJ(CSystemFuncs& context, double n, double m1, doubl
     // Each variable's slot holds what the formula stores there until the next
     // bar, so its values are used as stored rather than read back.
     const double high = GuardedCall(context, &CSystemFuncs::High);
-    const double hh = HighestFC(context, HighestSite, BindTemporary(context, HighArgument, high), n);
+    const double hh = HighestFC(context, HighestSite, BindTemporary(*context.Record, HighArgument, high), n);
     SeriesPut(highestHigh, hh);
 
     const double low = GuardedCall(context, &CSystemFuncs::Low);
-    const double ll = LowestFC(context, LowestSite, BindTemporary(context, LowArgument, low), n);
+    const double ll = LowestFC(context, LowestSite, BindTemporary(*context.Record, LowArgument, low), n);
     SeriesPut(lowestLow, ll);
 
-    const double rangeSum = SummationFC(context, RangeSumSite, BindTemporary(context, RangeArgument, hh - ll), m1);
+    const double rangeSum = SummationFC(context, RangeSumSite, BindTemporary(*context.Record, RangeArgument, hh - ll), m1);
 
     // The close is fetched only once the sum of ranges is known.
     const double close = GuardedCall(context, &CSystemFuncs::Close);
-    const double distanceSum = SummationFC(context, DistanceSumSite, BindTemporary(context, DistanceArgument, close - ll), m1);
+    const double distanceSum = SummationFC(context, DistanceSumSite, BindTemporary(*context.Record, DistanceArgument, close - ll), m1);
 
     // The zero test on the sum of ranges is the only guard of the division.
     const double kValue = NumericEqual(rangeSum, 0.0) ? 0.0 : (distanceSum / rangeSum) * 100.0;
     SeriesPut(k, kValue);
 
-    const double d = AverageFC(context, AverageSite, BindTemporary(context, KArgument, kValue), m2);
+    const double d = AverageFC(context, AverageSite, BindTemporary(*context.Record, KArgument, kValue), m2);
 
     GuardedPlot(context, names.K, kValue);
     GuardedPlot(context, names.D, d);

@@ -22,16 +22,18 @@ namespace kdj {
 // stands in the index while its series stands in the table.
 inline SeriesRef& BindSeries(SeriesRef& ref, std::uint64_t key, bool declared);
 
-// Makes a reference on the context's record and binds it. A function that
-// binds several series reads its context's record once and binds on it.
+// Makes a reference on the context's record and binds it; a context without
+// a record gives an unbound reference. The series functions and the formula,
+// which run on a record, bind on the context's record itself, read once for
+// all the bindings between two host calls.
 // BindAssigned binds a declared series whose current slot the caller assigns
 // before it reads anything of the series, and gives its storage straight
 // away: the slot is left to the caller, and nothing is carried into it; new
 // slots before it are carried as a declared series' are. The owner must not
 // be null.
 inline SeriesSlots BindAssigned(CQZBaseData& owner, std::uint64_t key, double initial);
-inline SeriesRef BindDeclared(CQZBaseData* owner, std::uint64_t key, double initial);
-inline SeriesRef BindTemporary(CQZBaseData* owner, std::uint64_t key, double value);
+inline SeriesRef BindDeclared(CQZBaseData& owner, std::uint64_t key, double initial);
+inline SeriesRef BindTemporary(CQZBaseData& owner, std::uint64_t key, double value);
 inline SeriesRef BindDeclared(CSystemFuncs& context, std::uint64_t key, double initial);
 inline SeriesRef BindTemporary(CSystemFuncs& context, std::uint64_t key, double value);
 
@@ -113,9 +115,9 @@ inline Binding BindIn(CQZBaseData& record, std::uint64_t key, double& value, Bar
     return {position, record.SeriesTable[position].data()};
 }
 
-inline SeriesRef Bind(CQZBaseData* owner, std::uint64_t key, double value, BarSlot slot) {
-    const std::uint64_t position = owner != nullptr ? BindIn(*owner, key, value, slot).Position : 0;
-    return {value, position, owner};
+inline SeriesRef Bind(CQZBaseData& owner, std::uint64_t key, double value, BarSlot slot) {
+    const std::uint64_t position = BindIn(owner, key, value, slot).Position;
+    return {value, position, &owner};
 }
 
 }  // namespace detail
@@ -134,20 +136,20 @@ inline SeriesSlots BindAssigned(CQZBaseData& owner, std::uint64_t key, double in
             static_cast<std::size_t>(owner.CurrentBar)};
 }
 
-inline SeriesRef BindDeclared(CQZBaseData* owner, std::uint64_t key, double initial) {
+inline SeriesRef BindDeclared(CQZBaseData& owner, std::uint64_t key, double initial) {
     return detail::Bind(owner, key, initial, detail::BarSlot::Carried);
 }
 
-inline SeriesRef BindTemporary(CQZBaseData* owner, std::uint64_t key, double value) {
+inline SeriesRef BindTemporary(CQZBaseData& owner, std::uint64_t key, double value) {
     return detail::Bind(owner, key, value, detail::BarSlot::Temporary);
 }
 
 inline SeriesRef BindDeclared(CSystemFuncs& context, std::uint64_t key, double initial) {
-    return BindDeclared(context.Record, key, initial);
+    return context.Record != nullptr ? BindDeclared(*context.Record, key, initial) : SeriesRef{initial, 0, nullptr};
 }
 
 inline SeriesRef BindTemporary(CSystemFuncs& context, std::uint64_t key, double value) {
-    return BindTemporary(context.Record, key, value);
+    return context.Record != nullptr ? BindTemporary(*context.Record, key, value) : SeriesRef{value, 0, nullptr};
 }
 
 }  // namespace kdj
