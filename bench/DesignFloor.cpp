@@ -9,13 +9,14 @@
 // it is measured at).
 //
 // What the design leaves free it does the cheapest way: the keys are
-// constants; each series' storage is kept in a local for the rest of the bar
-// (a series moves only when it grows, and each is bound once a bar) and its
-// windows are read straight from it; the window results stay in locals and are
-// stored once; the gate is tested inline; the plot names are made once a call;
-// a declared series' slot, which the bar always assigns, is not first given
-// the carried value. It takes whole lengths of at least 1, the only ones it is
-// measured at.
+// constants; a series' storage is used straight from its binding until the
+// next binding, and found again through the table and its position after
+// that, as the design has it; windows are read straight from the storage; the
+// bar's values and the window results stay in locals and are stored once; the
+// gate is tested inline; the plot names are made once a call; a declared
+// series' slot, which the bar always assigns, is not first given the carried
+// value. It takes whole lengths of at least 1, the only ones it is measured
+// at.
 
 #include <algorithm>
 #include <cstddef>
@@ -88,30 +89,46 @@ struct PlotNames {
 
 [[gnu::noinline, noreturn]] void RefusePosition() { host_std::RaiseOutOfRange("series index names no series"); }
 
-// The storage of key's series, with a slot for `bar`: a temporary's holding
-// value, a declared one's to be assigned by the bar.
+// A bound series: its position in the table, and its storage, good until the
+// next binding.
+struct Bound {
+    std::uint64_t Position;
+    double* Slots;
+};
+
+// Key's series with a slot for `bar`: a temporary's holding value, a declared
+// one's to be assigned by the bar.
 template <bool Declared>
-[[gnu::always_inline]] inline double* Bind(CQZBaseData& record, std::uint64_t key, std::size_t bar,
-                                           double value = 0.0) {
+[[gnu::always_inline]] inline Bound Bind(CQZBaseData& record, std::uint64_t key, std::size_t bar,
+                                         double value = 0.0) {
     const auto found = record.SeriesIndex.find(key);
     if (found == record.SeriesIndex.end()) {
-        return Create(record, key, bar, value);
+        const std::uint64_t position = record.SeriesTable.size();
+        return {position, Create(record, key, bar, value)};
     }
-    if (found->second >= record.SeriesTable.size()) {
+    const std::uint64_t position = found->second;
+    if (position >= record.SeriesTable.size()) {
         RefusePosition();
     }
-    SeriesColumn& series = record.SeriesTable[found->second];
+    SeriesColumn& series = record.SeriesTable[position];
     const std::size_t slots = series.size();
     if (slots > bar) {
         if (!Declared) {
             series[bar] = value;
         }
     } else if (slots == bar && series.has_room()) {
+        double* const storage = series.data();
         series.push_back(value);
+        return {position, storage};
     } else {
-        return Grow(series, bar, value, Declared);
+        return {position, Grow(series, bar, value, Declared)};
     }
-    return series.data();
+    return {position, series.data()};
+}
+
+// A series' storage found again after later bindings.
+[[gnu::always_inline]] inline double* Storage(CQZBaseData& record, std::uint64_t position) {
+    return record.SeriesTable[position].data();
 }
 
 // The extreme of x over LastOfN + 1 bars and its offset, from the previous
@@ -122,8 +139,8 @@ template <bool Declared>
 // the first compares it, the next compares it with itself (only a NaN beats
 // itself).
 template <bool Highest>
-[[gnu::always_inline]] inline void KeepExtreme(CQZBaseData& record, const double* x, double* value, double* offset,
-                                               std::size_t bar, std::size_t last) {
+[[gnu::always_inline]] inline double KeepExtreme(CQZBaseData& record, const double* x, double* value,
+                                                 double* offset, std::size_t bar, std::size_t last) {
     const auto beyond = [](double a, double b) { return Highest ? NumericGreater(a, b) : NumericLess(a, b); };
     const auto lastValue = static_cast<double>(last);
     if (bar > last && !NumericEqual(offset[bar - 1], lastValue)) {
@@ -131,11 +148,11 @@ template <bool Highest>
         if (Highest ? NumericGreaterEqual(x[bar], previous) : NumericLessEqual(x[bar], previous)) {
             value[bar] = x[bar];
             offset[bar] = 0.0;
-        } else {
-            value[bar] = previous;
-            offset[bar] = offset[bar - 1] + 1.0;
+            return x[bar];
         }
-        return;
+        value[bar] = previous;
+        offset[bar] = offset[bar - 1] + 1.0;
+        return previous;
     }
     double kept = x[bar];
     std::size_t at = 0;
@@ -155,6 +172,7 @@ template <bool Highest>
     }
     value[bar] = kept;
     offset[bar] = static_cast<double>(at);
+    return kept;
 }
 
 // The sum of x over `length` bars: over the first bars the whole window,
@@ -207,46 +225,46 @@ template <class HostCall>
 void DesignFloorBar(CSystemFuncs& context, std::int32_t at, const Lengths& lengths, const PlotNames& names) {
     CQZBaseData& record = *context.Record;
     const auto bar = static_cast<std::size_t>(at);
-    double* const highest = Bind<true>(record, RecordKeys[0], bar);
-    double* const lowest = Bind<true>(record, RecordKeys[1], bar);
-    double* const k = Bind<true>(record, RecordKeys[2], bar);
+    const std::uint64_t highest = Bind<true>(record, RecordKeys[0], bar).Position;
+    const std::uint64_t lowest = Bind<true>(record, RecordKeys[1], bar).Position;
+    const std::uint64_t k = Bind<true>(record, RecordKeys[2], bar).Position;
 
     const double high = Price(record, at, [&] { return context.High(); });
     Bind<false>(record, RecordKeys[3], bar, high);
-    const double* const highs = Bind<false>(record, RecordKeys[4], bar, high);
-    double* const keptHigh = Bind<true>(record, RecordKeys[5], bar);
-    double* const keptHighOffset = Bind<true>(record, RecordKeys[6], bar);
-    KeepExtreme<true>(record, highs, keptHigh, keptHighOffset, bar, lengths.LastOfN);
-    const double hh = keptHigh[bar];
-    highest[bar] = hh;
+    const std::uint64_t highs = Bind<false>(record, RecordKeys[4], bar, high).Position;
+    const std::uint64_t keptHigh = Bind<true>(record, RecordKeys[5], bar).Position;
+    double* const keptHighOffset = Bind<true>(record, RecordKeys[6], bar).Slots;
+    const double hh = KeepExtreme<true>(record, Storage(record, highs), Storage(record, keptHigh), keptHighOffset,
+                                        bar, lengths.LastOfN);
+    Storage(record, highest)[bar] = hh;
 
     const double low = Price(record, at, [&] { return context.Low(); });
     Bind<false>(record, RecordKeys[7], bar, low);
-    const double* const lows = Bind<false>(record, RecordKeys[8], bar, low);
-    double* const keptLow = Bind<true>(record, RecordKeys[9], bar);
-    double* const keptLowOffset = Bind<true>(record, RecordKeys[10], bar);
-    KeepExtreme<false>(record, lows, keptLow, keptLowOffset, bar, lengths.LastOfN);
-    const double ll = keptLow[bar];
-    lowest[bar] = ll;
+    const std::uint64_t lows = Bind<false>(record, RecordKeys[8], bar, low).Position;
+    const std::uint64_t keptLow = Bind<true>(record, RecordKeys[9], bar).Position;
+    double* const keptLowOffset = Bind<true>(record, RecordKeys[10], bar).Slots;
+    const double ll = KeepExtreme<false>(record, Storage(record, lows), Storage(record, keptLow), keptLowOffset, bar,
+                                         lengths.LastOfN);
+    Storage(record, lowest)[bar] = ll;
 
-    const double* const ranges = Bind<false>(record, RecordKeys[11], bar, hh - ll);
-    double* const rangeSums = Bind<true>(record, RecordKeys[12], bar);
-    const double rangeSum = WindowSum(record, ranges, rangeSums, bar, lengths.M1);
+    const std::uint64_t ranges = Bind<false>(record, RecordKeys[11], bar, hh - ll).Position;
+    double* const rangeSums = Bind<true>(record, RecordKeys[12], bar).Slots;
+    const double rangeSum = WindowSum(record, Storage(record, ranges), rangeSums, bar, lengths.M1);
     rangeSums[bar] = rangeSum;
 
     const double close = Price(record, at, [&] { return context.Close(); });
-    const double* const distances = Bind<false>(record, RecordKeys[13], bar, close - ll);
-    double* const distanceSums = Bind<true>(record, RecordKeys[14], bar);
-    const double distanceSum = WindowSum(record, distances, distanceSums, bar, lengths.M1);
+    const std::uint64_t distances = Bind<false>(record, RecordKeys[13], bar, close - ll).Position;
+    double* const distanceSums = Bind<true>(record, RecordKeys[14], bar).Slots;
+    const double distanceSum = WindowSum(record, Storage(record, distances), distanceSums, bar, lengths.M1);
     distanceSums[bar] = distanceSum;
 
     const double kValue = NumericEqual(rangeSum, 0.0) ? 0.0 : (distanceSum / rangeSum) * 100.0;
-    k[bar] = kValue;
+    Storage(record, k)[bar] = kValue;
 
     Bind<false>(record, RecordKeys[15], bar, kValue);
-    const double* const ks = Bind<false>(record, RecordKeys[16], bar, kValue);
-    double* const kSums = Bind<true>(record, RecordKeys[17], bar);
-    const double kSum = WindowSum(record, ks, kSums, bar, lengths.M2);
+    const std::uint64_t ks = Bind<false>(record, RecordKeys[16], bar, kValue).Position;
+    double* const kSums = Bind<true>(record, RecordKeys[17], bar).Slots;
+    const double kSum = WindowSum(record, Storage(record, ks), kSums, bar, lengths.M2);
     kSums[bar] = kSum;
     const double d = kSum / lengths.M2Value;
 
