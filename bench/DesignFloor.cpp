@@ -15,8 +15,10 @@
 // bar's values and the window results stay in locals and are stored once; the
 // gate is tested inline; the plot names are made once a call; a declared
 // series' slot, which the bar always assigns, is not first given the carried
-// value. It takes whole lengths of at least 1, the only ones it is measured
-// at.
+// value; the lengths are counted once a bar. It chooses each window's way as
+// the design does, the bar held against the length with the tolerance
+// relations, and takes whole lengths of at least 1, the only ones it is
+// measured at, for the rest.
 
 #include <algorithm>
 #include <cstddef>
@@ -36,17 +38,23 @@ using namespace kdj;
 
 namespace {
 
-// The bar's lengths as counts: N - 1, M1, M2; and M2 itself, the divisor of D.
-struct Lengths {
-    std::size_t LastOfN;
-    std::size_t M1;
-    std::size_t M2;
-    double M2Value;
+// A window length as the design takes it: the double, which the bar is held
+// against with the tolerance relations, and its count, made once a bar.
+struct Length {
+    double Value;
+    std::size_t Count;
 };
 
-Lengths LengthsOf(double n, double m1, double m2) {
-    return {static_cast<std::size_t>(n) - 1, static_cast<std::size_t>(m1), static_cast<std::size_t>(m2), m2};
-}
+Length LengthOf(double value) { return {value, static_cast<std::size_t>(RoundCount(value))}; }
+
+// The bar's lengths: N - 1, the extremes' oldest offset; M1; M2.
+struct Lengths {
+    Length LastOfN;
+    Length M1;
+    Length M2;
+};
+
+Lengths LengthsOf(double n, double m1, double m2) { return {LengthOf(n - 1.0), LengthOf(m1), LengthOf(m2)}; }
 
 // The five names a bar publishes under, made once a call.
 struct PlotNames {
@@ -140,10 +148,10 @@ template <bool Declared>
 // itself).
 template <bool Highest>
 [[gnu::always_inline]] inline double KeepExtreme(CQZBaseData& record, const double* x, double* value,
-                                                 double* offset, std::size_t bar, std::size_t last) {
+                                                 double* offset, std::size_t bar, const Length& oldest) {
     const auto beyond = [](double a, double b) { return Highest ? NumericGreater(a, b) : NumericLess(a, b); };
-    const auto lastValue = static_cast<double>(last);
-    if (bar > last && !NumericEqual(offset[bar - 1], lastValue)) {
+    const std::size_t last = oldest.Count;
+    if (!NumericLessEqual(static_cast<double>(bar), oldest.Value) && !NumericEqual(offset[bar - 1], oldest.Value)) {
         const double previous = value[bar - 1];
         if (Highest ? NumericGreaterEqual(x[bar], previous) : NumericLessEqual(x[bar], previous)) {
             value[bar] = x[bar];
@@ -179,8 +187,9 @@ template <bool Highest>
 // newest term first, bar 0's value standing in for the bars before it;
 // afterwards the previous sum updated as (x + p) - o.
 [[gnu::always_inline]] inline double WindowSum(CQZBaseData& record, const double* x, const double* sums,
-                                               std::size_t bar, std::size_t length) {
-    if (bar >= length) {
+                                               std::size_t bar, const Length& window) {
+    const std::size_t length = window.Count;
+    if (!NumericLess(static_cast<double>(bar), window.Value)) {
         return (x[bar] + sums[bar - 1]) - x[bar - length];
     }
     double total = 0.0;
@@ -266,7 +275,7 @@ void DesignFloorBar(CSystemFuncs& context, std::int32_t at, const Lengths& lengt
     double* const kSums = Bind<true>(record, RecordKeys[17], bar).Slots;
     const double kSum = WindowSum(record, Storage(record, ks), kSums, bar, lengths.M2);
     kSums[bar] = kSum;
-    const double d = kSum / lengths.M2Value;
+    const double d = kSum / lengths.M2.Value;
 
     Plot(context, at, names.K, kValue);
     Plot(context, at, names.D, d);
