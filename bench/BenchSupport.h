@@ -26,8 +26,10 @@ void CountAllocations(benchmark::State& state, std::uint64_t allocations, double
 
 // The lengths N, M1, M2 that the plug-in and the batch peers are all run with
 // over 10^4 bars: the defaults, then lengths beyond the history.
-inline constexpr PeerLengths TimedLengths[] = {
-    DefaultLengths, {1'000, 1'000, 1'000}, {1'000'000, 1'000'000, 1'000'000}, {1'000'000'000, 1'000'000'000, 1'000'000'000}};
+inline constexpr PeerLengths TimedLengths[] = {DefaultLengths,
+                                               {1'000, 1'000, 1'000},
+                                               {1'000'000, 1'000'000, 1'000'000},
+                                               {1'000'000'000, 1'000'000'000, 1'000'000'000}};
 inline constexpr std::size_t LengthsBars = 10'000;
 void LengthCases(benchmark::internal::Benchmark* benchmark);
 

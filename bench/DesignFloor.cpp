@@ -31,6 +31,7 @@
 #include "entry/HostContext.h"
 #include "host/CSystemFuncs.h"
 #include "host/HostFailures.h"
+#include "indicator/PlotNames.h"
 #include "series/Lookback.h"
 #include "series/Numeric.h"
 
@@ -55,15 +56,6 @@ struct Lengths {
 };
 
 Lengths LengthsOf(double n, double m1, double m2) { return {LengthOf(n - 1.0), LengthOf(m1), LengthOf(m2)}; }
-
-// The five names a bar publishes under, made once a call.
-struct PlotNames {
-    std::string K{"K"};
-    std::string D{"D"};
-    std::string J{"J"};
-    std::string Ref1{"Ref1"};
-    std::string Ref2{"Ref2"};
-};
 
 // A series made as a binding makes one: BarCount slots reserved, every bar up
 // to the current one holding value; in the table before its key enters the

@@ -79,8 +79,8 @@ bool Agrees(const Peer& peer, const PeerLengths& lengths, const HostSession& ses
             }
         }
     }
-    out << peer.Name << " at " << lengths.N << "," << lengths.M1 << "," << lengths.M2 << ": K, D, J bit for bit over the first "
-        << exactUpTo << " of " << CheckedBars << " bars";
+    out << peer.Name << " at " << lengths.N << "," << lengths.M1 << "," << lengths.M2
+        << ": K, D, J bit for bit over the first " << exactUpTo << " of " << CheckedBars << " bars";
     if (exactUpTo < CheckedBars) {
         out << ", within " << ShiftedTolerance << " from there (its exact extremes from bar " << exactUpTo << " on)";
     }

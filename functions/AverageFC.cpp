@@ -8,7 +8,8 @@
 namespace kdj {
 
 double AverageFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, double length) {
-    const SeriesRef argument = BindTemporary(*context.Record, PathKey(key, Segment("/f_AverageFC,2")), SeriesAt(series, 0));
+    const SeriesRef argument =
+        BindTemporary(*context.Record, PathKey(key, Segment("/f_AverageFC,2")), SeriesAt(series, 0));
     return SummationFC(context, PathKey(key, Segment("/f_AverageFC,1")), argument, length) / length;
 }
 

@@ -8,7 +8,8 @@
 namespace kdj {
 
 double HighestFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, double length) {
-    const SeriesRef argument = BindTemporary(*context.Record, PathKey(key, Segment("/f_HighestFC,2")), SeriesAt(series, 0));
+    const SeriesRef argument =
+        BindTemporary(*context.Record, PathKey(key, Segment("/f_HighestFC,2")), SeriesAt(series, 0));
     double offset = 0.0;
     return ExtremesFC(context, PathKey(key, Segment("/f_HighestFC,1")), argument, length, true, offset);
 }

@@ -8,7 +8,8 @@
 namespace kdj {
 
 double LowestFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, double length) {
-    const SeriesRef argument = BindTemporary(*context.Record, PathKey(key, Segment("/f_LowestFC,2")), SeriesAt(series, 0));
+    const SeriesRef argument =
+        BindTemporary(*context.Record, PathKey(key, Segment("/f_LowestFC,2")), SeriesAt(series, 0));
     double offset = 0.0;
     return ExtremesFC(context, PathKey(key, Segment("/f_LowestFC,1")), argument, length, false, offset);
 }

@@ -54,11 +54,13 @@ KDJ_INLINES_ITS_CALLS void KDJ(CSystemFuncs& context, double n, double m1, doubl
     const double ll = LowestFC(context, LowestSite, BindTemporary(*context.Record, LowArgument, low), n);
     SeriesPut(lowestLow, ll);
 
-    const double rangeSum = SummationFC(context, RangeSumSite, BindTemporary(*context.Record, RangeArgument, hh - ll), m1);
+    const SeriesRef range = BindTemporary(*context.Record, RangeArgument, hh - ll);
+    const double rangeSum = SummationFC(context, RangeSumSite, range, m1);
 
     // The close is fetched only once the sum of ranges is known.
     const double close = GuardedCall(context, &CSystemFuncs::Close);
-    const double distanceSum = SummationFC(context, DistanceSumSite, BindTemporary(*context.Record, DistanceArgument, close - ll), m1);
+    const SeriesRef distance = BindTemporary(*context.Record, DistanceArgument, close - ll);
+    const double distanceSum = SummationFC(context, DistanceSumSite, distance, m1);
 
     // The zero test on the sum of ranges is the only guard of the division.
     const double kValue = NumericEqual(rangeSum, 0.0) ? 0.0 : (distanceSum / rangeSum) * 100.0;
