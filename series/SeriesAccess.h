@@ -10,10 +10,11 @@
 
 namespace kdj {
 
-// A bound series' storage, found once through its owner's table for a stretch
-// of work that binds nothing: a series moves only when a binding grows it, so
-// the storage stays put until the next binding. Reads and writes through it
-// keep the rules of SeriesAt and SeriesPut, at the owner's CurrentBar.
+// A series bound at the current bar, with its storage and the bar found once
+// for a stretch of work that binds nothing and calls no host: a series moves
+// only when a binding grows it, so the storage stays put until the next
+// binding. Reads and writes through it keep the rules of SeriesAt and
+// SeriesPut. The bar is 0 or more, as every binding requires.
 struct SeriesSlots {
     double* Slots;
     CQZBaseData* Owner;
@@ -21,6 +22,7 @@ struct SeriesSlots {
 };
 
 inline SeriesSlots SlotsOf(const SeriesRef& ref) {
+    assert(ref.Owner->CurrentBar >= 0 && "a series bound at a bar before bar 0");
     return {ref.Owner->SeriesTable[ref.Index].data(), ref.Owner, static_cast<std::size_t>(ref.Owner->CurrentBar)};
 }
 
@@ -40,10 +42,7 @@ inline double SeriesAt(const SeriesSlots& series, std::int32_t offset) {
 }
 
 // Writes the current bar's slot of a series bound at the current bar.
-inline void SeriesPut(const SeriesSlots& series, double value) {
-    assert(series.Owner->CurrentBar >= 0 && "a store at a bar before bar 0");
-    series.Slots[series.Bar] = value;
-}
+inline void SeriesPut(const SeriesSlots& series, double value) { series.Slots[series.Bar] = value; }
 
 inline double SeriesAt(const SeriesRef& ref, std::int32_t offset) {
     if (offset < 0) {
