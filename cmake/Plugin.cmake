@@ -39,6 +39,9 @@ target_include_directories(kdj_engine PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(kdj_engine PUBLIC SysFuncs PRIVATE kdj_build_options)
 set_target_properties(kdj_engine PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
   UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(kdj_engine PRIVATE -fno-if-conversion)
+endif()
 
 # The plug-in: loaded by file name, so no "lib" prefix; Execute is its only
 # export.
