@@ -95,6 +95,65 @@ TEST_F(BindSeriesTest, RewoundDeclaredTakesTheLastSlotWhateverBarItBelongsTo) {
     EXPECT_EQ(ref.Value, 9.0);
 }
 
+// A series of slots 1, 2, 3 with room for more, bound as assigned: the bar's
+// slot is the caller's, every other slot as a declared binding leaves it, and
+// the storage handed back is the series' own.
+TEST_F(BindSeriesTest, AssignedBindingLeavesTheBarsSlotToTheCaller) {
+    const struct {
+        const char* name;
+        std::int32_t bar;
+        SeriesColumn before;  // the slots before the bar's, as they must stand
+        std::size_t size;
+    } cases[] = {
+        {"same bar", 2, {1, 2}, 3},
+        {"rewound", 0, {}, 3},
+        {"next bar, within the room", 3, {1, 2, 3}, 4},
+        {"bars skipped", 6, {1, 2, 3, 3, 3, 3}, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        record().SeriesIndex.clear();
+        record().SeriesTable.clear();
+        SeriesColumn slots{1, 2, 3};
+        slots.reserve(8);
+        seed(Key, std::move(slots));
+        record().CurrentBar = c.bar;
+        const SeriesSlots bound = BindAssigned(record(), Key, 0.0);
+        const SeriesColumn& series = column(0);
+        EXPECT_EQ(bound.Slots, series.data());
+        EXPECT_EQ(bound.Bar, static_cast<std::size_t>(c.bar));
+        ASSERT_EQ(series.size(), c.size);
+        SeriesColumn before;
+        for (std::size_t bar = 0; bar < static_cast<std::size_t>(c.bar); ++bar) {
+            before.push_back(series[bar]);
+        }
+        EXPECT_EQ(before, c.before);
+        if (c.bar < 3) {
+            EXPECT_EQ(series[static_cast<std::size_t>(c.bar)], static_cast<double>(c.bar + 1)) << "left as it was";
+        }
+    }
+
+    // A new series is made as a declared one is, every slot the initial value.
+    record().CurrentBar = 2;
+    const SeriesSlots made = BindAssigned(record(), PathKey(0, "/v2"), 0.5);
+    EXPECT_EQ(column(1), SeriesColumn(3, 0.5));
+    EXPECT_EQ(made.Slots, column(1).data());
+}
+
+// The next bar within the room reserved: a declared series carries the slot
+// before, a temporary its value.
+TEST_F(BindSeriesTest, NextBarWithinTheRoomCarriesTheSlotBefore) {
+    SeriesColumn slots{1, 2, 3};
+    slots.reserve(8);
+    seed(Key, std::move(slots));
+    const SeriesRef declared = bindAt(3, Key, 0.0, true);
+    EXPECT_EQ(column(0), (SeriesColumn{1, 2, 3, 3}));
+    EXPECT_EQ(declared.Value, 3.0);
+    bindAt(4, Key, 9.0, false);
+    EXPECT_EQ(column(0), (SeriesColumn{1, 2, 3, 3, 9}));
+    EXPECT_EQ(column(0).capacity(), 8u);
+}
+
 TEST_F(BindSeriesTest, EmptyDeclaredSeriesKeepsTheInitialValue) {
     seed(Key, {});
     const SeriesRef ref = bindAt(2, Key, 0.5, true);
