@@ -7,6 +7,7 @@
 #  include <windows.h>
 #else
 #  include <dlfcn.h>
+#  include <link.h>
 
 #  include <filesystem>
 #  include <system_error>
@@ -28,7 +29,21 @@ std::string Narrow(const std::wstring& wide) {
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), static_cast<int>(text.size()), nullptr, nullptr);
     return text;
 }
-void* Open(const std::string& path) { return LoadLibraryW(Wide(path).c_str()); }
+bool IsBareName(const std::string& path) { return path.find_first_of("/\\:") == std::string::npos; }
+// A bare name is looked for in the program's folder and the system's, never
+// in the current one.
+void* Open(const std::string& path) {
+    return LoadLibraryExW(Wide(path).c_str(), nullptr, IsBareName(path) ? LOAD_LIBRARY_SEARCH_DEFAULT_DIRS : 0);
+}
+std::string LoadedPath(void* handle, const std::string& path) {
+    std::wstring loaded(32768, L'\0');
+    const DWORD length = GetModuleFileNameW(static_cast<HMODULE>(handle), loaded.data(), static_cast<DWORD>(loaded.size()));
+    if (length == 0 || length >= loaded.size()) {
+        return path;
+    }
+    loaded.resize(length);
+    return Narrow(loaded);
+}
 void* Find(void* handle) { return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle), "Execute")); }
 void Close(void* handle) { FreeLibrary(static_cast<HMODULE>(handle)); }
 std::string LastError() { return "error " + std::to_string(GetLastError()); }
@@ -48,8 +63,15 @@ std::string ExecutablePath() {
     }
 }
 constexpr const char* PluginFile = "KDJ.dll";
+constexpr const char* ProgramLocation = "GetModuleFileName";
 #else
 void* Open(const std::string& path) { return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); }
+std::string LoadedPath(void* handle, const std::string& path) {
+    link_map* map = nullptr;
+    return dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr && map->l_name != nullptr && *map->l_name
+               ? std::string(map->l_name)
+               : path;
+}
 void* Find(void* handle) { return dlsym(handle, "Execute"); }
 void Close(void* handle) { dlclose(handle); }
 std::string LastError() {
@@ -61,6 +83,7 @@ std::string ExecutablePath() {
     return std::filesystem::read_symlink("/proc/self/exe", error).string();
 }
 constexpr const char* PluginFile = "KDJ.so";
+constexpr const char* ProgramLocation = "/proc/self/exe";
 #endif
 
 }  // namespace
@@ -76,14 +99,22 @@ PluginLibrary::PluginLibrary(const std::string& path) {
         throw std::runtime_error("plug-in " + path + " has no Execute");
     }
     execute_ = reinterpret_cast<ExecuteFunction>(entry);
+    path_ = LoadedPath(handle_, path);
 }
 
 PluginLibrary::~PluginLibrary() { Close(handle_); }
 
+std::string PluginLibrary::ProgramPath() { return ExecutablePath(); }
+
 std::string PluginLibrary::BesideExecutable() {
     const std::string executable = ExecutablePath();
     const std::size_t slash = executable.find_last_of("/\\");
+    // Never the current folder instead: what is there is not what was built.
+    if (slash == std::string::npos) {
+        throw std::runtime_error(std::string("cannot find the plug-in beside the program: the system does not tell "
+                                             "where the program is (") +
+                                 ProgramLocation + " cannot be read); name the plug-in's file");
+    }
     // The folder keeps the executable's own separator.
-    const std::string folder = slash == std::string::npos ? std::string("./") : executable.substr(0, slash + 1);
-    return folder + PluginFile;
+    return executable.substr(0, slash + 1) + PluginFile;
 }

@@ -20,11 +20,19 @@ public:
     void Execute(CQZBaseData* record) const { execute_(record); }
     ExecuteFunction Entry() const { return execute_; }
 
+    // The file that was loaded: a bare name is found on the system's library
+    // search path, never in the current folder.
+    const std::string& Path() const { return path_; }
+
     // The plug-in built beside the running program: KDJ.so, or KDJ.dll on
-    // Windows, in the folder of the executable.
+    // Windows, in the folder of the executable. Throws std::runtime_error
+    // when the system does not tell where the program is.
     static std::string BesideExecutable();
+    // The running program's file; empty when the system does not tell.
+    static std::string ProgramPath();
 
 private:
+    std::string path_;
     void* handle_ = nullptr;
     ExecuteFunction execute_ = nullptr;
 };

@@ -20,13 +20,14 @@ void PrintNotes(const std::vector<std::string>& notes) {
     }
 }
 
-void RefuseOverwritingInputs(const CalculationRequest& request) {
+void RefuseOverwritingInputs(const CalculationRequest& request, const PluginLibrary& plugin) {
     struct Named {
         const char* What;
         const std::string& Path;
     };
+    const std::string program = PluginLibrary::ProgramPath();
     const Named inputs[] = {{"the price file", request.Prices}, {"the tick file", request.Ticks},
-                            {"the plug-in", request.Plugin}};
+                            {"the plug-in", plugin.Path()}, {"kdj itself", program}};
     const Named outputs[] = {{"--out", request.Out}, {"--chart", request.Chart}};
     for (std::size_t i = 0; i < std::size(outputs); ++i) {
         const Named& output = outputs[i];
@@ -68,20 +69,28 @@ void CheckPrices(const PriceFile& prices, const RunSettings& settings) {
     PrintNotes(RunWarnings(prices, settings));
 }
 
-void WriteChart(const CalculationRequest& request, const PriceFile& prices, const OutputsOf& outputs) {
+CalculationTargets::CalculationTargets(const CalculationRequest& request) : Table(request.Out) {
     if (!request.Chart.empty()) {
-        ChartSettings chart;
-        chart.Last = request.Last;
-        chart.Params = request.Settings.Params;
-        WriteFileWhole(request.Chart, ChartFileContents(RenderChart(prices, outputs, chart), *ChartFormatOf(request.Chart)));
+        Chart.emplace(request.Chart);
     }
 }
 
-void WriteCalculation(const CalculationRequest& request, const PriceFile& prices, const OutputsOf& outputs) {
+void WriteChart(const CalculationRequest& request, CalculationTargets& targets, const PriceFile& prices,
+                const OutputsOf& outputs) {
+    if (targets.Chart) {
+        ChartSettings chart;
+        chart.Last = request.Last;
+        chart.Params = request.Settings.Params;
+        targets.Chart->Write(ChartFileContents(RenderChart(prices, outputs, chart), *ChartFormatOf(request.Chart)));
+        targets.Chart->Commit();
+    }
+}
+
+void WriteCalculation(const CalculationRequest& request, CalculationTargets& targets, const PriceFile& prices,
+                      const OutputsOf& outputs) {
     // The chart first: a table on standard output is then only printed when
     // everything else has been written.
-    WriteChart(request, prices, outputs);
-    OutputFile table(request.Out);
-    WriteTable(table, prices, outputs, request.Digits);
-    table.Commit();
+    WriteChart(request, targets, prices, outputs);
+    WriteTable(targets.Table, prices, outputs, request.Digits);
+    targets.Table.Commit();
 }

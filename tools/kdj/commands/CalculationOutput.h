@@ -1,23 +1,37 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
+#include "host_application/PluginLibrary.h"
 #include "tools/kdj/commands/Commands.h"
+#include "tools/kdj/output/OutputFile.h"
 
 // Notes and warnings, one line each on standard error.
 void PrintNotes(const std::vector<std::string>& notes);
 
 // Refuses, before anything is read or written, outputs that are the price
-// file, the tick file, the plug-in or each other, under any path or link:
-// UsageError.
-void RefuseOverwritingInputs(const CalculationRequest& request);
+// file, the tick file, the plug-in as loaded, kdj itself or each other, under
+// any path or link: UsageError.
+void RefuseOverwritingInputs(const CalculationRequest& request, const PluginLibrary& plugin);
+
+// The files a calculation writes, made before anything is read, so that one
+// that cannot be written is refused before the work: std::runtime_error.
+struct CalculationTargets {
+    explicit CalculationTargets(const CalculationRequest& request);
+
+    OutputFile Table;
+    std::optional<OutputFile> Chart;
+};
 
 // Before a calculation: prints the price file's notes, refuses a first bar
 // that the file does not have, then prints the run's warnings.
 void CheckPrices(const PriceFile& prices, const RunSettings& settings);
 
 // Draws the chart of a calculation, when asked for.
-void WriteChart(const CalculationRequest& request, const PriceFile& prices, const OutputsOf& outputs);
+void WriteChart(const CalculationRequest& request, CalculationTargets& targets, const PriceFile& prices,
+                const OutputsOf& outputs);
 
 // Writes the chart, when asked for, then the table of a calculation.
-void WriteCalculation(const CalculationRequest& request, const PriceFile& prices, const OutputsOf& outputs);
+void WriteCalculation(const CalculationRequest& request, CalculationTargets& targets, const PriceFile& prices,
+                      const OutputsOf& outputs);

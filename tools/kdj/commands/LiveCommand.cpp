@@ -20,7 +20,9 @@ std::string Microseconds(std::int64_t nanoseconds) {
 }  // namespace
 
 int LiveCommand(const CalculationRequest& request) {
-    RefuseOverwritingInputs(request);
+    const PluginLibrary plugin(request.Plugin);
+    RefuseOverwritingInputs(request, plugin);
+    CalculationTargets targets(request);
     const PriceFile prices = ReadPriceFile(request.Prices, request.Reading);
     CheckPrices(prices, request.Settings);
     std::vector<std::vector<double>> ticks;
@@ -29,10 +31,9 @@ int LiveCommand(const CalculationRequest& request) {
         PrintNotes(tickFile.Notes);
         ticks = TicksByBar(prices, tickFile);
     }
-    const PluginLibrary plugin(request.Plugin);
     // Each row is written as its bar closes; on standard output it is seen
     // within a moment, not only at the end.
-    OutputFile table(request.Out);
+    OutputFile& table = targets.Table;
     std::string rows = TableHeader(prices.Intraday);
     auto shown = std::chrono::steady_clock::now();
     const LiveReport report = ReplayLive(
@@ -50,7 +51,7 @@ int LiveCommand(const CalculationRequest& request) {
         });
     table.Write(rows);
     table.Flush();
-    WriteChart(request, prices, PublishedBy(*report.Session));
+    WriteChart(request, targets, prices, PublishedBy(*report.Session));
     table.Commit();
     if (report.UpdateNanoseconds.empty()) {
         fmt::print(stderr, "kdj live: all {} bars were on the chart before the indicator; none arrived live\n",

@@ -5,6 +5,7 @@
 #include <exception>
 #include <stdexcept>
 #include <functional>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -161,8 +162,10 @@ int main(int argc, char** argv) {
     app.footer(ProgramHelpFooter());
     // Paths such as /data/prices.csv are files, on Windows too, not /options.
     app.allow_windows_style_options(false);
-    std::string plugin = PluginLibrary::BesideExecutable();
-    app.add_option("--plugin", plugin, "The plug-in library to load (by default the one beside kdj)")
+    std::string plugin;
+    app.add_option("--plugin", plugin,
+                   "The plug-in library to load (by default the one beside kdj; a bare name is looked for on the "
+                   "system's library path, never in the current folder)")
         ->type_name("FILE");
 
     CalculationRequest request;
@@ -226,6 +229,14 @@ int main(int argc, char** argv) {
         std::fputs(text.c_str(), stdout);
         return 0;
     }
+    if (plugin.empty() && (run->parsed() || live->parsed())) {
+        try {
+            plugin = PluginLibrary::BesideExecutable();
+        } catch (const std::runtime_error& error) {
+            fmt::print(stderr, "kdj: {} with --plugin FILE\n", error.what());
+            return 2;
+        }
+    }
     request.Plugin = plugin;
     if (!options.Params.empty()) {
         request.Settings.Params = *ParamsOf(options.Params);
@@ -251,6 +262,10 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         fmt::print(stderr, "kdj: {}\n", error.what());
         return 2;
+    } catch (const std::bad_alloc&) {
+        std::fflush(stdout);
+        fmt::print(stderr, "kdj: out of memory: the machine has too little memory for this file's bars\n");
+        return 1;
     } catch (const std::exception& error) {
         std::fflush(stdout);
         fmt::print(stderr, "kdj: {}\n", error.what());

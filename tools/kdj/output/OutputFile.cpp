@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "tools/kdj/output/RemovedOnSignal.h"
+
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
@@ -14,22 +16,51 @@
 #include <sys/stat.h>
 #include <windows.h>
 #else
+#include <climits>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace {
 
-// Creates `path` for writing, failing if anything of that name exists, so that
-// the temporary never follows a link planted in its place.
-int CreateNew(const std::filesystem::path& path) {
 #if defined(_WIN32)
-    int descriptor = -1;
-    _wsopen_s(&descriptor, path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _SH_DENYRW, _S_IREAD | _S_IWRITE);
-    return descriptor;
+constexpr std::size_t LongestName = 255;
 #else
-    return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+constexpr std::size_t LongestName = NAME_MAX;
 #endif
+
+// Links followed further than this are a loop, as the system counts them.
+constexpr int MostLinks = 40;
+
+// The file that `path` leads to through symbolic links; it need not exist.
+// Empty for a loop of links.
+std::filesystem::path Destination(const std::filesystem::path& path) {
+    std::filesystem::path at = path;
+    for (int link = 0; link < MostLinks; ++link) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(at, error)) {
+            return at;
+        }
+        const std::filesystem::path to = std::filesystem::read_symlink(at, error);
+        if (error) {
+            return at;
+        }
+        at = to.is_absolute() ? to : at.parent_path() / to;
+    }
+    return {};
+}
+
+// `name.<hex>.partial`, the name cut (at a character's start) to leave room
+// for the ending, so that a target of the longest name still has one.
+std::string TemporaryName(const std::string& name) {
+    static std::mt19937_64 random{std::random_device{}()};
+    const std::string ending = fmt::format(".{:016x}.partial", random());
+    std::size_t kept = std::min(name.size(), LongestName - ending.size());
+    while (kept > 0 && kept < name.size() && (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80) {
+        --kept;
+    }
+    return name.substr(0, kept) + ending;
 }
 
 bool WriteAll(int descriptor, std::string_view contents) {
@@ -51,36 +82,38 @@ bool WriteAll(int descriptor, std::string_view contents) {
     return true;
 }
 
-bool CloseFile(int descriptor) {
 #if defined(_WIN32)
-    return _close(descriptor) == 0;
-#else
-    return close(descriptor) == 0;
-#endif
+
+int CreateNamed(int, const std::filesystem::path& path) {
+    int descriptor = -1;
+    _wsopen_s(&descriptor, path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _SH_DENYRW, _S_IREAD | _S_IWRITE);
+    return descriptor;
 }
 
-bool Replace(const std::filesystem::path& from, const std::filesystem::path& to) {
-#if defined(_WIN32)
-    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0) {
-        return true;
+#else
+
+// An unnamed file in `folder`, or -1 with errno set; EOPNOTSUPP where the
+// file system cannot make one, or where it could not be named afterwards
+// (the name is given through /proc/self/fd).
+int CreateUnnamed(int folder) {
+    if (access("/proc/self/fd", X_OK) != 0) {
+        errno = EOPNOTSUPP;
+        return -1;
     }
-    errno = EACCES;  // the reason is in GetLastError, which strerror does not read
-    return false;
-#else
-    return std::rename(from.c_str(), to.c_str()) == 0;
-#endif
+    return openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
 }
 
-std::filesystem::path TemporaryBeside(const std::filesystem::path& target) {
-    static std::mt19937_64 random{std::random_device{}()};
-    std::filesystem::path temporary = target;
-    temporary += fmt::format(".{:016x}.partial", random());
-    return temporary;
+// Creates the file, failing if anything of that name exists, so that it
+// never follows a link planted in its place.
+int CreateNamed(int folder, const std::filesystem::path& path) {
+    return openat(folder, path.filename().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 }
+
+#endif
 
 }  // namespace
 
-OutputFile::OutputFile(std::string path) : path_(std::move(path)), target_(path_) {
+OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
     if (path_ == StandardOutputName) {
 #if defined(_WIN32)
         _setmode(_fileno(stdout), _O_BINARY);
@@ -88,25 +121,36 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)), target_(path_
         direct_ = stdout;
         return;
     }
-    std::error_code ignored;
-    // A link stays a link: the file it leads to is replaced, beside itself.
-    if (std::filesystem::is_symlink(target_, ignored)) {
-        std::error_code unresolved;
-        const std::filesystem::path resolved = std::filesystem::canonical(target_, unresolved);
-        target_ = unresolved ? std::filesystem::path() : resolved;
+    target_ = Destination(path_);
+    if (target_.empty()) {
+        Fail(ELOOP);
     }
-    if (target_.empty() || (std::filesystem::exists(target_, ignored) &&
-                            !std::filesystem::is_regular_file(target_, ignored) &&
-                            !std::filesystem::is_directory(target_, ignored))) {
-        direct_ = std::fopen(target_.empty() ? path_.c_str() : target_.string().c_str(), "wb");
+    std::error_code ignored;
+    const std::filesystem::file_status status = std::filesystem::status(target_, ignored);
+    if (std::filesystem::is_directory(status) || target_.filename().empty()) {
+        Fail(EISDIR);
+    }
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        direct_ = std::fopen(target_.string().c_str(), "wb");
         if (direct_ == nullptr) {
             Fail(errno);
         }
         return;
     }
+    try {
+        OpenBeside();
+    } catch (...) {
+        Release();
+        throw;
+    }
+}
+
+#if defined(_WIN32)
+
+void OutputFile::OpenBeside() {
     for (int attempt = 0; attempt < 16 && descriptor_ < 0; ++attempt) {
-        temporary_ = TemporaryBeside(target_);
-        descriptor_ = CreateNew(temporary_);
+        temporary_ = target_.parent_path() / TemporaryName(target_.filename().string());
+        descriptor_ = CreateNamed(-1, temporary_);
         if (descriptor_ < 0 && errno != EEXIST) {
             break;
         }
@@ -116,9 +160,21 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)), target_(path_
     }
 }
 
-OutputFile::~OutputFile() {
+void OutputFile::PutInPlace() {
+    const int descriptor = descriptor_;
+    descriptor_ = -1;
+    const bool closed = _commit(descriptor) == 0 && _close(descriptor) == 0;
+    if (!closed || MoveFileExW(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING) == 0) {
+        const int error = closed ? EACCES : errno;  // the rename's reason is in GetLastError, which strerror does not read
+        std::error_code ignored;
+        std::filesystem::remove(temporary_, ignored);
+        Fail(error);
+    }
+}
+
+void OutputFile::Release() {
     if (descriptor_ >= 0) {
-        CloseFile(descriptor_);
+        _close(descriptor_);
         std::error_code ignored;
         std::filesystem::remove(temporary_, ignored);
     }
@@ -126,6 +182,102 @@ OutputFile::~OutputFile() {
         std::fclose(direct_);
     }
 }
+
+#else
+
+void OutputFile::OpenBeside() {
+    struct stat existing {};
+    const bool replaces = stat(target_.c_str(), &existing) == 0;
+    // As the shell refuses `> FILE`: by the user's own rights, not by what
+    // the folder would let a new file replace.
+    if (replaces && faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
+        Fail(errno);
+    }
+    const std::filesystem::path folder = target_.parent_path().empty() ? "." : target_.parent_path();
+    folder_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_ < 0) {
+        Fail(errno);
+    }
+    descriptor_ = CreateUnnamed(folder_);
+    unnamed_ = descriptor_ >= 0;
+    if (!unnamed_ && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        Fail(errno);
+    }
+    for (int attempt = 0; attempt < 16 && descriptor_ < 0; ++attempt) {
+        temporary_ = target_.parent_path() / TemporaryName(target_.filename().string());
+        descriptor_ = CreateNamed(folder_, temporary_);
+        if (descriptor_ >= 0) {
+            guard_ = RemoveOnSignal(folder_, temporary_.filename().c_str());
+        } else if (errno != EEXIST) {
+            Fail(errno);
+        }
+    }
+    if (descriptor_ < 0) {
+        Fail(EEXIST);
+    }
+    if (replaces) {
+        // Another owner needs privileges: without them the file is the
+        // user's, with the target's bits all the same.
+        if (fchown(descriptor_, existing.st_uid, existing.st_gid) != 0) {
+            errno = 0;
+        }
+        fchmod(descriptor_, existing.st_mode & 07777);
+    }
+}
+
+void OutputFile::PutInPlace() {
+    if (fsync(descriptor_) != 0) {
+        Fail(errno);
+    }
+    const std::string descriptorPath = fmt::format("/proc/self/fd/{}", descriptor_);
+    for (int attempt = 0; unnamed_ && attempt < 16; ++attempt) {
+        temporary_ = target_.parent_path() / TemporaryName(target_.filename().string());
+        guard_ = RemoveOnSignal(folder_, temporary_.filename().c_str());
+        if (linkat(AT_FDCWD, descriptorPath.c_str(), folder_, temporary_.filename().c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            unnamed_ = false;
+        } else {
+            const int error = errno;
+            Forget(guard_);
+            guard_ = -1;
+            temporary_.clear();
+            if (error != EEXIST) {
+                Fail(error);
+            }
+        }
+    }
+    if (unnamed_ ||
+        renameat(folder_, temporary_.filename().c_str(), folder_, target_.filename().c_str()) != 0) {
+        Fail(unnamed_ ? EEXIST : errno);
+    }
+    temporary_.clear();
+    // The rename itself reaches the disk with the folder.
+    fsync(folder_);
+    const int descriptor = descriptor_;
+    descriptor_ = -1;
+    if (close(descriptor) != 0) {
+        Fail(errno);
+    }
+}
+
+void OutputFile::Release() {
+    if (descriptor_ >= 0) {
+        close(descriptor_);
+    }
+    if (!temporary_.empty()) {
+        unlinkat(folder_, temporary_.filename().c_str(), 0);
+    }
+    Forget(guard_);
+    if (folder_ >= 0) {
+        close(folder_);
+    }
+    if (direct_ != nullptr && direct_ != stdout) {
+        std::fclose(direct_);
+    }
+}
+
+#endif
+
+OutputFile::~OutputFile() { Release(); }
 
 void OutputFile::Fail(int error) {
     const std::string what = path_ == StandardOutputName ? std::string("standard output") : path_;
@@ -149,23 +301,15 @@ void OutputFile::Flush() {
 }
 
 void OutputFile::Commit() {
-    if (direct_ != nullptr) {
-        Flush();
-        std::FILE* file = direct_;
-        direct_ = nullptr;
-        if (file != stdout && std::fclose(file) != 0) {
-            Fail(errno);
-        }
+    if (direct_ == nullptr) {
+        PutInPlace();
         return;
     }
-    const int descriptor = descriptor_;
-    descriptor_ = -1;
-    const bool closed = CloseFile(descriptor);
-    if (!closed || !Replace(temporary_, target_)) {
-        const int error = errno;
-        std::error_code ignored;
-        std::filesystem::remove(temporary_, ignored);
-        Fail(error);
+    Flush();
+    std::FILE* file = direct_;
+    direct_ = nullptr;
+    if (file != stdout && std::fclose(file) != 0) {
+        Fail(errno);
     }
 }
 

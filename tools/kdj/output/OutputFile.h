@@ -8,12 +8,22 @@
 // The name that stands for standard output.
 inline constexpr std::string_view StandardOutputName = "-";
 
-// A file written piece by piece through a new file beside its target, which
-// replaces the target only when committed, so that a failed or abandoned write
-// leaves no partial file (and an earlier file of that name untouched). Through
-// a symbolic link the file it leads to is replaced; a device or a pipe is
-// written to directly, and "-" is standard output, unaltered on every
-// platform. Throws std::runtime_error naming the path.
+// A file written piece by piece that replaces its target whole, and only when
+// committed: a failed, abandoned or killed write leaves no partial file beside
+// the target, and an earlier file of that name as it was.
+//
+// The new file is made when the OutputFile is, so that a target that cannot be
+// written (a missing or read-only folder, a file the user may not write, a
+// folder) is refused before any work is done. On Linux it is an unnamed file
+// in the target's folder (O_TMPFILE), named only at the commit for the moment
+// before it is renamed over the target, so that even SIGKILL leaves nothing;
+// where the file system cannot, and on Windows, a named file beside the
+// target, removed on SIGINT, SIGTERM and SIGHUP (POSIX). It reaches the disk
+// before the rename; a replaced file keeps its permission bits (and its owner,
+// where the user may keep it). Through symbolic links, dangling ones too, the
+// file they lead to is written; a device or a pipe is written to directly, and
+// "-" is standard output, unaltered on every platform. Throws
+// std::runtime_error naming the path.
 class OutputFile {
 public:
     explicit OutputFile(std::string path);
@@ -28,12 +38,18 @@ public:
 
 private:
     [[noreturn]] void Fail(int error);
+    void OpenBeside();
+    void PutInPlace();
+    void Release();  // closes and removes what is still open
 
     std::string path_;
     std::FILE* direct_ = nullptr;  // standard output, a device or a pipe
-    int descriptor_ = -1;          // the new file beside the target
-    std::filesystem::path temporary_;
-    std::filesystem::path target_;
+    int descriptor_ = -1;          // the new file
+    bool unnamed_ = false;         // made with O_TMPFILE
+    int folder_ = -1;              // the target's folder (POSIX)
+    std::filesystem::path temporary_;  // the new file's name, while it has one
+    std::filesystem::path target_;     // the file the path leads to
+    int guard_ = -1;                   // its slot for removal on a signal
 };
 
 void WriteFileWhole(const std::string& path, std::string_view contents);
