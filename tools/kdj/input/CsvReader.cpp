@@ -194,8 +194,18 @@ bool CsvReader::Next(CsvRecord& record) {
     record.Fields.clear();
     record.Unquoted.clear();
     record.Offset = position_;
+    record.Cut = false;
     for (;;) {
-        record.Fields.push_back(ReadField(record));
+        const CsvField field = ReadField(record);
+        if (record.Fields.size() < MostCsvFields) {
+            record.Fields.push_back(field);
+        } else {
+            record.Cut = true;
+            // Nor the text of a field that is not kept.
+            if (!record.Unquoted.empty() && field.Text.data() == record.Unquoted.back().data()) {
+                record.Unquoted.pop_back();
+            }
+        }
         if (separator_ == BlankSeparator) {
             // A run of blanks is one separator, and blanks end a line.
             while (!AtLineEnd() && IsBlank(Peek())) {

@@ -14,6 +14,10 @@ struct CsvField {
     bool Quoted = false;
 };
 
+// The most fields a record keeps: those after them are read but not kept, so
+// that a line of separators alone takes no room.
+inline constexpr std::size_t MostCsvFields = 4096;
+
 // One record; its fields' texts point into the reader's text or into the
 // record itself, so a record is moved, never copied.
 struct CsvRecord {
@@ -21,6 +25,7 @@ struct CsvRecord {
     SourcePlace End;             // just past the record's last character
     std::size_t Offset = 0;      // of its first character in the text
     std::deque<std::string> Unquoted;  // quoted fields that needed their "" or line breaks undone
+    bool Cut = false;            // it had more than MostCsvFields fields
 
     CsvRecord() = default;
     CsvRecord(CsvRecord&&) = default;

@@ -1,38 +1,103 @@
 #include "tools/kdj/input/FileText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 #include <fmt/format.h>
 
-#include "tools/kdj/input/InputError.h"
-#include "tools/kdj/input/TextEncoding.h"
-
-#if !defined(_WIN32)
-#include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
+#if !defined(_WIN32)
 #include <unistd.h>
 #endif
 
+#include "tools/kdj/input/InputError.h"
+#include "tools/kdj/input/TextEncoding.h"
+#include "tools/kdj/support/Parallel.h"
+
 namespace {
 
-std::string ReadBytes(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        throw InputError(path, 0, 0, fmt::format("cannot open: {}", std::strerror(errno)));
+struct ClosedFile {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, ClosedFile>;
+
+// The size of a regular file, or nothing for a pipe or a device.
+std::optional<std::size_t> RegularSize(std::FILE* file) {
+#if defined(_WIN32)
+    struct _stat64 status {};
+    if (_fstat64(_fileno(file), &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFREG) {
+        return static_cast<std::size_t>(status.st_size);
     }
+#else
+    struct stat status {};
+    if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode)) {
+        return static_cast<std::size_t>(status.st_size);
+    }
+#endif
+    return std::nullopt;
+}
+
+std::size_t ReadInto(std::FILE* file, char* bytes, std::size_t size, const std::string& path) {
+    const std::size_t got = std::fread(bytes, 1, size, file);
+    if (std::ferror(file) != 0) {
+        throw InputError(path, 0, 0, fmt::format("cannot read: {}", std::strerror(errno)));
+    }
+    return got;
+}
+
+// Reads `size` bytes from the start of a regular file; fewer where it ends
+// sooner. Pieces far apart are read by several threads, each then finding
+// the pages of its own piece.
+std::size_t ReadWhole(std::FILE* file, char* bytes, std::size_t size, const std::string& path) {
+#if defined(_WIN32)
+    return ReadInto(file, bytes, size, path);
+#else
+    constexpr std::size_t PieceBytes = std::size_t{16} << 20;
+    const std::size_t pieces = (size + PieceBytes - 1) / PieceBytes;
+    std::vector<std::size_t> got(pieces, 0);
+    ForEachInParallel(pieces, [&](std::size_t piece) {
+        const std::size_t begin = piece * PieceBytes;
+        const std::size_t end = std::min(size, begin + PieceBytes);
+        for (std::size_t at = begin; at < end;) {
+            const ssize_t read = pread(fileno(file), bytes + at, end - at, static_cast<off_t>(at));
+            if (read < 0 && errno == EINTR) {
+                continue;
+            }
+            if (read < 0) {
+                throw InputError(path, 0, 0, fmt::format("cannot read: {}", std::strerror(errno)));
+            }
+            if (read == 0) {
+                break;
+            }
+            at += static_cast<std::size_t>(read);
+            got[piece] = at - begin;
+        }
+    });
+    std::size_t whole = 0;
+    for (std::size_t piece = 0; piece < pieces && got[piece] == std::min(PieceBytes, size - piece * PieceBytes);
+         ++piece) {
+        whole += got[piece];
+    }
+    return whole;
+#endif
+}
+
+std::string ReadStream(std::FILE* file, const std::string& path) {
     std::string bytes;
     char piece[1 << 16];
-    for (std::size_t got = 0; (got = std::fread(piece, 1, sizeof piece, file)) > 0;) {
+    for (std::size_t got = 0; (got = ReadInto(file, piece, sizeof piece, path)) > 0;) {
+        if (bytes.size() + got > MostStreamBytes) {
+            throw InputError(path, 0, 0,
+                             fmt::format("not a regular file, and longer than the {} GiB that kdj reads from a pipe "
+                                         "or a device",
+                                         MostStreamBytes >> 30));
+        }
         bytes.append(piece, got);
-    }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        throw InputError(path, 0, 0, "cannot read");
     }
     return bytes;
 }
@@ -44,44 +109,36 @@ FileText::FileText(const std::string& path, const std::string& encoding) {
     if (std::filesystem::is_directory(path, ignored)) {
         throw InputError(path, 0, 0, "cannot read: it is a folder");
     }
-#if !defined(_WIN32)
-    // A regular file is mapped: its pages come straight from the system's cache.
-    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) {
+    const File file(std::fopen(path.c_str(), "rb"));
+    if (file == nullptr) {
         throw InputError(path, 0, 0, fmt::format("cannot open: {}", std::strerror(errno)));
     }
-    struct stat status {};
-    if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
-        void* bytes = mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ, MAP_PRIVATE, descriptor, 0);
-        if (bytes != MAP_FAILED) {
-            mapped_ = bytes;
-            mappedSize_ = static_cast<std::size_t>(status.st_size);
-            madvise(mapped_, mappedSize_, MADV_SEQUENTIAL);
+    const std::optional<std::size_t> size = RegularSize(file.get());
+    std::string streamed;
+    std::string_view raw;
+    if (!size) {
+        streamed = ReadStream(file.get(), path);
+        raw = streamed;
+    } else {
+        // Left uninitialised: the read fills it.
+        bytes_.reset(new char[*size]);
+        const std::size_t got = ReadWhole(file.get(), bytes_.get(), *size, path);
+        if (got < *size) {
+            throw InputError(path, 0, 0,
+                             fmt::format("the file was cut short while it was read: it had {} bytes, then {}", *size,
+                                         got));
         }
+        raw = std::string_view(bytes_.get(), *size);
     }
-    close(descriptor);
-#endif
-    const std::string_view raw = mapped_ != nullptr ? std::string_view(static_cast<const char*>(mapped_), mappedSize_)
-                                                    : std::string_view();
-    if (!encoding.empty()) {
-        owned_ = ConvertToUtf8(mapped_ != nullptr ? raw : ReadBytes(path), encoding, path);
+    if (!encoding.empty() || StartsUtf16(raw)) {
+        owned_ = encoding.empty() ? Utf8Text(std::string(raw), path) : ConvertToUtf8(raw, encoding, path);
         text_ = owned_;
-    } else if (mapped_ == nullptr) {
-        owned_ = Utf8Text(ReadBytes(path), path);
-        text_ = owned_;
-    } else if (StartsUtf16(raw)) {
-        owned_ = Utf8Text(std::string(raw), path);
-        text_ = owned_;
+        bytes_.reset();
+    } else if (!size) {
+        owned_ = std::move(streamed);
+        text_ = std::string_view(owned_).substr(Utf8MarkLength(owned_));
     } else {
         text_ = raw.substr(Utf8MarkLength(raw));
     }
     RequireUtf8(text_, path);
-}
-
-FileText::~FileText() {
-#if !defined(_WIN32)
-    if (mapped_ != nullptr) {
-        munmap(mapped_, mappedSize_);
-    }
-#endif
 }

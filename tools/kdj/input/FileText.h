@@ -1,26 +1,29 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
+// The most that is read from a file that is not a regular file (a pipe, a
+// device): such a file may never end.
+inline constexpr std::size_t MostStreamBytes = std::size_t{1} << 30;
+
 // A whole file's text as UTF-8, without its byte-order mark (UTF-16 is
-// converted, as is a file in `encoding` when one is named): a file's bytes are
-// mapped into memory where the system can, read otherwise (a pipe, Windows).
-// Throws InputError naming the path when the file cannot be read, or is not
-// UTF-8 (nor UTF-16, nor of the named encoding).
+// converted, as is a file in `encoding` when one is named). A regular file is read at the size it has when opened, and is
+// read rather than mapped: another program that cuts it short meanwhile makes
+// an error, where a mapping would end the program with SIGBUS. A pipe or a
+// device is read up to MostStreamBytes. Throws InputError naming the path when
+// the file cannot be read, was cut short or is too long, or is not UTF-8 (nor
+// UTF-16, nor of the named encoding).
 class FileText {
 public:
     explicit FileText(const std::string& path, const std::string& encoding = {});
-    ~FileText();
-    FileText(const FileText&) = delete;
-    FileText& operator=(const FileText&) = delete;
 
     std::string_view Text() const { return text_; }
 
 private:
-    void* mapped_ = nullptr;
-    std::size_t mappedSize_ = 0;
+    std::unique_ptr<char[]> bytes_;
     std::string owned_;
     std::string_view text_;
 };

@@ -144,12 +144,13 @@ PricesRead ReadPrices(std::string_view text, const std::string& name, const Read
     // Pieces of lines read by several threads, then joined in order.
     const std::vector<RowPiece> pieces = SplitRows(text, layout, WorkerCount());
     // Each piece fills its own stretch of the rows, with room for a row a line
-    // of it; stretches are closed up afterwards where lines held no row.
+    // of it that holds more than separators (so that a flood of blank lines
+    // or separators takes no room); stretches are closed up afterwards where
+    // lines held no row.
     std::vector<std::size_t> starts{0};
     for (const RowPiece& piece : pieces) {
         const std::string_view lines = text.substr(piece.Offset, piece.End - piece.Offset);
-        const bool lastEnded = lines.empty() || lines.back() == '\n' || lines.back() == '\r';
-        starts.push_back(starts.back() + LineEnds(lines) + (lastEnded ? 0 : 1));
+        starts.push_back(starts.back() + LinesWithText(lines, layout.Separator));
     }
     PricesRead prices;
     PriceFile& file = prices.File;

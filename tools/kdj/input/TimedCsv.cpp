@@ -483,6 +483,10 @@ TimedLayout ReadLayout(std::string_view text, const std::string& name, std::vect
     if (!reader.Next(first)) {
         throw InputError(name, 1, 0, fmt::format("the file is empty: expected a header and {}", rowsAre));
     }
+    if (first.Cut) {
+        throw InputError(name, first.End.Line, 0,
+                         fmt::format("the first row has more than {} columns: not a header of prices", MostCsvFields));
+    }
     layout.Separator = reader.Separator();
     layout.Symbol = options.Symbol;
     if (options.Columns.empty()) {
@@ -595,6 +599,32 @@ std::size_t LineEnds(std::string_view text) {
         ends += at + 1 == text.size() || text[at + 1] != '\n' ? 1U : 0U;
     }
     return ends;
+}
+
+std::size_t LinesWithText(std::string_view text, char separator) {
+    const auto empty = [separator](char c) { return c == separator || c == ' ' || c == '\t'; };
+    // Without a CR the line ends are found by the fast search for LF alone.
+    const bool crs = text.find('\r') != std::string_view::npos;
+    std::size_t lines = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        while (at < text.size() && empty(text[at])) {
+            ++at;
+        }
+        if (at == text.size()) {
+            break;
+        }
+        lines += text[at] != '\n' && text[at] != '\r' ? 1U : 0U;
+        std::size_t end = at;
+        if (!crs) {
+            end = text.find('\n', at);
+        } else {
+            while (end < text.size() && text[end] != '\n' && text[end] != '\r') {
+                ++end;
+            }
+        }
+        at = end == std::string_view::npos ? text.size() : end + 1;
+    }
+    return lines;
 }
 
 std::vector<RowPiece> SplitRows(std::string_view text, const TimedLayout& layout, std::size_t count) {

@@ -145,6 +145,11 @@ struct RowPiece {
 // ends one.
 std::size_t LineEnds(std::string_view text);
 
+// The lines of `text` that hold more than blanks and `separator`s: at least
+// as many as the records with a value that start in it, however many line
+// ends or separators stand around them.
+std::size_t LinesWithText(std::string_view text, char separator);
+
 // The rows of `text` in about `count` pieces of lines; one piece when the rows
 // hold a double quote, which could hide a line break.
 std::vector<RowPiece> SplitRows(std::string_view text, const TimedLayout& layout, std::size_t count);
