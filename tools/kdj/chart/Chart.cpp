@@ -22,6 +22,12 @@ constexpr double OscillatorTop = 506.0;
 constexpr double OscillatorBottom = 712.0;
 constexpr double VolumeHeight = 64.0;
 constexpr double PaneGap = 6.0;
+// An axis label's baseline below the height it marks, for 11-pixel text:
+// renderers differ on dominant-baseline, so none is relied on.
+constexpr double LabelBaseline = 4.0;
+constexpr double TagHeight = 14.0;
+// A tick label hides where a tag would touch it: half a tag and half a label.
+constexpr double TagClearance = TagHeight / 2.0 + 7.0;
 
 constexpr const char* UpColour = "#26a69a";
 constexpr const char* DownColour = "#ef5350";
@@ -103,6 +109,20 @@ std::string AxisNumber(double value, int decimals) {
     return std::fabs(value) >= 1e6 ? fmt::format("{:.3g}", value) : fmt::format("{:.{}f}", value, decimals);
 }
 
+// A count as traders write it: 950, 12.5K, 2.53M, 1.44B, to three figures.
+std::string ShortCount(double value) {
+    constexpr std::pair<double, const char*> Units[] = {{1e12, "T"}, {1e9, "B"}, {1e6, "M"}, {1e3, "K"}};
+    for (const auto& [size, suffix] : Units) {
+        // 999,700 is 1.00M rather than 1000K.
+        if (std::fabs(value) >= size * 0.9995) {
+            const double scaled = value / size;
+            const int decimals = std::fabs(scaled) < 9.995 ? 2 : std::fabs(scaled) < 99.95 ? 1 : 0;
+            return fmt::format("{:.{}f}{}", scaled, decimals, suffix);
+        }
+    }
+    return fmt::format("{:.0f}", value);
+}
+
 // A value's tag on the axis: its text on its line's colour.
 struct Tag {
     double Value;
@@ -110,40 +130,54 @@ struct Tag {
     const char* Colour;
 };
 
+// The heights of an axis's tags, top to bottom: each at its value, then moved
+// down until it is a tag's height (and a pixel) below the one above, and up
+// again where that took it out of the pane.
+std::vector<std::pair<double, const Tag*>> PlacedTags(const std::vector<Tag>& tags, const Scale& scale) {
+    std::vector<std::pair<double, const Tag*>> placed;
+    const double highest = scale.Top + TagHeight / 2.0;
+    const double lowest = scale.Bottom - TagHeight / 2.0;
+    for (const Tag& tag : tags) {
+        placed.emplace_back(std::clamp(scale(tag.Value), highest, lowest), &tag);
+    }
+    std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 1; i < placed.size(); ++i) {
+        placed[i].first = std::max(placed[i].first, placed[i - 1].first + TagHeight + 1.0);
+    }
+    for (std::size_t i = placed.size(); i-- > 0;) {
+        const double room = i + 1 < placed.size() ? placed[i + 1].first - TagHeight - 1.0 : lowest;
+        placed[i].first = std::max(std::min(placed[i].first, room), highest);
+    }
+    return placed;
+}
+
 // Grid lines and labels of an axis; the tags (last values, levels) on top,
 // and no plain label where a tag stands.
 void ValueAxisMarks(std::string& svg, const char* id, const ValueAxis& axis, const Scale& scale,
                     const std::vector<Tag>& tags) {
+    const std::vector<std::pair<double, const Tag*>> placed = PlacedTags(tags, scale);
     svg += fmt::format("<g id=\"{}\" font-size=\"11\" fill=\"{}\">\n", id, LabelColour);
     for (const double tick : axis.Ticks) {
         const double y = scale(tick);
         svg += fmt::format("<line x1=\"{:.1f}\" y1=\"{:.1f}\" x2=\"{:.1f}\" y2=\"{:.1f}\" stroke=\"{}\"/>\n", Left, y,
                            Right, y, GridColour);
-        const bool covered = std::any_of(tags.begin(), tags.end(), [&](const Tag& tag) {
-            return std::fabs(scale(tag.Value) - y) < 14.0;
+        const bool covered = std::any_of(placed.begin(), placed.end(), [&](const auto& tag) {
+            return std::fabs(tag.first - y) < TagClearance;
         });
         if (!covered) {
-            svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" dominant-baseline=\"middle\">{}</text>\n",
-                               Right + 6.0, y, AxisNumber(tick, axis.Decimals));
+            svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\">{}</text>\n", Right + 6.0, y + LabelBaseline,
+                               AxisNumber(tick, axis.Decimals));
         }
     }
     svg += "</g>\n";
-    // Tags top to bottom, each at least a tag's height below the one above.
-    std::vector<std::pair<double, const Tag*>> placed;
-    for (const Tag& tag : tags) {
-        placed.emplace_back(std::clamp(scale(tag.Value), scale.Top + 7.0, scale.Bottom - 7.0), &tag);
-    }
-    std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (std::size_t i = 1; i < placed.size(); ++i) {
-        placed[i].first = std::max(placed[i].first, placed[i - 1].first + 15.0);
-    }
     svg += fmt::format("<g id=\"{}-tags\" font-size=\"11\">\n", id);
     for (const auto& [y, tagOf] : placed) {
         const Tag& tag = *tagOf;
         svg += fmt::format(
-            "<rect x=\"{:.1f}\" y=\"{:.1f}\" width=\"{:.1f}\" height=\"14\" rx=\"2\" fill=\"{}\"/>"
-            "<text x=\"{:.1f}\" y=\"{:.1f}\" dominant-baseline=\"middle\" fill=\"white\">{}</text>\n",
-            Right + 2.0, y - 7.0, Width - Right - 4.0, tag.Colour, Right + 5.0, y, SvgText(tag.Text));
+            "<rect x=\"{:.1f}\" y=\"{:.1f}\" width=\"{:.1f}\" height=\"{:.0f}\" rx=\"2\" fill=\"{}\"/>"
+            "<text x=\"{:.1f}\" y=\"{:.1f}\" fill=\"white\">{}</text>\n",
+            Right + 2.0, y - TagHeight / 2.0, Width - Right - 4.0, TagHeight, tag.Colour, Right + 5.0,
+            y + LabelBaseline, SvgText(tag.Text));
     }
     svg += "</g>\n";
 }
@@ -190,8 +224,8 @@ void VolumeBars(std::string& svg, const std::vector<PriceRow>& rows, const Slots
     }
     PaneFrame(svg, "volume-pane", top, bottom);
     svg += fmt::format("<g id=\"volume-axis\" font-size=\"11\" fill=\"{}\">", LabelColour);
-    svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" dominant-baseline=\"hanging\">{}</text>", Right + 6.0,
-                       top + 2.0, most >= 1e6 ? fmt::format("{:.3g}", most) : fmt::format("{:.0f}", most));
+    svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\">{}</text>", Right + 6.0, top + 2.0 + 2.0 * LabelBaseline,
+                       ShortCount(most));
     svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\">volume</text></g>\n", Right + 6.0, bottom - 2.0);
     const double body = std::max(1.0, slots.Width * 0.7);
     svg += "<g id=\"volume\" fill-opacity=\"0.5\">\n";
@@ -209,16 +243,27 @@ void VolumeBars(std::string& svg, const std::vector<PriceRow>& rows, const Slots
 // it was not published or cannot be plotted.
 void OutputLine(std::string& svg, const Shown& shown, std::size_t output, const Slots& slots, const Scale& scale) {
     const bool level = output >= FirstLevel;
+    const auto drawn = [&](std::size_t bar) {
+        const std::optional<double>& value = shown.Last[bar][output];
+        return value && Plottable(*value);
+    };
     std::string path;
     bool drawing = false;
     for (std::size_t bar = 0; bar < shown.Last.size(); ++bar) {
-        const std::optional<double>& value = shown.Last[bar][output];
-        if (!value || !Plottable(*value)) {
+        if (!drawn(bar)) {
             drawing = false;
             continue;
         }
-        path += fmt::format("{}{:.2f},{:.2f}", drawing ? " L" : (path.empty() ? "M" : " M"), slots.Centre(bar),
-                            scale(*value));
+        const double y = scale(*shown.Last[bar][output]);
+        const bool alone = !drawing && (bar + 1 == shown.Last.size() || !drawn(bar + 1));
+        if (alone) {
+            // A value between gaps (or the only bar shown) is a stroke across
+            // its slot: a path of one point draws nothing.
+            path += fmt::format("{}{:.2f},{:.2f} L{:.2f},{:.2f}", path.empty() ? "M" : " M",
+                                slots.Centre(bar) - slots.Width / 2.0, y, slots.Centre(bar) + slots.Width / 2.0, y);
+            continue;
+        }
+        path += fmt::format("{}{:.2f},{:.2f}", drawing ? " L" : (path.empty() ? "M" : " M"), slots.Centre(bar), y);
         drawing = true;
     }
     svg += fmt::format("<path id=\"{}-{}\" d=\"{}\" fill=\"none\" stroke=\"{}\" stroke-width=\"{}\"{}/>\n",
@@ -291,8 +336,10 @@ void Legend(std::string& svg, const Shown& shown, double top) {
     svg += "</g>\n";
 }
 
+// `panes`: the top and bottom of each pane that the date grid crosses, so
+// that it never runs through the legend's strip between them.
 void DateAxis(std::string& svg, const std::vector<PriceRow>& rows, const Slots& slots, bool intraday,
-              double paneTop) {
+              const std::vector<std::pair<double, double>>& panes) {
     std::vector<std::int64_t> times;
     times.reserve(rows.size());
     for (const PriceRow& row : rows) {
@@ -305,8 +352,11 @@ void DateAxis(std::string& svg, const std::vector<PriceRow>& rows, const Slots& 
         if (x < Left + 36.0 || x > Right - 36.0) {
             continue;  // a label half outside the panes
         }
-        svg += fmt::format("<line x1=\"{0:.1f}\" y1=\"{1:.1f}\" x2=\"{0:.1f}\" y2=\"{2:.1f}\" stroke=\"{3}\"/>\n", x,
-                           paneTop, OscillatorBottom, GridColour);
+        std::string grid;
+        for (const auto& [top, bottom] : panes) {
+            grid += fmt::format("{}M{:.1f},{:.1f} V{:.1f}", grid.empty() ? "" : " ", x, top, bottom);
+        }
+        svg += fmt::format("<path d=\"{}\" stroke=\"{}\"/>\n", grid, GridColour);
         const bool date = label.Text.size() >= 10;
         svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\"{}>{}</text>\n", x, OscillatorBottom + 16.0,
                            intraday && date ? " font-weight=\"bold\"" : "", SvgText(label.Text));
@@ -426,7 +476,11 @@ std::string RenderChart(const PriceFile& prices, const OutputsOf& outputsOf, con
     }
     svg += "</g>\n</g>\n";
 
-    DateAxis(svg, rows, slots, prices.Intraday, PriceTop);
+    std::vector<std::pair<double, double>> panes{{PriceTop, priceBottom}, {OscillatorTop, OscillatorBottom}};
+    if (prices.HasVolume) {
+        panes.emplace_back(volumeBottom - VolumeHeight, volumeBottom);
+    }
+    DateAxis(svg, rows, slots, prices.Intraday, panes);
     svg += "</svg>\n";
     return svg;
 }
