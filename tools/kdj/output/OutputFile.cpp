@@ -147,6 +147,8 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
 
 #if defined(_WIN32)
 
+void OutputFile::StartWriteBack(std::size_t) {}
+
 void OutputFile::OpenBeside() {
     for (int attempt = 0; attempt < 16 && descriptor_ < 0; ++attempt) {
         temporary_ = target_.parent_path() / TemporaryName(target_.filename().string());
@@ -184,6 +186,18 @@ void OutputFile::Release() {
 }
 
 #else
+
+void OutputFile::StartWriteBack(std::size_t written) {
+    // The disk starts on what is written while the rest is made, so that the
+    // flush before the rename has little left to wait for.
+    constexpr std::size_t Stretch = std::size_t{8} << 20;
+    written_ += written;
+    if (written_ - writtenBack_ >= Stretch) {
+        sync_file_range(descriptor_, static_cast<off_t>(writtenBack_), static_cast<off_t>(written_ - writtenBack_),
+                        SYNC_FILE_RANGE_WRITE);
+        writtenBack_ = written_;
+    }
+}
 
 void OutputFile::OpenBeside() {
     struct stat existing {};
@@ -291,6 +305,8 @@ void OutputFile::Write(std::string_view contents) {
         }
     } else if (!WriteAll(descriptor_, contents)) {
         Fail(errno);
+    } else {
+        StartWriteBack(contents.size());
     }
 }
 

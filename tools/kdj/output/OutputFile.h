@@ -41,6 +41,7 @@ private:
     void OpenBeside();
     void PutInPlace();
     void Release();  // closes and removes what is still open
+    void StartWriteBack(std::size_t written);
 
     std::string path_;
     std::FILE* direct_ = nullptr;  // standard output, a device or a pipe
@@ -50,6 +51,8 @@ private:
     std::filesystem::path temporary_;  // the new file's name, while it has one
     std::filesystem::path target_;     // the file the path leads to
     int guard_ = -1;                   // its slot for removal on a signal
+    std::size_t written_ = 0;          // bytes written to the new file
+    std::size_t writtenBack_ = 0;      // of them, those the disk was asked to take
 };
 
 void WriteFileWhole(const std::string& path, std::string_view contents);
