@@ -1,7 +1,13 @@
 // A bad file stops the run: a message naming the file, line and column, exit
 // status 1, and no output file, partial or whole.
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <thread>
+
+#include <unistd.h>
 
 #include "tools/kdj/tests/KdjProgram.h"
 
@@ -120,6 +126,9 @@ const BadFile BadFileCases[] = {
      "no \"open\" column (the header has: Fecha, Abre, Alto, Bajo, Cierre); --columns names the columns in order"},
     {"text_between_rows_is_no_footer", Header + FirstRow + "Split 2:1,,see,note,below\n2024-01-12,11,13,9,10\n",
      ":3:1: ", "\"Split 2:1\" is not a date"},
+    // Bounded on any input.
+    {"header_of_thousands_of_columns", "date,open,high,low,close" + std::string(5000, ',') + "\n" + FirstRow, ":1: ",
+     "the first row has more than 4096 columns: not a header of prices"},
 };
 
 void PrintTo(const BadFile& value, std::ostream* out) { *out << value.Name; }
@@ -241,6 +250,56 @@ TEST_F(KdjTest, DayFirstRefusesADateThatPutsTheMonthFirst) {
                            "(--dayfirst)"),
               std::string::npos)
         << run.Err;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KdjTest, AFileWithoutEndIsReadUpToTheLimitThatTheMessageNames) {
+    const ProgramRun run = RunKdj({"run", "/dev/zero", "--out", Path("table.csv").string()});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "kdj: /dev/zero: not a regular file, and longer than the 1 GiB that kdj reads from a pipe or "
+                       "a device\n");
+    EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(KdjTest, APriceFileCutShortWhileItIsReadIsAnErrorNamingItNeverASignal) {
+    std::string text = "timestamp,open,high,low,close\n";
+    for (int bar = 0; bar < 400000; ++bar) {
+        text += std::to_string(1700000000 + 60 * bar) + ",10,12,8,11\n";
+    }
+    const std::string prices = File("prices.csv", text);
+    for (const int wait : {0, 1, 2, 5, 10, 20, 40}) {
+        WriteText(prices, text);
+        BackgroundKdj run({"run", prices, "--out", "/dev/null"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+        std::filesystem::resize_file(prices, text.size() / 3);
+        const ProgramRun ended = run.Finish();
+        // Read whole before the cut, or cut short (or cut before it was
+        // opened: then its last row breaks off).
+        EXPECT_TRUE(ended.Status == 0 || ended.Status == 1) << wait << " ms: " << ended.Status;
+        if (ended.Status == 1) {
+            EXPECT_EQ(ended.Err.rfind("kdj: " + prices + ":", 0), 0U) << ended.Err;
+        }
+    }
+}
+
+TEST_F(KdjTest, WithoutItsOwnLocationKdjAsksForThePlugInRatherThanLookInTheCurrentFolder) {
+    // /proc hidden in a mount namespace of its own, as root can make one.
+    if (geteuid() != 0 || std::system("unshare --mount true 2>/dev/null") != 0) {
+        GTEST_SKIP() << "needs root and unshare";
+    }
+    const std::string prices = File("prices.csv", SixBars);
+    const ProgramRun run = RunProgram(
+        "unshare", {"--mount", "--propagation", "private", "sh", "-c",
+                    "mount -t tmpfs none /proc && cd \"$1\" && cp \"$2\" KDJ.so && exec \"$3\" run prices.csv", "-",
+                    Path("").string(), (std::filesystem::path(KDJ_PROGRAM).parent_path() / "KDJ.so").string(),
+                    KDJ_PROGRAM});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "kdj: cannot find the plug-in beside the program: the system does not tell where the program "
+                       "is (/proc/self/exe cannot be read); name the plug-in's file with --plugin FILE\n");
 }
 
 }  // namespace

@@ -597,6 +597,14 @@ const Form Forms[] = {
      {},
      "skipped 2 lines of text after the rows, the first on line 9 (\"\"Highest: 14\",\"Lowest: 8\",\"Difference: "
      "6\"\")"},
+    // Floods of line ends and separators take no room and change nothing.
+    {"floods_of_blank_lines_and_separators",
+     "date,open,high,low,close\n2024-01-11,10,12,8,11\n" + std::string(10000, '\n') + "2024-01-12,11,13,9,10" +
+         std::string(5000, ',') + "\n" + std::string(5000, ',') + "\n2024-01-15,10,11,10,10.5\n" +
+         std::string(3000, '\r') + "2024-01-16,10.5,14,9.5,13\n2024-01-17,12,12.5,10.5,11\n" +
+         "2024-01-18,11,13.5,11,13\n",
+     {},
+     "skipped 1 row without values (empty, null or NaN), the first on line 10004"},
 };
 
 void PrintTo(const Form& value, std::ostream* out) { *out << value.Name; }

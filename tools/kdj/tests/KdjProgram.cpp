@@ -63,12 +63,14 @@ void WriteText(const std::filesystem::path& path, const std::string& text) {
     stream << text;
 }
 
-ProgramRun RunKdj(const std::vector<std::string>& arguments) {
+ProgramRun RunKdj(const std::vector<std::string>& arguments) { return RunProgram(KDJ_PROGRAM, arguments); }
+
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments) {
     static std::mt19937_64 random{std::random_device{}()};
     const std::filesystem::path base = std::filesystem::temp_directory_path() / ("kdj-run-" + std::to_string(random()));
     const std::filesystem::path out = base.string() + ".out";
     const std::filesystem::path err = base.string() + ".err";
-    std::string command = Quoted(KDJ_PROGRAM);
+    std::string command = Quoted(program);
     for (const std::string& argument : arguments) {
         command.append(" ").append(Quoted(argument));
     }
@@ -130,9 +132,9 @@ ProgramRun BackgroundKdj::Ended(int status) {
     return ProgramRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out_), ReadText(err_)};
 }
 
-ProgramRun BackgroundKdj::Interrupt() {
+ProgramRun BackgroundKdj::Interrupt(int signal) {
     int status = 0;
-    kill(process_, SIGINT);
+    kill(process_, signal);
     waitpid(process_, &status, 0);
     return Ended(status);
 }

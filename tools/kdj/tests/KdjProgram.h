@@ -1,5 +1,6 @@
 #pragma once
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,8 +14,11 @@ struct ProgramRun {
     std::string Err;
 };
 
-// Runs the built kdj with these arguments (each quoted whole), standard input
+// Runs a program with these arguments (each quoted whole), standard input
 // empty.
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments);
+
+// The same for the built kdj.
 ProgramRun RunKdj(const std::vector<std::string>& arguments);
 
 // The built kdj running beside the test, standard input empty, its standard
@@ -28,8 +32,10 @@ public:
 
     // Waits (up to 20 s) until its standard output holds `text`; whether it does.
     bool WaitForOutput(const std::string& text) const;
-    // Interrupts it as Ctrl-C does and waits for it to end.
-    ProgramRun Interrupt();
+    // Interrupts it as Ctrl-C does (or with another signal) and waits for it
+    // to end.
+    ProgramRun Interrupt(int signal = SIGINT);
+    int Process() const { return process_; }
     // Waits (up to 20 s, then kills it) for it to end by itself.
     ProgramRun Finish();
 

@@ -1,11 +1,20 @@
-// Where the table and the chart go: files replaced whole, standard output,
-// PNG as well as SVG, rounding for reading; never over what kdj reads.
+// Where the table and the chart go: files replaced whole (and nothing else
+// left, even when the run is killed), standard output, PNG as well as SVG,
+// rounding for reading; never over what kdj reads or runs.
 
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "tools/kdj/output/OutputTable.h"
 #include "tools/kdj/output/Progress.h"
@@ -142,6 +151,144 @@ TEST(ProgressLines, GiveTheBarsDoneTheRateAndTheTimeLeft) {
               "calculating 1,234,567 of 2,000,000 bars, 1.85 M bars/s, 0:42 left");
     EXPECT_EQ(ProgressLine("replaying", 999, 1000, 325.44, 4000), "replaying 999 of 1,000 bars, 325.4 bars/s, 1:06:40 left");
     EXPECT_EQ(ProgressLine("calculating", 5000, 20000, 2500, 0), "calculating 5,000 of 20,000 bars, 2.5 k bars/s, 0:00 left");
+}
+
+}  // namespace
+
+namespace {
+
+// A price file of `bars` one-minute bars, big enough that writing its table
+// takes a while.
+std::string MinuteBars(std::size_t bars) {
+    std::string text = "timestamp,open,high,low,close\n";
+    for (std::size_t bar = 0; bar < bars; ++bar) {
+        text += std::to_string(1700000000 + 60 * bar) + (bar % 2 == 0 ? ",10,12,8,11\n" : ",11,13,9,10\n");
+    }
+    return text;
+}
+
+// The size of a file that `process` holds open in `folder`, other than those
+// named `except`; -1 while it holds none.
+long long OpenFileSize(int process, const std::filesystem::path& folder, const std::string& except) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(process) + "/fd", error)) {
+        const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), error);
+        if (!error && target.parent_path() == folder && target.filename() != except) {
+            struct stat status {};
+            return stat(entry.path().c_str(), &status) == 0 ? static_cast<long long>(status.st_size) : -1;
+        }
+    }
+    return -1;
+}
+
+TEST_F(KdjTest, ARunEndedBySignalsWhileWritingLeavesTheOldFileAndNothingBesideIt) {
+    const std::string prices = File("prices.csv", MinuteBars(250000));
+    const std::string out = File("table.csv", "an older table\n");
+    const std::filesystem::path folder = std::filesystem::canonical(Path(""));
+    for (const int signal : {SIGTERM, SIGKILL, SIGINT, SIGHUP}) {
+        BackgroundKdj run({"run", prices, "--out", out});
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (OpenFileSize(run.Process(), folder, "prices.csv") <= 0 && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        const ProgramRun ended = run.Interrupt(signal);
+        EXPECT_EQ(ended.Status, -1) << signal << ": it ended before it was written to";
+        EXPECT_EQ(ReadText(out), "an older table\n") << signal;
+        EXPECT_EQ(Files(), (std::vector<std::string>{"prices.csv", "table.csv"})) << signal;
+    }
+}
+
+TEST_F(KdjTest, ATargetKeepsItsPermissionsAndALinkLeadingNowhereIsWrittenThrough) {
+    const std::string prices = File("prices.csv", SixBars);
+    const std::string out = File("table.csv", "an older table\n");
+    std::filesystem::permissions(out, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                          std::filesystem::perms::group_read);
+    std::filesystem::create_symlink("new.csv", Path("dangling.csv"));
+    const std::string longest(255, 'n');
+    for (const std::string& target : {out, Path("dangling.csv").string(), Path(longest).string()}) {
+        const ProgramRun run = RunKdj({"run", prices, "--out", target});
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(ReadText(target), SixBarTable) << target;
+    }
+    EXPECT_EQ(std::filesystem::status(out).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read);
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("dangling.csv")));
+    EXPECT_EQ(ReadText(Path("new.csv")), SixBarTable);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"dangling.csv", "new.csv", longest, "prices.csv", "table.csv"}));
+}
+
+TEST_F(KdjTest, AnOutputThatCannotBeCreatedIsRefusedBeforeThePricesAreRead) {
+    // The price file is bad too: its fault would be named if it were read first.
+    const std::string prices = File("prices.csv", "");
+    File("folder.csv", "");
+    std::filesystem::remove(Path("folder.csv"));
+    std::filesystem::create_directory(Path("folder.csv"));
+    for (const auto& [option, target, reason] : std::vector<std::tuple<std::string, std::string, std::string>>{
+             {"--out", Path("missing/table.csv").string(), "No such file or directory"},
+             {"--chart", Path("missing/chart.svg").string(), "No such file or directory"},
+             {"--out", Path("folder.csv").string(), "Is a directory"}}) {
+        for (const char* command : {"run", "live"}) {
+            const ProgramRun run = RunKdj({command, prices, option, target});
+            EXPECT_EQ(run.Status, 1) << command << " " << option;
+            EXPECT_EQ(run.Err, "kdj: cannot write " + target + ": " + reason + "\n") << command;
+        }
+    }
+    EXPECT_EQ(Files(), (std::vector<std::string>{"folder.csv", "prices.csv"}));
+}
+
+// Runs the built kdj as the user nobody, where the tests run as root (as CI
+// does) and util-linux's setpriv is there; otherwise nullopt.
+std::optional<ProgramRun> RunKdjAsNobody(std::vector<std::string> arguments) {
+    if (geteuid() != 0 || std::system("setpriv --version >/dev/null 2>&1") != 0) {
+        return std::nullopt;
+    }
+    std::vector<std::string> dropped{"--reuid=nobody", "--regid=nogroup", "--clear-groups", KDJ_PROGRAM};
+    dropped.insert(dropped.end(), arguments.begin(), arguments.end());
+    return RunProgram("setpriv", dropped);
+}
+
+TEST_F(KdjTest, ATargetTheUserMayNotWriteIsRefusedAsTheShellWouldRefuseIt) {
+    const std::string prices = File("prices.csv", SixBars);
+    const std::string out = File("table.csv", "an older table\n");
+    // Anyone may make files in the folder: only the target's own bits refuse.
+    std::filesystem::permissions(Path(""), std::filesystem::perms::all);
+    std::filesystem::create_directory(Path("closed"));
+    std::filesystem::permissions(Path("closed"), std::filesystem::perms::owner_all |
+                                                      std::filesystem::perms::group_read |
+                                                      std::filesystem::perms::others_read |
+                                                      std::filesystem::perms::group_exec |
+                                                      std::filesystem::perms::others_exec);
+    const std::optional<ProgramRun> version = RunKdjAsNobody({"--version"});
+    if (!version || version->Status != 0) {
+        GTEST_SKIP() << "needs root and setpriv, and a build that the user nobody may run";
+    }
+    for (const std::string& target : {out, Path("closed/table.csv").string()}) {
+        const std::optional<ProgramRun> run = RunKdjAsNobody({"run", prices, "--out", target});
+        EXPECT_EQ(run->Status, 1);
+        EXPECT_EQ(run->Err, "kdj: cannot write " + target + ": Permission denied\n");
+    }
+    EXPECT_EQ(ReadText(out), "an older table\n");
+    EXPECT_EQ(Files(), (std::vector<std::string>{"closed", "prices.csv", "table.csv"}));
+    EXPECT_TRUE(std::filesystem::is_empty(Path("closed")));
+}
+
+TEST_F(KdjTest, ThePlugInAsLoadedFromTheLibraryPathAndKdjItselfAreNeverWrittenOver) {
+    const std::string prices = File("prices.csv", SixBars);
+    std::filesystem::create_directory(Path("lib"));
+    const std::filesystem::path beside = std::filesystem::path(KDJ_PROGRAM).parent_path() / "KDJ.so";
+    std::filesystem::copy_file(beside, Path("lib/KDJ.so"));
+    const std::string library = ReadText(Path("lib/KDJ.so"));
+    setenv("LD_LIBRARY_PATH", Path("lib").c_str(), 1);
+    const ProgramRun found = RunKdj({"--plugin", "KDJ.so", "run", prices, "--out", Path("lib/KDJ.so").string()});
+    unsetenv("LD_LIBRARY_PATH");
+    EXPECT_EQ(found.Status, 2);
+    EXPECT_NE(found.Err.find("that is the plug-in " + Path("lib/KDJ.so").string()), std::string::npos) << found.Err;
+    EXPECT_EQ(ReadText(Path("lib/KDJ.so")), library);
+
+    const ProgramRun itself = RunKdj({"run", prices, "--out", KDJ_PROGRAM});
+    EXPECT_EQ(itself.Status, 2);
+    EXPECT_NE(itself.Err.find("that is kdj itself"), std::string::npos) << itself.Err;
 }
 
 }  // namespace
