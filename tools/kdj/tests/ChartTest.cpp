@@ -6,10 +6,13 @@
 #include <libxml/xpathInternals.h>
 
 #include <cmath>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include <fmt/format.h>
 
@@ -252,6 +255,61 @@ TEST_F(KdjTest, ChartDrawsValuesThatAreNotFiniteAsGapsOutsideTheAxis) {
             EXPECT_LT(std::fabs(label), 1000.0) << params;
         }
         EXPECT_EQ(svg.Text("//svg:path[@id='line-D']/@d").find("nan"), std::string::npos) << params;
+    }
+}
+
+// A chart as a trader reads it, on the full sample and on its last bar alone:
+// each tag's text inside its tag (the glyphs' tops too: no renderer's
+// dominant-baseline is relied on), no tag over a tick label, no date grid
+// line through the legend's text, volumes in K/M/B, and the last K, D and J
+// drawn even for one bar.
+TEST_F(KdjTest, ChartTagsLabelsAndGridStayClearOfEachOther) {
+    std::string prices = "date,open,high,low,close,volume\n";
+    for (int day = 1; day <= 28; ++day) {
+        prices += fmt::format("2024-02-{:02},{},{},{},{},{}\n", day, 100 + day % 5, 103 + day % 7, 98 - day % 3,
+                              100 + day % 4, 1'000'000 + 55'000 * day);
+    }
+    const std::string file = File("prices.csv", prices);
+    for (const char* last : {"28", "1"}) {
+        ASSERT_EQ(RunKdj({"run", file, "--chart", Path("chart.svg").string(), "--last", last}).Status, 0);
+        const SvgDocument svg(ReadText(Path("chart.svg")));
+        ASSERT_TRUE(svg.WellFormed());
+        for (const std::string axis : {"price-axis", "kdj-axis"}) {
+            const std::string tags = "//svg:g[@id='" + axis + "-tags']/";
+            const std::vector<double> tops = Numbers(svg, tags + "svg:rect/@y");
+            const std::vector<double> baselines = Numbers(svg, tags + "svg:text/@y");
+            ASSERT_EQ(tops.size(), baselines.size());
+            ASSERT_FALSE(tops.empty());
+            for (std::size_t i = 0; i < tops.size(); ++i) {
+                // 11-pixel digits rise about 8 pixels above their baseline.
+                EXPECT_GE(baselines[i] - 8.0, tops[i]) << axis << " " << last;
+                EXPECT_LE(baselines[i] + 2.0, tops[i] + 14.0) << axis << " " << last;
+                for (const double label : Numbers(svg, "//svg:g[@id='" + axis + "']/svg:text/@y")) {
+                    const bool apart = label < tops[i] || label - 9.0 > tops[i] + 14.0;
+                    EXPECT_TRUE(apart) << axis << " " << last << ": a label at " << label << ", a tag at "
+                                       << tops[i];
+                }
+            }
+        }
+        const std::vector<double> legend = Numbers(svg, "//svg:g[@id='legend']/svg:text/@y");
+        ASSERT_FALSE(legend.empty());
+        ASSERT_GT(svg.Count("//svg:g[@id='date-axis']/svg:path"), 0);
+        for (int i = 1; i <= svg.Count("//svg:g[@id='date-axis']/svg:path"); ++i) {
+            std::istringstream grid(svg.Text("(//svg:g[@id='date-axis']/svg:path)[" + std::to_string(i) + "]/@d"));
+            double x = 0.0;
+            double top = 0.0;
+            double bottom = 0.0;
+            char m = 0, comma = 0, v = 0;
+            while (grid >> m >> x >> comma >> top >> v >> bottom) {
+                for (const double y : legend) {
+                    EXPECT_FALSE(top <= y && y - 12.0 <= bottom) << "a grid line through the legend at x " << x;
+                }
+            }
+        }
+        EXPECT_EQ(svg.Text("(//svg:g[@id='volume-axis']/svg:text)[1]"), "2.54M") << last;
+        for (const char* line : {"line-K", "line-D", "line-J", "level-Ref1", "level-Ref2"}) {
+            EXPECT_GE(PointsIn(svg.Text(std::string("//svg:path[@id='") + line + "']/@d")), 2U) << line << " " << last;
+        }
     }
 }
 
