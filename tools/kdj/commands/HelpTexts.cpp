@@ -22,8 +22,8 @@ to standard error, one line each.
 )";
 
 const char* const ExitStatuses = R"(Exit status: 0 done (also with warnings); 1 a file that cannot be read or written, a fault in it
-(named by file, line and column), a plug-in that cannot be loaded; 2 a bad command line, or an
-output onto a file kdj reads.
+(named by file, line and column), a plug-in that cannot be loaded; 2 a bad command line, an
+output onto a file kdj reads or runs, or no plug-in to be found without --plugin.
 )";
 
 }  // namespace
