@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -9,24 +10,26 @@ std::size_t WorkerCount() { return std::clamp<std::size_t>(std::thread::hardware
 
 void ForEachInParallel(std::size_t count, const std::function<void(std::size_t piece)>& work) {
     std::vector<std::exception_ptr> failures(count);
+    const auto run = [&](std::size_t piece) {
+        try {
+            work(piece);
+        } catch (...) {
+            failures[piece] = std::current_exception();
+        }
+    };
     const std::size_t workers = WorkerCount();
     for (std::size_t first = 0; first < count; first += workers) {
         const std::size_t end = std::min(count, first + workers);
         std::vector<std::thread> threads;
+        threads.reserve(end - first - 1);
         for (std::size_t piece = first + 1; piece < end; ++piece) {
-            threads.emplace_back([&, piece] {
-                try {
-                    work(piece);
-                } catch (...) {
-                    failures[piece] = std::current_exception();
-                }
-            });
+            try {
+                threads.emplace_back(run, piece);
+            } catch (const std::system_error&) {
+                run(piece);  // no thread to be had (memory, a limit): the piece is done here
+            }
         }
-        try {
-            work(first);
-        } catch (...) {
-            failures[first] = std::current_exception();
-        }
+        run(first);
         for (std::thread& thread : threads) {
             thread.join();
         }

@@ -1,6 +1,7 @@
 // A bad file stops the run: a message naming the file, line and column, exit
 // status 1, and no output file, partial or whole.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -300,6 +301,41 @@ TEST_F(KdjTest, WithoutItsOwnLocationKdjAsksForThePlugInRatherThanLookInTheCurre
     EXPECT_EQ(run.Out, "");
     EXPECT_EQ(run.Err, "kdj: cannot find the plug-in beside the program: the system does not tell where the program "
                        "is (/proc/self/exe cannot be read); name the plug-in's file with --plugin FILE\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KdjTest, RunningOutOfMemoryIsSaidInWordsAtAnyLimit) {
+    std::string text = "timestamp,open,high,low,close\n";
+    for (int bar = 0; bar < 200000; ++bar) {
+        text += std::to_string(1700000000 + 60 * bar) + ",10,12,8,11\n";
+    }
+    const std::string prices = File("prices.csv", text);
+    const auto limited = [&](int kilobytes, const std::vector<std::string>& arguments) {
+        std::vector<std::string> words{"-c", "ulimit -v \"$0\" && exec \"$@\"", std::to_string(kilobytes), KDJ_PROGRAM};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        return RunProgram("sh", words);
+    };
+    int tried = 0;
+    for (int kilobytes = 60000; kilobytes <= 300000; kilobytes += 30000) {
+        // A sanitizer's shadow memory, or the libraries, may not fit at all.
+        if (limited(kilobytes, {"--version"}).Status != 0) {
+            continue;
+        }
+        ++tried;
+        const ProgramRun run = limited(kilobytes, {"run", prices, "--out", "/dev/null"});
+        EXPECT_TRUE(run.Status == 0 || run.Status == 1) << kilobytes << " KiB: " << run.Status << " " << run.Err;
+        if (run.Status == 1) {
+            EXPECT_EQ(run.Err.rfind("kdj: ", 0), 0U) << run.Err;
+            EXPECT_EQ(run.Err.find("bad_alloc"), std::string::npos) << run.Err;
+            EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+        }
+    }
+    if (tried == 0) {
+        GTEST_SKIP() << "kdj does not start under any of the limits (a sanitizer's build)";
+    }
 }
 
 }  // namespace
