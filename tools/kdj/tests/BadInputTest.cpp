@@ -292,11 +292,19 @@ TEST_F(KdjTest, WithoutItsOwnLocationKdjAsksForThePlugInRatherThanLookInTheCurre
         GTEST_SKIP() << "needs root and unshare";
     }
     const std::string prices = File("prices.csv", SixBars);
-    const ProgramRun run = RunProgram(
-        "unshare", {"--mount", "--propagation", "private", "sh", "-c",
-                    "mount -t tmpfs none /proc && cd \"$1\" && cp \"$2\" KDJ.so && exec \"$3\" run prices.csv", "-",
-                    Path("").string(), (std::filesystem::path(KDJ_PROGRAM).parent_path() / "KDJ.so").string(),
-                    KDJ_PROGRAM});
+    const auto withoutProc = [&](const std::string& command) {
+        return RunProgram("unshare", {"--mount", "--propagation", "private", "sh", "-c",
+                                      "mount -t tmpfs none /proc && cd \"$1\" && cp \"$2\" KDJ.so && exec \"$3\" " +
+                                          command,
+                                      "-", Path("").string(),
+                                      (std::filesystem::path(KDJ_PROGRAM).parent_path() / "KDJ.so").string(),
+                                      KDJ_PROGRAM});
+    };
+    const ProgramRun version = withoutProc("--version");
+    if (version.Status != 0 || !version.Err.empty()) {
+        GTEST_SKIP() << "this build's runtime needs /proc (a sanitizer's): " << version.Err.substr(0, 200);
+    }
+    const ProgramRun run = withoutProc("run prices.csv");
     EXPECT_EQ(run.Status, 2);
     EXPECT_EQ(run.Out, "");
     EXPECT_EQ(run.Err, "kdj: cannot find the plug-in beside the program: the system does not tell where the program "
