@@ -13,10 +13,13 @@
 #include <tuple>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "tools/kdj/output/OutputTable.h"
+#include "tools/kdj/output/RemovedOnSignal.h"
 #include "tools/kdj/output/Progress.h"
 #include "tools/kdj/tests/KdjProgram.h"
 
@@ -289,6 +292,30 @@ TEST_F(KdjTest, ThePlugInAsLoadedFromTheLibraryPathAndKdjItselfAreNeverWrittenOv
     const ProgramRun itself = RunKdj({"run", prices, "--out", KDJ_PROGRAM});
     EXPECT_EQ(itself.Status, 2);
     EXPECT_NE(itself.Err.find("that is kdj itself"), std::string::npos) << itself.Err;
+}
+
+}  // namespace
+
+namespace {
+
+// Where the file system cannot make an unnamed file, the named one beside the
+// target goes with the signal that ends the program.
+TEST_F(KdjTest, AFileGuardedForSignalsIsRemovedBySignalsThatEndTheProgram) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        const std::string name = "table.csv.0123456789abcdef.partial";
+        const pid_t child = fork();
+        if (child == 0) {
+            const int folder = open(Path("").c_str(), O_RDONLY | O_DIRECTORY);
+            close(openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644));
+            RemoveOnSignal(folder, name.c_str());
+            raise(signal);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
+        EXPECT_TRUE(Files().empty()) << signal;
+    }
 }
 
 }  // namespace
