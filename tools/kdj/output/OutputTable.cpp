@@ -1,6 +1,8 @@
 #include "tools/kdj/output/OutputTable.h"
 
+#include <array>
 #include <charconv>
+#include <future>
 #include <cmath>
 #include <iterator>
 
@@ -71,13 +73,17 @@ void AppendTableRow(std::string& text, const PriceRow& bar, bool intraday, const
 }
 
 void WriteTable(OutputFile& file, const PriceFile& prices, const OutputsOf& outputs, std::optional<int> digits) {
-    // Formatted by several threads a wave at a time, written in order: a long
-    // table is never held whole.
+    // Formatted by several threads a wave at a time, and written in order
+    // while the next wave is formatted: a long table is never held whole.
     constexpr std::size_t PieceBars = 1 << 15;
     const std::size_t bars = prices.Rows.size();
-    std::vector<std::string> pieces(WorkerCount());
+    std::array<std::vector<std::string>, 2> waves{std::vector<std::string>(WorkerCount()),
+                                                  std::vector<std::string>(WorkerCount())};
+    const std::size_t waveBars = waves[0].size() * PieceBars;
     file.Write(TableHeader(prices.Intraday));
-    for (std::size_t first = 0; first < bars; first += pieces.size() * PieceBars) {
+    std::future<void> writing;
+    for (std::size_t first = 0, wave = 0; first < bars; first += waveBars, wave ^= 1) {
+        std::vector<std::string>& pieces = waves[wave];
         ForEachInParallel(pieces.size(), [&](std::size_t piece) {
             // Built apart and handed over at the end: strings side by side
             // would share their cache lines.
@@ -90,8 +96,16 @@ void WriteTable(OutputFile& file, const PriceFile& prices, const OutputsOf& outp
             }
             pieces[piece] = std::move(text);
         });
-        for (const std::string& text : pieces) {
-            file.Write(text);
+        if (writing.valid()) {
+            writing.get();
         }
+        writing = std::async(std::launch::async, [&file, &pieces] {
+            for (const std::string& text : pieces) {
+                file.Write(text);
+            }
+        });
+    }
+    if (writing.valid()) {
+        writing.get();
     }
 }
