@@ -1,5 +1,6 @@
 #include "tools/kdj/input/Timestamp.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <chrono>
@@ -58,6 +59,21 @@ std::optional<std::int64_t> DaysOf(std::int64_t year, std::int64_t month, std::i
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+// The run of letters at the cursor, taken.
+std::string_view TakeLetters(Cursor& cursor) {
+    const std::size_t start = cursor.At;
+    while (IsLetter(cursor.Peek())) {
+        ++cursor.At;
+    }
+    return cursor.Text.substr(start, cursor.At - start);
+}
+
+// Letters against a name, case blind; no copy, since dates are read row by row.
+bool SameLetters(std::string_view letters, std::string_view name) {
+    return letters.size() == name.size() &&
+           std::equal(letters.begin(), letters.end(), name.begin(), [](char a, char b) { return (a | 0x20) == (b | 0x20); });
+}
+
 // A year of four digits, or of two taken as 20yy.
 std::optional<std::int64_t> ReadYear(Cursor& cursor) {
     std::int64_t year = 0;
@@ -73,12 +89,10 @@ std::optional<std::int64_t> ReadMonthName(Cursor& cursor) {
     static constexpr std::array<std::string_view, 12> Names{"january", "february", "march",     "april",
                                                             "may",     "june",     "july",      "august",
                                                             "september", "october", "november", "december"};
-    std::string word;
-    while (IsLetter(cursor.Peek())) {
-        word += static_cast<char>(cursor.Text[cursor.At++] | 0x20);
-    }
+    const std::string_view word = TakeLetters(cursor);
     for (std::size_t month = 0; month < Names.size(); ++month) {
-        if (word == Names[month] || word == Names[month].substr(0, 3) || (month == 8 && word == "sept")) {
+        if (SameLetters(word, Names[month]) || SameLetters(word, Names[month].substr(0, 3)) ||
+            (month == 8 && SameLetters(word, "sept"))) {
             return static_cast<std::int64_t>(month) + 1;
         }
     }
@@ -347,14 +361,11 @@ constexpr std::array<std::string_view, 7> WeekdayNames{"Sunday",   "Monday", "Tu
 // was, otherwise.
 std::optional<unsigned> ReadWeekday(Cursor& cursor) {
     const std::size_t start = cursor.At;
-    std::string word;
-    while (IsLetter(cursor.Peek())) {
-        word += static_cast<char>(cursor.Text[cursor.At++] | 0x20);
-    }
-    for (std::size_t day = 0; day < WeekdayNames.size(); ++day) {
-        std::string name(WeekdayNames[day]);
-        name.front() = static_cast<char>(name.front() | 0x20);
-        if ((word == name || word == name.substr(0, 3)) && (cursor.Peek() == ',' || cursor.Peek() == ' ')) {
+    const std::string_view word = TakeLetters(cursor);
+    for (std::size_t day = 0; !word.empty() && day < WeekdayNames.size(); ++day) {
+        const std::string_view name = WeekdayNames[day];
+        if ((SameLetters(word, name) || SameLetters(word, name.substr(0, 3))) &&
+            (cursor.Peek() == ',' || cursor.Peek() == ' ')) {
             cursor.Take(',');
             while (cursor.Take(' ')) {
             }
