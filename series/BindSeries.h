@@ -43,13 +43,22 @@ inline SeriesRef BindTemporary(CSystemFuncs& context, std::uint64_t key, double 
 // them once it is bound, so that no reference needs a place in memory.
 namespace detail {
 
+// The rare ways out of a binding stay out of line even where the formula
+// inlines everything it calls, so that the bar's path keeps what it has loaded
+// from the record and the table across its bindings.
+#if defined(__GNUC__) || defined(__clang__)
+#  define KDJ_OUT_OF_LINE __attribute__((noinline, cold))
+#else
+#  define KDJ_OUT_OF_LINE
+#endif
+
 // A new series of key in the record, its slots up to CurrentBar holding
 // value; returns its position.
-std::uint64_t BindNew(CQZBaseData& record, std::uint64_t key, double value);
-[[noreturn]] void RefusePosition();
+KDJ_OUT_OF_LINE std::uint64_t BindNew(CQZBaseData& record, std::uint64_t key, double value);
+[[noreturn]] KDJ_OUT_OF_LINE void RefusePosition();
 // A series that reaches no further than the bar before `bar`: grown to it,
 // skipped bars filled with the value.
-void Extend(SeriesColumn& series, std::size_t bar, double value);
+KDJ_OUT_OF_LINE void Extend(SeriesColumn& series, std::size_t bar, double value);
 
 // The position the index holds for key, or null.
 const std::uint64_t* FindPosition(const SeriesIndexMap& index, std::uint64_t key);
