@@ -44,12 +44,15 @@ inline SeriesRef BindTemporary(CSystemFuncs& context, std::uint64_t key, double 
 namespace detail {
 
 // The rare ways out of a binding stay out of line even where the formula
-// inlines everything it calls, so that the bar's path keeps what it has loaded
-// from the record and the table across its bindings.
+// inlines everything it calls, and the common way is inlined into each caller
+// from the start, before the optimiser's first passes: so a run of bindings
+// keeps the bar and the table's size it has read, once, in registers.
 #if defined(__GNUC__) || defined(__clang__)
 #  define KDJ_OUT_OF_LINE __attribute__((noinline, cold))
+#  define KDJ_BINDS_INLINE inline __attribute__((always_inline))
 #else
 #  define KDJ_OUT_OF_LINE
+#  define KDJ_BINDS_INLINE inline
 #endif
 
 // A new series of key in the record, its slots up to CurrentBar holding
@@ -67,18 +70,17 @@ const std::uint64_t* FindPosition(const SeriesIndexMap& index, std::uint64_t key
 // series' last value, carried; nothing, for a slot the caller assigns.
 enum class BarSlot { Temporary, Carried, Assigned };
 
-// Brings the series at `position` to the record's CurrentBar and gives its
-// storage. value is the reference's Value; a declared series carries its last
-// slot into it (the next bar's last slot is the one before it), an empty one
-// keeps it.
-inline double* BindFound(CQZBaseData& record, std::uint64_t position, double& value, BarSlot slot) {
+// Brings the series at `position` to `bar`, the record's CurrentBar, and
+// gives its storage; `held` is the number of series the table holds. value is
+// the reference's Value; a declared series carries its last slot into it (the
+// next bar's last slot is the one before it), an empty one keeps it.
+KDJ_BINDS_INLINE double* BindFound(SeriesTableArray& table, std::size_t held, std::uint64_t position,
+                                   std::size_t bar, double& value, BarSlot slot) {
     const bool declared = slot != BarSlot::Temporary;
-    SeriesTableArray& table = record.SeriesTable;
-    if (position >= table.size()) {
+    if (position >= held) {
         RefusePosition();
     }
     SeriesColumn& series = table[position];
-    const auto bar = static_cast<std::size_t>(record.CurrentBar);
     // The same bar again (or a rewound one) and the next bar within the room
     // reserved are every bar's work; growing and skipped bars are not.
     const std::size_t slots = series.size();
@@ -114,17 +116,22 @@ struct Binding {
 
 // Finds or creates key's series in the record and brings it to CurrentBar;
 // gives its position and storage.
-inline Binding BindIn(CQZBaseData& record, std::uint64_t key, double& value, BarSlot slot) {
+KDJ_BINDS_INLINE Binding BindIn(CQZBaseData& record, std::uint64_t key, double& value, BarSlot slot) {
     assert(record.CurrentBar >= 0 && "a binding at a bar before bar 0");
+    // Read whichever way the binding goes, so that a run of bindings with no
+    // host call between them reads the bar and the table's size once: a
+    // binding that creates a series reads them again after it.
+    const auto bar = static_cast<std::size_t>(record.CurrentBar);
+    const std::size_t held = record.SeriesTable.size();
     if (const std::uint64_t* found = FindPosition(record.SeriesIndex, key)) {
         const std::uint64_t position = *found;
-        return {position, BindFound(record, position, value, slot)};
+        return {position, BindFound(record.SeriesTable, held, position, bar, value, slot)};
     }
     const std::uint64_t position = BindNew(record, key, value);
     return {position, record.SeriesTable[position].data()};
 }
 
-inline SeriesRef Bind(CQZBaseData& owner, std::uint64_t key, double value, BarSlot slot) {
+KDJ_BINDS_INLINE SeriesRef Bind(CQZBaseData& owner, std::uint64_t key, double value, BarSlot slot) {
     const std::uint64_t position = BindIn(owner, key, value, slot).Position;
     return {value, position, &owner};
 }
@@ -139,17 +146,17 @@ inline SeriesRef& BindSeries(SeriesRef& ref, std::uint64_t key, bool declared) {
     return ref;
 }
 
-inline SeriesSlots BindAssigned(CQZBaseData& owner, std::uint64_t key, double initial) {
+KDJ_BINDS_INLINE SeriesSlots BindAssigned(CQZBaseData& owner, std::uint64_t key, double initial) {
     double value = initial;
     return {detail::BindIn(owner, key, value, detail::BarSlot::Assigned).Slots, &owner,
             static_cast<std::size_t>(owner.CurrentBar)};
 }
 
-inline SeriesRef BindDeclared(CQZBaseData& owner, std::uint64_t key, double initial) {
+KDJ_BINDS_INLINE SeriesRef BindDeclared(CQZBaseData& owner, std::uint64_t key, double initial) {
     return detail::Bind(owner, key, initial, detail::BarSlot::Carried);
 }
 
-inline SeriesRef BindTemporary(CQZBaseData& owner, std::uint64_t key, double value) {
+KDJ_BINDS_INLINE SeriesRef BindTemporary(CQZBaseData& owner, std::uint64_t key, double value) {
     return detail::Bind(owner, key, value, detail::BarSlot::Temporary);
 }
 
