@@ -19,14 +19,14 @@ void MeasurePeer(benchmark::State& state, PeerFunction peer, std::size_t first, 
     PeerScratch scratch(count, lengths.N);
     std::vector<double> k(count), d(count), j(count);
     const PeerOutputs out{k.data(), d.data(), j.data()};
-    const std::uint64_t before = AllocationCount();
+    const std::uint64_t before = test_support::AllocationCount();
     for (auto _ : state) {
         peer(prices, lengths, scratch, out);
         benchmark::DoNotOptimize(j.data());
         benchmark::ClobberMemory();
     }
     CountBars(state, bars);
-    CountAllocations(state, AllocationCount() - before, bars);
+    CountAllocations(state, test_support::AllocationCount() - before, bars);
 }
 
 void OverHistory(benchmark::State& state, PeerFunction peer) {

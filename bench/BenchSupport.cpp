@@ -7,20 +7,20 @@
 #include "test_support/ModuleBesideProgram.h"
 #include "test_support/Plugin.h"
 
-const PluginLibrary& KdjPlugin() { return Plugin(); }
+const stand_in::PluginLibrary& KdjPlugin() { return test_support::Plugin(); }
 
-const PluginLibrary& FloorPlugin() {
-    static const PluginLibrary plugin(ModuleBesideProgram("KDJFloor"));
+const stand_in::PluginLibrary& FloorPlugin() {
+    static const stand_in::PluginLibrary plugin(test_support::ModuleBesideProgram("KDJFloor"));
     return plugin;
 }
 
-const PluginLibrary& FloorLookupsPlugin() {
-    static const PluginLibrary plugin(ModuleBesideProgram("KDJFloorLookups"));
+const stand_in::PluginLibrary& FloorLookupsPlugin() {
+    static const stand_in::PluginLibrary plugin(test_support::ModuleBesideProgram("KDJFloorLookups"));
     return plugin;
 }
 
-const PluginLibrary& DesignFloorPlugin() {
-    static const PluginLibrary plugin(ModuleBesideProgram("KDJDesignFloor"));
+const stand_in::PluginLibrary& DesignFloorPlugin() {
+    static const stand_in::PluginLibrary plugin(test_support::ModuleBesideProgram("KDJDesignFloor"));
     return plugin;
 }
 
@@ -37,18 +37,18 @@ void CountBars(benchmark::State& state, double bars) {
 
 std::size_t BarsArgument(const benchmark::State& state) { return static_cast<std::size_t>(state.range(0)); }
 
-void MeasureHistory(benchmark::State& state, const PluginLibrary& library, const std::vector<PriceBar>& bars,
+void MeasureHistory(benchmark::State& state, const stand_in::PluginLibrary& library, const std::vector<stand_in::PriceBar>& bars,
                     const std::vector<double>& params) {
     std::uint64_t allocations = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto session = std::make_unique<HostSession>(bars);
+        auto session = std::make_unique<stand_in::HostSession>(bars);
         session->SetParams(params);
-        const std::uint64_t before = AllocationCount();
+        const std::uint64_t before = test_support::AllocationCount();
         state.ResumeTiming();
-        RunFrom(library, *session, 0);
+        test_support::RunFrom(library, *session, 0);
         state.PauseTiming();
-        allocations += AllocationCount() - before;
+        allocations += test_support::AllocationCount() - before;
         session.reset();
         state.ResumeTiming();
     }
@@ -56,36 +56,36 @@ void MeasureHistory(benchmark::State& state, const PluginLibrary& library, const
     CountAllocations(state, allocations, static_cast<double>(bars.size()));
 }
 
-void MeasureRecalculation(benchmark::State& state, const PluginLibrary& library, std::size_t count) {
-    HostSession session(LastBars(count));
-    RunFrom(library, session, 0);
+void MeasureRecalculation(benchmark::State& state, const stand_in::PluginLibrary& library, std::size_t count) {
+    stand_in::HostSession session(LastBars(count));
+    test_support::RunFrom(library, session, 0);
     const auto last = static_cast<std::int32_t>(count - 1);
-    const std::uint64_t before = AllocationCount();
+    const std::uint64_t before = test_support::AllocationCount();
     for (auto _ : state) {
-        RunFrom(library, session, last);
+        test_support::RunFrom(library, session, last);
     }
     CountBars(state, 1.0);
-    CountAllocations(state, AllocationCount() - before, 1.0);
+    CountAllocations(state, test_support::AllocationCount() - before, 1.0);
 }
 
-void MeasureAppend(benchmark::State& state, const PluginLibrary& library, std::size_t count) {
-    HostSession session(LastBars(count));
-    RunFrom(library, session, 0);
+void MeasureAppend(benchmark::State& state, const stand_in::PluginLibrary& library, std::size_t count) {
+    stand_in::HostSession session(LastBars(count));
+    test_support::RunFrom(library, session, 0);
     // New bars come round from the start of the walk again.
-    const std::vector<PriceBar>& source = BenchBars();
+    const std::vector<stand_in::PriceBar>& source = BenchBars();
     std::size_t bar = count;
     const auto append = [&] {
         session.AppendBar(source[(bar - count) % source.size()]);
-        RunFrom(library, session, static_cast<std::int32_t>(bar));
+        test_support::RunFrom(library, session, static_cast<std::int32_t>(bar));
         ++bar;
     };
     append();
-    const std::uint64_t before = AllocationCount();
+    const std::uint64_t before = test_support::AllocationCount();
     for (auto _ : state) {
         append();
     }
     CountBars(state, 1.0);
-    CountAllocations(state, AllocationCount() - before, 1.0);
+    CountAllocations(state, test_support::AllocationCount() - before, 1.0);
 }
 
 void LengthCases(benchmark::internal::Benchmark* benchmark) {

@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "bench/PeerKdj.h"
-#include "host_application/HostSession.h"
-#include "host_application/PluginLibrary.h"
+#include "stand_in_host/application/HostSession.h"
+#include "stand_in_host/application/PluginLibrary.h"
 #include "test_support/Plugin.h"
 
 // The plug-ins beside the benchmark program, each loaded once the way a host
 // loads it: KDJ itself, the two floor formulas and the design floor.
-const PluginLibrary& KdjPlugin();
-const PluginLibrary& FloorPlugin();
-const PluginLibrary& FloorLookupsPlugin();
-const PluginLibrary& DesignFloorPlugin();
+const stand_in::PluginLibrary& KdjPlugin();
+const stand_in::PluginLibrary& FloorPlugin();
+const stand_in::PluginLibrary& FloorLookupsPlugin();
+const stand_in::PluginLibrary& DesignFloorPlugin();
 
 // Reports the cost of the `bars` bars each iteration calculated: "per bar"
 // (time) and "bars/s"; and "allocs/bar", the heap allocations of host and
@@ -39,15 +39,15 @@ std::size_t BarsArgument(const benchmark::State& state);
 // Execute over the given bars from bar 0 on a fresh record in every iteration,
 // with the given parameter records (none: the defaults). Making and freeing
 // the record are not timed.
-void MeasureHistory(benchmark::State& state, const PluginLibrary& library, const std::vector<PriceBar>& bars,
+void MeasureHistory(benchmark::State& state, const stand_in::PluginLibrary& library, const std::vector<stand_in::PriceBar>& bars,
                     const std::vector<double>& params = {});
 
 // A record of `count` bars calculated once; then each iteration calculates its
 // last bar again.
-void MeasureRecalculation(benchmark::State& state, const PluginLibrary& library, std::size_t count);
+void MeasureRecalculation(benchmark::State& state, const stand_in::PluginLibrary& library, std::size_t count);
 
 // A record of `count` bars calculated once; then each iteration appends a bar
 // and calculates it. The first append, which grows every series past the room
 // its creation reserved, happens before the timing starts; the doublings that
 // later appends cause are timed, spread over the bars that fill them.
-void MeasureAppend(benchmark::State& state, const PluginLibrary& library, std::size_t count);
+void MeasureAppend(benchmark::State& state, const stand_in::PluginLibrary& library, std::size_t count);

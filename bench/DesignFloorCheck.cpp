@@ -15,13 +15,13 @@ namespace {
 
 constexpr std::size_t CheckedBars = 10'000;
 
-bool SameCalls(const HostSession& plugin, const HostSession& floor, std::ostream& out) {
-    const std::vector<HostCall>& expected = plugin.Log();
-    const std::vector<HostCall>& actual = floor.Log();
+bool SameCalls(const stand_in::HostSession& plugin, const stand_in::HostSession& floor, std::ostream& out) {
+    const std::vector<stand_in::HostCall>& expected = plugin.Log();
+    const std::vector<stand_in::HostCall>& actual = floor.Log();
     for (std::size_t i = 0; i < std::max(expected.size(), actual.size()); ++i) {
         if (i >= expected.size() || i >= actual.size() || expected[i].Kind != actual[i].Kind ||
             expected[i].BarSeen != actual[i].BarSeen || expected[i].StatusSeen != actual[i].StatusSeen ||
-            expected[i].Name != actual[i].Name || !SameBits(expected[i].Value, actual[i].Value)) {
+            expected[i].Name != actual[i].Name || !test_support::SameBits(expected[i].Value, actual[i].Value)) {
             out << "host call " << i << " differs\n";
             return false;
         }
@@ -59,7 +59,7 @@ bool SameSeries(const CQZBaseData& plugin, const CQZBaseData& floor, std::ostrea
             return false;
         }
         for (std::size_t bar = 0; bar < expected.size(); ++bar) {
-            if (!SameBits(expected[bar], actual[bar])) {
+            if (!test_support::SameBits(expected[bar], actual[bar])) {
                 out << "series " << position << " differs at bar " << bar << ": " << actual[bar]
                     << " against the plug-in's " << expected[bar] << "\n";
                 return false;
@@ -69,14 +69,14 @@ bool SameSeries(const CQZBaseData& plugin, const CQZBaseData& floor, std::ostrea
     return true;
 }
 
-bool SamePlots(const HostSession& plugin, const HostSession& floor, std::ostream& out) {
+bool SamePlots(const stand_in::HostSession& plugin, const stand_in::HostSession& floor, std::ostream& out) {
     for (std::size_t bar = 0; bar < plugin.Bars().size(); ++bar) {
         for (const char* name : {"K", "D", "J", "Ref1", "Ref2"}) {
             const auto index = static_cast<std::int32_t>(bar);
             const std::optional<double> expected = plugin.Plot(index, name);
             const std::optional<double> actual = floor.Plot(index, name);
             if (expected.has_value() != actual.has_value() ||
-                (expected.has_value() && !SameBits(*expected, *actual))) {
+                (expected.has_value() && !test_support::SameBits(*expected, *actual))) {
                 out << "the plot " << name << " differs at bar " << bar << "\n";
                 return false;
             }
@@ -85,7 +85,7 @@ bool SamePlots(const HostSession& plugin, const HostSession& floor, std::ostream
     return true;
 }
 
-bool Same(const HostSession& plugin, const HostSession& floor, const char* after, std::ostream& out) {
+bool Same(const stand_in::HostSession& plugin, const stand_in::HostSession& floor, const char* after, std::ostream& out) {
     if (SameCalls(plugin, floor, out) && SameFields(plugin.Record(), floor.Record(), out) &&
         SameSeries(plugin.Record(), floor.Record(), out) && SamePlots(plugin, floor, out)) {
         return true;
@@ -104,12 +104,12 @@ std::string Text(const std::vector<double>& params) {
 
 // A history run, its last bar calculated again, and a bar appended.
 bool AgreesWith(const std::vector<double>& params, std::ostream& out) {
-    HostSession plugin(FirstBars(CheckedBars));
-    HostSession floor(FirstBars(CheckedBars));
+    stand_in::HostSession plugin(FirstBars(CheckedBars));
+    stand_in::HostSession floor(FirstBars(CheckedBars));
     plugin.SetParams(params);
     floor.SetParams(params);
     const auto both = [&](auto step) {
-        for (HostSession* session : {&plugin, &floor}) {
+        for (stand_in::HostSession* session : {&plugin, &floor}) {
             session->ClearLog();
             session->SetLogging(true);
         }
@@ -117,18 +117,18 @@ bool AgreesWith(const std::vector<double>& params, std::ostream& out) {
         step(DesignFloorPlugin(), floor);
     };
     const auto last = static_cast<std::int32_t>(CheckedBars - 1);
-    both([](const PluginLibrary& library, HostSession& session) { RunFrom(library, session, 0); });
+    both([](const stand_in::PluginLibrary& library, stand_in::HostSession& session) { test_support::RunFrom(library, session, 0); });
     if (!Same(plugin, floor, "a history run", out)) {
         return false;
     }
-    both([&](const PluginLibrary& library, HostSession& session) { RunFrom(library, session, last); });
+    both([&](const stand_in::PluginLibrary& library, stand_in::HostSession& session) { test_support::RunFrom(library, session, last); });
     if (!Same(plugin, floor, "the last bar calculated again", out)) {
         return false;
     }
-    const PriceBar next = BenchBars()[CheckedBars];
-    both([&](const PluginLibrary& library, HostSession& session) {
+    const stand_in::PriceBar next = BenchBars()[CheckedBars];
+    both([&](const stand_in::PluginLibrary& library, stand_in::HostSession& session) {
         session.AppendBar(next);
-        RunFrom(library, session, last + 1);
+        test_support::RunFrom(library, session, last + 1);
     });
     return Same(plugin, floor, "a bar appended", out);
 }

@@ -26,8 +26,8 @@
 
 #include "bench/PeerKdj.h"
 #include "bench/PriceData.h"
-#include "host_application/HostSession.h"
-#include "host_application/PluginLibrary.h"
+#include "stand_in_host/application/HostSession.h"
+#include "stand_in_host/application/PluginLibrary.h"
 #include "test_support/ModuleBesideProgram.h"
 #include "test_support/Plugin.h"
 
@@ -65,13 +65,13 @@ std::optional<std::vector<double>> Lengths(const std::string& text) {
 }
 
 int RunModule(const std::string& module, std::size_t bars, std::size_t ticks, const std::vector<double>& lengths) {
-    const PluginLibrary library(ModuleBesideProgram(module));
-    HostSession session(RandomWalk(bars));
+    const stand_in::PluginLibrary library(test_support::ModuleBesideProgram(module));
+    stand_in::HostSession session(RandomWalk(bars));
     session.SetParams(lengths);
-    RunFrom(library, session, 0);
+    test_support::RunFrom(library, session, 0);
     const auto last = static_cast<std::int32_t>(bars - 1);
     for (std::size_t tick = 0; tick < ticks; ++tick) {
-        RunFrom(library, session, last);
+        test_support::RunFrom(library, session, last);
     }
     std::cout << session.Plot(last, "J").value_or(0.0) << "\n";
     return 0;

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "host_application/PluginLibrary.h"
+#include "stand_in_host/application/PluginLibrary.h"
 #include "tools/kdj/calculation/IndicatorRun.h"
 #include "tools/kdj/commands/SampleSeries.h"
 #include "tools/kdj/input/PriceFile.h"
@@ -56,9 +56,9 @@ void KdjFileRead(benchmark::State& state) {
 // One Execute over every bar on a fresh record, as kdj run makes it.
 void KdjFileHistory(benchmark::State& state) {
     const PriceFile prices = ReadPriceFile(MinuteFile(), ReadOptions{});
-    const PluginLibrary plugin(PluginLibrary::BesideExecutable());
+    const stand_in::PluginLibrary plugin(stand_in::PluginLibrary::BesideExecutable());
     for (auto _ : state) {
-        const std::unique_ptr<HostSession> session = RunIndicator(plugin, prices, RunSettings{});
+        const std::unique_ptr<stand_in::HostSession> session = RunIndicator(plugin, prices, RunSettings{});
         benchmark::DoNotOptimize(session.get());
     }
     SetBars(state);

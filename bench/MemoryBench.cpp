@@ -44,10 +44,10 @@ void Memory(benchmark::State& state) {
     double heapBytes = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto session = std::make_unique<HostSession>(FirstBars(count));
+        auto session = std::make_unique<stand_in::HostSession>(FirstBars(count));
         const double before = HeapInUse();
         state.ResumeTiming();
-        RunFrom(KdjPlugin(), *session, 0);
+        test_support::RunFrom(KdjPlugin(), *session, 0);
         state.PauseTiming();
         recordBytes = RecordBytes(session->Record());
         heapBytes = HeapInUse() - before;

@@ -30,13 +30,13 @@ struct Peer {
 
 // The first bar whose range or distance is not the plug-in's, or the bar count;
 // false when one lies further off than the extremes' tolerance explains.
-bool FirstApart(const HostSession& session, const PeerScratch& scratch, std::size_t& first, std::ostream& out) {
+bool FirstApart(const stand_in::HostSession& session, const PeerScratch& scratch, std::size_t& first, std::ostream& out) {
     first = CheckedBars;
     for (std::size_t bar = 0; bar < CheckedBars; ++bar) {
         const auto index = static_cast<std::int32_t>(bar);
-        const double range = KeptAt(session, "/s_KDJ,9", index);
-        const double distance = KeptAt(session, "/s_KDJ,11", index);
-        if (SameBits(range, scratch.Range[bar]) && SameBits(distance, scratch.Distance[bar])) {
+        const double range = test_support::KeptAt(session, "/s_KDJ,9", index);
+        const double distance = test_support::KeptAt(session, "/s_KDJ,11", index);
+        if (test_support::SameBits(range, scratch.Range[bar]) && test_support::SameBits(distance, scratch.Distance[bar])) {
             continue;
         }
         if (!(std::fabs(range - scratch.Range[bar]) <= ExtremesTolerance &&
@@ -50,7 +50,7 @@ bool FirstApart(const HostSession& session, const PeerScratch& scratch, std::siz
     return true;
 }
 
-bool Agrees(const Peer& peer, const PeerLengths& lengths, const HostSession& session, std::ostream& out) {
+bool Agrees(const Peer& peer, const PeerLengths& lengths, const stand_in::HostSession& session, std::ostream& out) {
     PeerScratch scratch(CheckedBars, lengths.N);
     std::vector<double> k(CheckedBars), d(CheckedBars), j(CheckedBars);
     peer.Run(PricesFrom(BenchArrays(), 0, CheckedBars), lengths, scratch, {k.data(), d.data(), j.data()});
@@ -71,7 +71,7 @@ bool Agrees(const Peer& peer, const PeerLengths& lengths, const HostSession& ses
         for (const auto& line : lines) {
             const double published = session.Plot(index, line.name).value_or(NAN);
             const bool agrees =
-                bar < exactUpTo ? SameBits(published, line.peer) : std::fabs(published - line.peer) <= ShiftedTolerance;
+                bar < exactUpTo ? test_support::SameBits(published, line.peer) : std::fabs(published - line.peer) <= ShiftedTolerance;
             if (!agrees) {
                 out << peer.Name << " disagrees at bar " << bar << ": " << line.name << " " << line.peer
                     << " against the plug-in's " << published << "\n";
@@ -94,10 +94,10 @@ bool PeerAgrees(std::ostream& out) {
     // Every length a peer is timed at: the histories and windows run with the
     // defaults, the first of them.
     for (const PeerLengths& lengths : TimedLengths) {
-        HostSession session(FirstBars(CheckedBars));
+        stand_in::HostSession session(FirstBars(CheckedBars));
         session.SetParams({static_cast<double>(lengths.N), static_cast<double>(lengths.M1),
                            static_cast<double>(lengths.M2)});
-        RunFrom(KdjPlugin(), session, 0);
+        test_support::RunFrom(KdjPlugin(), session, 0);
         const Peer peers[] = {{"rescanning peer", RescanKdj, true}, {"monotone peer", MonotoneKdj, false}};
         for (const Peer& peer : peers) {
             if (!Agrees(peer, lengths, session, out)) {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <random>
 
-std::vector<PriceBar> RandomWalk(std::size_t count) {
-    std::vector<PriceBar> walk;
+std::vector<stand_in::PriceBar> RandomWalk(std::size_t count) {
+    std::vector<stand_in::PriceBar> walk;
     walk.reserve(count);
     std::mt19937_64 random(20261222);
     std::normal_distribution<double> step(0.0, 0.01);
@@ -15,30 +15,30 @@ std::vector<PriceBar> RandomWalk(std::size_t count) {
         const double close = open * std::exp(step(random));
         const double high = std::max(open, close) * (1.0 + wick(random));
         const double low = std::min(open, close) * (1.0 - wick(random));
-        walk.push_back(PriceBar{high, low, close});
+        walk.push_back(stand_in::PriceBar{high, low, close});
         open = close;
     }
     return walk;
 }
 
-const std::vector<PriceBar>& BenchBars() {
-    static const std::vector<PriceBar> bars = RandomWalk(MaxBenchBars);
+const std::vector<stand_in::PriceBar>& BenchBars() {
+    static const std::vector<stand_in::PriceBar> bars = RandomWalk(MaxBenchBars);
     return bars;
 }
 
-std::vector<PriceBar> FirstBars(std::size_t count) {
-    const std::vector<PriceBar>& bars = BenchBars();
-    return std::vector<PriceBar>(bars.begin(), bars.begin() + static_cast<std::ptrdiff_t>(std::min(count, bars.size())));
+std::vector<stand_in::PriceBar> FirstBars(std::size_t count) {
+    const std::vector<stand_in::PriceBar>& bars = BenchBars();
+    return std::vector<stand_in::PriceBar>(bars.begin(), bars.begin() + static_cast<std::ptrdiff_t>(std::min(count, bars.size())));
 }
 
-std::vector<PriceBar> LastBars(std::size_t count) {
-    const std::vector<PriceBar>& bars = BenchBars();
-    return std::vector<PriceBar>(bars.end() - static_cast<std::ptrdiff_t>(std::min(count, bars.size())), bars.end());
+std::vector<stand_in::PriceBar> LastBars(std::size_t count) {
+    const std::vector<stand_in::PriceBar>& bars = BenchBars();
+    return std::vector<stand_in::PriceBar>(bars.end() - static_cast<std::ptrdiff_t>(std::min(count, bars.size())), bars.end());
 }
 
-PriceArrays SplitPrices(const std::vector<PriceBar>& bars) {
+PriceArrays SplitPrices(const std::vector<stand_in::PriceBar>& bars) {
     PriceArrays split;
-    for (const PriceBar& bar : bars) {
+    for (const stand_in::PriceBar& bar : bars) {
         split.High.push_back(bar.High);
         split.Low.push_back(bar.Low);
         split.Close.push_back(bar.Close);

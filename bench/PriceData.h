@@ -4,18 +4,18 @@
 #include <vector>
 
 #include "bench/PeerKdj.h"
-#include "host_application/HostSession.h"
+#include "stand_in_host/application/HostSession.h"
 
 // The bars every benchmark runs on: one reproducible random walk, generated
 // once. Histories take its first `count` bars; ticks take its last `count`
 // bars, so that the bar a tick calculates, and the windows behind it, are the
 // same whatever the length of the history.
-const std::vector<PriceBar>& BenchBars();
+const std::vector<stand_in::PriceBar>& BenchBars();
 // The walk's first `count` bars, made afresh: the same bars as BenchBars()
 // begins with, without generating them all.
-std::vector<PriceBar> RandomWalk(std::size_t count);
-std::vector<PriceBar> FirstBars(std::size_t count);
-std::vector<PriceBar> LastBars(std::size_t count);
+std::vector<stand_in::PriceBar> RandomWalk(std::size_t count);
+std::vector<stand_in::PriceBar> FirstBars(std::size_t count);
+std::vector<stand_in::PriceBar> LastBars(std::size_t count);
 
 // The same bars as the plain arrays a batch library takes.
 struct PriceArrays {
@@ -23,7 +23,7 @@ struct PriceArrays {
     std::vector<double> Low;
     std::vector<double> Close;
 };
-PriceArrays SplitPrices(const std::vector<PriceBar>& bars);
+PriceArrays SplitPrices(const std::vector<stand_in::PriceBar>& bars);
 const PriceArrays& BenchArrays();
 
 // `count` bars of the arrays from bar `first` on, as a peer takes them.

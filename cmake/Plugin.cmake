@@ -2,7 +2,7 @@
 
 # The host library, in the role the platform's own plays: a shared library of
 # its own that the plug-in imports from.
-add_library(SysFuncs SHARED host_library/CSystemFuncs.cpp)
+add_library(SysFuncs SHARED stand_in_host/library/CSystemFuncs.cpp)
 target_include_directories(SysFuncs PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(SysFuncs PRIVATE kdj_build_options)
 target_compile_definitions(SysFuncs PRIVATE SYSFUNCS_BUILDING)
@@ -17,7 +17,7 @@ endif()
 # (HostSession), and the loading of a plug-in. It needs the full C++ library;
 # the host ABI's test program is a host application of its own.
 if(NOT KDJ_HOST_ABI)
-  add_library(host_application STATIC host_application/HostSession.cpp host_application/PluginLibrary.cpp)
+  add_library(host_application STATIC stand_in_host/application/HostSession.cpp stand_in_host/application/PluginLibrary.cpp)
   target_link_libraries(host_application PUBLIC SysFuncs PRIVATE kdj_build_options ${CMAKE_DL_LIBS})
 endif()
 

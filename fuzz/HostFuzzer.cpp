@@ -21,7 +21,7 @@
 
 #include "entry/Execute.h"
 #include "series/Numeric.h"
-#include "host_application/HostSession.h"
+#include "stand_in_host/application/HostSession.h"
 #include "test_support/HostLayoutCheck.h"
 
 using namespace kdj;
@@ -136,14 +136,14 @@ public:
         record.LookbackFlag = static_cast<std::int8_t>(input_.Byte());
         record.LookbackDepth = static_cast<std::int32_t>(input_.Bits(1)) - 8;
 
-        std::vector<PriceBar> bars(HistoryLength(input_.Byte()));
+        std::vector<stand_in::PriceBar> bars(HistoryLength(input_.Byte()));
         for (std::size_t i = 0; i < bars.size(); ++i) {
             bars[i] = NextBar(i);
         }
         session_.SetBars(std::move(bars));
         SetParams();
         session_.SetGate(static_cast<std::int8_t>(input_.Byte()));
-        session_.OnCheckout([this](HostSession&) { Checkout(); });
+        session_.OnCheckout([this](stand_in::HostSession&) { Checkout(); });
 
         for (int calls = 1 + input_.Byte() % 8; calls > 0; --calls) {
             PrepareCall();
@@ -154,12 +154,12 @@ public:
 private:
     // Prices from the input while it lasts, then a walk of the bar number, so
     // that long histories stay varied.
-    PriceBar NextBar(std::size_t bar) {
+    stand_in::PriceBar NextBar(std::size_t bar) {
         if (input_.Byte() % 4 == 0) {
-            return PriceBar{input_.Number(), input_.Number(), input_.Number()};
+            return stand_in::PriceBar{input_.Number(), input_.Number(), input_.Number()};
         }
         const double mid = 100.0 + 20.0 * std::sin(static_cast<double>(bar) * 0.37);
-        return PriceBar{mid + 2.0, mid - 2.0, mid + std::cos(static_cast<double>(bar))};
+        return stand_in::PriceBar{mid + 2.0, mid - 2.0, mid + std::cos(static_cast<double>(bar))};
     }
 
     // None to four parameter records; now and then Params (end) before
@@ -226,7 +226,7 @@ private:
                 session_.AppendBar(NextBar(session_.Bars().size()));
             }
         } else if (change < 160) {
-            std::vector<PriceBar> bars = session_.Bars();
+            std::vector<stand_in::PriceBar> bars = session_.Bars();
             bars.resize(held - std::min<std::size_t>(held, change % 24));
             session_.SetBars(std::move(bars));
         } else {
@@ -294,11 +294,11 @@ private:
         Expect(positions.size() == record.SeriesIndex.size(), "every series has its own key");
 
         // The containers keep the host library's layout, read byte by byte.
-        Expect(CheckMapTree(&record.SeriesIndex) == nullptr, "the index is a valid tree of the host's map");
-        Expect(CheckArrayStorage(&record.SeriesTable, sizeof(SeriesColumn)) == nullptr,
+        Expect(test_support::CheckMapTree(&record.SeriesIndex) == nullptr, "the index is a valid tree of the host's map");
+        Expect(test_support::CheckArrayStorage(&record.SeriesTable, sizeof(SeriesColumn)) == nullptr,
                "the table's storage follows the host's rule");
         for (const SeriesColumn& series : record.SeriesTable) {
-            Expect(CheckArrayStorage(&series, sizeof(double)) == nullptr, "each series' storage follows the host's rule");
+            Expect(test_support::CheckArrayStorage(&series, sizeof(double)) == nullptr, "each series' storage follows the host's rule");
         }
     }
 
@@ -322,7 +322,7 @@ private:
     }
 
     Input& input_;
-    HostSession session_;
+    stand_in::HostSession session_;
     std::vector<std::uint8_t> hostBytes_;
     std::int32_t depth_ = 0;
     std::int32_t flag_ = 0;

@@ -9,8 +9,8 @@ namespace {
 // of their own allocate side by side.
 thread_local std::size_t counted = 0;
 thread_local std::size_t failAt = 0;  // 0: never
-thread_local BlockRecord allocated{};
-thread_local BlockRecord deallocated{};
+thread_local test_support::BlockRecord allocated{};
+thread_local test_support::BlockRecord deallocated{};
 
 void* Allocate(std::size_t size) {
     ++counted;
@@ -32,6 +32,8 @@ void Free(void* block, std::size_t size) noexcept {
 
 }  // namespace
 
+namespace test_support {
+
 void FailAllocationAt(std::size_t k) {
     counted = 0;
     failAt = k;
@@ -41,60 +43,11 @@ std::size_t AllocationCount() { return counted; }
 BlockRecord LastAllocation() { return allocated; }
 BlockRecord LastDeallocation() { return deallocated; }
 
+}  // namespace test_support
+
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }
 void operator delete(void* block) noexcept { Free(block, 0); }
 void operator delete[](void* block) noexcept { Free(block, 0); }
 void operator delete(void* block, std::size_t size) noexcept { Free(block, size); }
 void operator delete[](void* block, std::size_t size) noexcept { Free(block, size); }
-
-#if defined(_WIN32)
-
-#  include <cstring>
-
-#  include "test_support/ImportTable.h"
-#  include "test_support/WindowsHeaders.h"
-
-namespace {
-
-// The runtime's exports (names mangled for a 64-bit size_t) that the
-// functions above replace.
-struct Replacement {
-    const char* Import;
-    void* Function;
-};
-
-void* ReplacementFor(const char* import) {
-    static const Replacement replacements[] = {
-        {"_Znwy", reinterpret_cast<void*>(static_cast<void* (*)(std::size_t)>(&::operator new))},
-        {"_Znay", reinterpret_cast<void*>(static_cast<void* (*)(std::size_t)>(&::operator new[]))},
-        {"_ZdlPv", reinterpret_cast<void*>(static_cast<void (*)(void*) noexcept>(&::operator delete))},
-        {"_ZdaPv", reinterpret_cast<void*>(static_cast<void (*)(void*) noexcept>(&::operator delete[]))},
-        {"_ZdlPvy", reinterpret_cast<void*>(static_cast<void (*)(void*, std::size_t) noexcept>(&::operator delete))},
-        {"_ZdaPvy",
-         reinterpret_cast<void*>(static_cast<void (*)(void*, std::size_t) noexcept>(&::operator delete[]))},
-    };
-    for (const Replacement& replacement : replacements) {
-        if (std::strcmp(replacement.Import, import) == 0) {
-            return replacement.Function;
-        }
-    }
-    return nullptr;
-}
-
-// The host library is imported by the program, so it is there before main.
-[[maybe_unused]] const bool hostLibraryShared = (ShareAllocatorWith("SysFuncs.dll"), true);
-
-}  // namespace
-
-void ShareAllocatorWith(const char* module) {
-    if (HMODULE handle = GetModuleHandleA(module)) {
-        RewriteImports(handle, ReplacementFor);
-    }
-}
-
-#else
-
-void ShareAllocatorWith(const char*) {}
-
-#endif

@@ -2,7 +2,10 @@
 
 #include <cstddef>
 
-// The test program's global operator new, made to fail on request. After
+namespace test_support {
+
+// The test program's global operator new, made to fail on request (the
+// dynamic linker binds every library of the program to it). After
 // FailAllocationAt(k) the k-th allocation from then on (counting from 1)
 // throws std::bad_alloc, once; k = 0 fails none. Either way the count starts
 // again, and AllocationCount() tells how many allocations came since. All of
@@ -20,9 +23,4 @@ struct BlockRecord {
 BlockRecord LastAllocation();
 BlockRecord LastDeallocation();
 
-// On Linux the dynamic linker binds every library of the program to the
-// replacement. A Windows DLL binds its own imports of the C++ runtime's
-// operator new and delete: ShareAllocatorWith points those of the loaded DLL
-// `module` at the replacement (the host library is done at start-up). It does
-// nothing elsewhere or for a DLL that is not loaded.
-void ShareAllocatorWith(const char* module);
+}  // namespace test_support

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace test_support {
+
 namespace {
 
 static_assert(sizeof(void*) == 8 && sizeof(std::size_t) == 8, "the layout is that of a 64-bit host");
@@ -252,3 +254,5 @@ const char* CheckStringLayout(const void* string) {
     }
     return CheckStorageBlock(text, static_cast<std::uintptr_t>(capacity) + 1);
 }
+
+}  // namespace test_support

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace test_support {
+
 // Checks of containers in the layout of the host's standard library, read
 // from raw memory alone: pointers and bytes at the layout's offsets, never the
 // containers' own functions, so that they check the layout independently of
@@ -33,3 +35,5 @@ const char* CheckArrayStorage(const void* array, std::size_t elementSize);
 // the same rule as an array's storage), the characters ending in a NUL at the
 // size either way.
 const char* CheckStringLayout(const void* string);
+
+}  // namespace test_support

@@ -2,6 +2,8 @@
 
 #include "test_support/WindowsHeaders.h"
 
+namespace test_support {
+
 namespace {
 
 template <typename T>
@@ -40,3 +42,5 @@ int RewriteImports(void* module, ImportReplacement replacement) {
     }
     return rewritten;
 }
+
+}  // namespace test_support

@@ -1,6 +1,8 @@
 #include "test_support/ModuleBesideProgram.h"
 
-#include "host_application/PluginLibrary.h"
+#include "stand_in_host/application/PluginLibrary.h"
+
+namespace test_support {
 
 std::string ModuleBesideProgram(const std::string& name) {
 #if defined(_WIN32)
@@ -8,6 +10,8 @@ std::string ModuleBesideProgram(const std::string& name) {
 #else
     constexpr const char* Suffix = ".so";
 #endif
-    const std::string plugin = PluginLibrary::BesideExecutable();
+    const std::string plugin = stand_in::PluginLibrary::BesideExecutable();
     return plugin.substr(0, plugin.find_last_of("/\\") + 1) + name + Suffix;
 }
+
+}  // namespace test_support

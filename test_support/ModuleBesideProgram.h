@@ -2,6 +2,10 @@
 
 #include <string>
 
+namespace test_support {
+
 // The path of the module `name` (without its suffix: .so, or .dll on Windows)
 // built beside the running program, where the build puts every module.
 std::string ModuleBesideProgram(const std::string& name);
+
+}  // namespace test_support

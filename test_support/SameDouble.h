@@ -6,6 +6,8 @@
 
 #include "test_support/SameBits.h"
 
+namespace test_support {
+
 // SameBits, with both values in the message when they differ.
 inline testing::AssertionResult SameDouble(double actual, double expected) {
     if (SameBits(actual, expected)) {
@@ -21,3 +23,5 @@ inline void ExpectSameSeries(const std::vector<double>& actual, const std::vecto
         EXPECT_TRUE(SameDouble(actual[bar], expected[bar])) << "bar " << bar;
     }
 }
+
+}  // namespace test_support

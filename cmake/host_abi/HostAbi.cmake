@@ -5,7 +5,7 @@
 
 # Import libraries from the project's lists of what it uses of each DLL.
 foreach(dll vcruntime140 ucrtbase msvcp140 kernel32 version)
-  set(def ${PROJECT_SOURCE_DIR}/host_abi_runtime/imports/${dll}.def)
+  set(def ${PROJECT_SOURCE_DIR}/cmake/host_abi/module_runtime/imports/${dll}.def)
   set(lib ${CMAKE_BINARY_DIR}/imports/${dll}.lib)
   add_custom_command(OUTPUT ${lib}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/imports
@@ -22,15 +22,15 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 # What every module of the project takes from the compiler's static runtime,
 # rebuilt here; the entry points apart, since a DLL and a program differ.
-add_library(host_abi_runtime OBJECT
-  host_abi_runtime/OperatorNew.cpp
-  host_abi_runtime/SecurityCookie.cpp
-  host_abi_runtime/Initializers.cpp
-  host_abi_runtime/FloatingPoint.cpp
-  host_abi_runtime/TypeInfoVtable.cpp)
-add_library(host_abi_dll_entry OBJECT host_abi_runtime/DllEntry.cpp)
-add_library(host_abi_program_entry OBJECT host_abi_runtime/ProgramEntry.cpp)
-foreach(target host_abi_runtime host_abi_dll_entry host_abi_program_entry)
+add_library(host_abi_module_runtime OBJECT
+  cmake/host_abi/module_runtime/OperatorNew.cpp
+  cmake/host_abi/module_runtime/SecurityCookie.cpp
+  cmake/host_abi/module_runtime/Initializers.cpp
+  cmake/host_abi/module_runtime/FloatingPoint.cpp
+  cmake/host_abi/module_runtime/TypeInfoVtable.cpp)
+add_library(host_abi_dll_entry OBJECT cmake/host_abi/module_runtime/DllEntry.cpp)
+add_library(host_abi_program_entry OBJECT cmake/host_abi/module_runtime/ProgramEntry.cpp)
+foreach(target host_abi_module_runtime host_abi_dll_entry host_abi_program_entry)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE kdj_build_options)
   # They set and check the stack cookie, so they cannot be checked by it.
@@ -49,7 +49,7 @@ function(kdj_link_host_abi target)
       COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/host_abi/export_ordinal_base.py $<TARGET_FILE:${target}>
       COMMENT "Export ordinals of $<TARGET_FILE_NAME:${target}> from 1" VERBATIM)
   endif()
-  target_sources(${target} PRIVATE $<TARGET_OBJECTS:host_abi_runtime>)
+  target_sources(${target} PRIVATE $<TARGET_OBJECTS:host_abi_module_runtime>)
   target_link_libraries(${target} PRIVATE import::msvcp140 import::vcruntime140 import::ucrtbase)
   target_link_options(${target} PRIVATE /NODEFAULTLIB /MANIFEST:NO)
 endfunction()

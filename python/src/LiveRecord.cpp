@@ -6,12 +6,12 @@
 
 namespace kdj::python {
 
-LiveRecord::LiveRecord(std::shared_ptr<const PluginLibrary> plugin, const Lengths& lengths)
+LiveRecord::LiveRecord(std::shared_ptr<const stand_in::PluginLibrary> plugin, const Lengths& lengths)
     : plugin_(std::move(plugin)) {
     session_.SetParams({lengths.begin(), lengths.end()});
 }
 
-void LiveRecord::Load(std::vector<PriceBar> bars, KdjColumns out) {
+void LiveRecord::Load(std::vector<stand_in::PriceBar> bars, KdjColumns out) {
     if (!session_.Bars().empty()) {
         throw std::logic_error("the chart holds bars already");
     }
@@ -20,13 +20,13 @@ void LiveRecord::Load(std::vector<PriceBar> bars, KdjColumns out) {
 }
 
 KdjValues LiveRecord::Open(double price) {
-    session_.AppendBar(PriceBar{price, price, price});
+    session_.AppendBar(stand_in::PriceBar{price, price, price});
     return Recalculate();
 }
 
 namespace {
 
-void RequireBar(const HostSession& session) {
+void RequireBar(const stand_in::HostSession& session) {
     if (session.Bars().empty()) {
         throw std::logic_error("no bar on the chart: open one first");
     }
@@ -36,11 +36,11 @@ void RequireBar(const HostSession& session) {
 
 KdjValues LiveRecord::Tick(double price) {
     RequireBar(session_);
-    const PriceBar& bar = session_.Bars().back();
-    return Update(PriceBar{std::max(bar.High, price), std::min(bar.Low, price), price});
+    const stand_in::PriceBar& bar = session_.Bars().back();
+    return Update(stand_in::PriceBar{std::max(bar.High, price), std::min(bar.Low, price), price});
 }
 
-KdjValues LiveRecord::Update(const PriceBar& bar) {
+KdjValues LiveRecord::Update(const stand_in::PriceBar& bar) {
     RequireBar(session_);
     session_.SetBar(session_.Bars().size() - 1, bar);
     return Recalculate();

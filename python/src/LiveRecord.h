@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "host_application/HostSession.h"
-#include "host_application/PluginLibrary.h"
+#include "stand_in_host/application/HostSession.h"
+#include "stand_in_host/application/PluginLibrary.h"
 #include "python/src/PluginRuns.h"
 
 namespace kdj::python {
@@ -15,18 +15,18 @@ namespace kdj::python {
 // Tick, Update and Last on a chart without bars throw std::logic_error.
 class LiveRecord {
 public:
-    LiveRecord(std::shared_ptr<const PluginLibrary> plugin, const Lengths& lengths);
+    LiveRecord(std::shared_ptr<const stand_in::PluginLibrary> plugin, const Lengths& lengths);
 
     // The bars already on the chart when the indicator is put on it, on a
     // record without bars: one Execute over them all, their values into `out`.
-    void Load(std::vector<PriceBar> bars, KdjColumns out);
+    void Load(std::vector<stand_in::PriceBar> bars, KdjColumns out);
     // A new bar at its open: high, low and close all at the price.
     KdjValues Open(double price);
     // The forming bar follows a trade: its high and low take in the price,
     // its close becomes it.
     KdjValues Tick(double price);
     // The forming bar's high, low and close as given.
-    KdjValues Update(const PriceBar& bar);
+    KdjValues Update(const stand_in::PriceBar& bar);
 
     // The values the last calculation published for the forming bar.
     KdjValues Last() const;
@@ -35,8 +35,8 @@ public:
 private:
     KdjValues Recalculate();
 
-    std::shared_ptr<const PluginLibrary> plugin_;
-    HostSession session_;
+    std::shared_ptr<const stand_in::PluginLibrary> plugin_;
+    stand_in::HostSession session_;
 };
 
 }  // namespace kdj::python

@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "host_application/HostSession.h"
-#include "host_application/PluginLibrary.h"
+#include "stand_in_host/application/HostSession.h"
+#include "stand_in_host/application/PluginLibrary.h"
 #include "python/src/LiveRecord.h"
 #include "python/src/PluginRuns.h"
 #include "tools/kdj/input/ColumnMeaning.h"
@@ -32,9 +32,9 @@ using Prices = py::array_t<double, py::array::forcecast>;
 
 py::tuple AsTuple(const KdjValues& values) { return py::make_tuple(values.K, values.D, values.J); }
 
-std::shared_ptr<PluginLibrary> LoadPlugin(const std::string& path) {
+std::shared_ptr<stand_in::PluginLibrary> LoadPlugin(const std::string& path) {
     try {
-        return std::make_shared<PluginLibrary>(path);
+        return std::make_shared<stand_in::PluginLibrary>(path);
     } catch (const std::runtime_error& error) {
         PyErr_SetString(PyExc_OSError, error.what());
         throw py::error_already_set();
@@ -63,14 +63,14 @@ std::size_t BarCount(const Prices& high, const Prices& low, const Prices& close)
 
 // The prices, read in place, strided or not, into the host's bars: their one
 // copy. Needs no GIL.
-std::vector<PriceBar> BarsOf(const Prices& high, const Prices& low, const Prices& close, std::size_t count) {
+std::vector<stand_in::PriceBar> BarsOf(const Prices& high, const Prices& low, const Prices& close, std::size_t count) {
     const auto highs = high.unchecked<1>();
     const auto lows = low.unchecked<1>();
     const auto closes = close.unchecked<1>();
-    std::vector<PriceBar> bars;
+    std::vector<stand_in::PriceBar> bars;
     bars.reserve(count);
     for (py::ssize_t bar = 0; bar < static_cast<py::ssize_t>(count); ++bar) {
-        bars.push_back(PriceBar{highs(bar), lows(bar), closes(bar)});
+        bars.push_back(stand_in::PriceBar{highs(bar), lows(bar), closes(bar)});
     }
     return bars;
 }
@@ -87,7 +87,7 @@ struct OutputArrays {
     py::array_t<double> J;
 };
 
-py::tuple Compute(const PluginLibrary& plugin, const Prices& high, const Prices& low, const Prices& close,
+py::tuple Compute(const stand_in::PluginLibrary& plugin, const Prices& high, const Prices& low, const Prices& close,
                   const Lengths& lengths) {
     const std::size_t count = BarCount(high, low, close);
     OutputArrays out(count);
@@ -124,7 +124,7 @@ PYBIND11_MODULE(_kdj, module) {
     using namespace kdj::python;
     module.doc() = "The KDJ plug-in run through the stand-in host; see the kdj package.";
 
-    py::class_<PluginLibrary, std::shared_ptr<PluginLibrary>>(module, "Plugin",
+    py::class_<stand_in::PluginLibrary, std::shared_ptr<stand_in::PluginLibrary>>(module, "Plugin",
                                                               "A plug-in library loaded by path, its Execute resolved.")
         .def(py::init(&LoadPlugin), py::arg("path"));
 
@@ -137,7 +137,7 @@ PYBIND11_MODULE(_kdj, module) {
                "takes precedence), or None.");
 
     py::class_<LiveRecord>(module, "LiveRecord", "One indicator instance on a chart whose last bar is forming.")
-        .def(py::init([](std::shared_ptr<PluginLibrary> plugin, const Lengths& lengths) {
+        .def(py::init([](std::shared_ptr<stand_in::PluginLibrary> plugin, const Lengths& lengths) {
                  return std::make_unique<LiveRecord>(std::move(plugin), lengths);
              }),
              py::arg("plugin"), py::arg("lengths"))
@@ -148,7 +148,7 @@ PYBIND11_MODULE(_kdj, module) {
         .def(
             "update",
             [](LiveRecord& live, double high, double low, double close) {
-                return AsTuple(live.Update(PriceBar{high, low, close}));
+                return AsTuple(live.Update(stand_in::PriceBar{high, low, close}));
             },
             py::arg("high"), py::arg("low"), py::arg("close"))
         .def("last", [](const LiveRecord& live) { return AsTuple(live.Last()); })

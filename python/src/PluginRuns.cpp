@@ -13,12 +13,12 @@ double OrNaN(const std::optional<double>& value) {
 
 }  // namespace
 
-KdjValues ValuesAt(const HostSession& session, std::size_t bar) {
+KdjValues ValuesAt(const stand_in::HostSession& session, std::size_t bar) {
     const auto slot = static_cast<std::int32_t>(bar);
     return KdjValues{OrNaN(session.Plot(slot, "K")), OrNaN(session.Plot(slot, "D")), OrNaN(session.Plot(slot, "J"))};
 }
 
-void CalculateFromFirstBar(const PluginLibrary& plugin, HostSession& session, KdjColumns out) {
+void CalculateFromFirstBar(const stand_in::PluginLibrary& plugin, stand_in::HostSession& session, KdjColumns out) {
     session.Record().CurrentBar = 0;
     plugin.Execute(&session.Record());
     for (std::size_t bar = 0; bar < session.Bars().size(); ++bar) {
@@ -29,9 +29,9 @@ void CalculateFromFirstBar(const PluginLibrary& plugin, HostSession& session, Kd
     }
 }
 
-void CalculateHistory(const PluginLibrary& plugin, std::vector<PriceBar> bars, const Lengths& lengths,
+void CalculateHistory(const stand_in::PluginLibrary& plugin, std::vector<stand_in::PriceBar> bars, const Lengths& lengths,
                       KdjColumns out) {
-    HostSession session(std::move(bars));
+    stand_in::HostSession session(std::move(bars));
     session.SetParams({lengths.begin(), lengths.end()});
     CalculateFromFirstBar(plugin, session, out);
 }

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "host_application/HostSession.h"
-#include "host_application/PluginLibrary.h"
+#include "stand_in_host/application/HostSession.h"
+#include "stand_in_host/application/PluginLibrary.h"
 
 namespace kdj::python {
 
@@ -26,13 +26,13 @@ struct KdjColumns {
     double* J;
 };
 
-KdjValues ValuesAt(const HostSession& session, std::size_t bar);
+KdjValues ValuesAt(const stand_in::HostSession& session, std::size_t bar);
 // One Execute from bar 0 over the session's bars, their values into `out`.
-void CalculateFromFirstBar(const PluginLibrary& plugin, HostSession& session, KdjColumns out);
+void CalculateFromFirstBar(const stand_in::PluginLibrary& plugin, stand_in::HostSession& session, KdjColumns out);
 
 // One Execute over all bars from bar 0, on a fresh record: the way a host
 // calculates an indicator put onto a chart, and what `kdj run` does.
-void CalculateHistory(const PluginLibrary& plugin, std::vector<PriceBar> bars, const Lengths& lengths,
+void CalculateHistory(const stand_in::PluginLibrary& plugin, std::vector<stand_in::PriceBar> bars, const Lengths& lengths,
                       KdjColumns out);
 
 }  // namespace kdj::python

@@ -6,7 +6,7 @@
 #include "host/CSystemFuncs.h"
 #include "series/BindSeries.h"
 #include "series/PathKey.h"
-#include "host_application/HostSession.h"
+#include "stand_in_host/application/HostSession.h"
 #include "test_support/SameDouble.h"
 
 // One call site of a series function, calculated bar by bar the way a formula
@@ -46,7 +46,7 @@ public:
 
 private:
     Function function_;
-    HostSession session_;
+    stand_in::HostSession session_;
     CSystemFuncs context_{&session_.Record()};
 };
 

@@ -70,7 +70,7 @@ TEST_P(ContractTest, GivesItsWindowAtEveryBar) {
         CallSite site(GetParam().Function);
         const std::vector<double> results = site.Run(History, static_cast<double>(length));
         for (std::size_t bar = 0; bar < History.size(); ++bar) {
-            EXPECT_TRUE(SameDouble(results[bar], WindowValue(GetParam().Kind, static_cast<std::int64_t>(bar), length)))
+            EXPECT_TRUE(test_support::SameDouble(results[bar], WindowValue(GetParam().Kind, static_cast<std::int64_t>(bar), length)))
                 << "length " << length << ", bar " << bar;
         }
     }
@@ -100,7 +100,7 @@ TEST_P(ContractTest, SameBarAgainGivesWhatAFirstCalculationGives) {
         for (std::size_t bar = 0; bar < History.size(); ++bar) {
             const auto b = static_cast<std::int32_t>(bar);
             twice.At(b, History[bar] + 100.0, static_cast<double>(length));
-            EXPECT_TRUE(SameDouble(twice.At(b, History[bar], static_cast<double>(length)), expected[bar]))
+            EXPECT_TRUE(test_support::SameDouble(twice.At(b, History[bar], static_cast<double>(length)), expected[bar]))
                 << "length " << length << ", bar " << bar;
         }
         EXPECT_EQ(twice.record().SeriesTable.size(), once.record().SeriesTable.size());

@@ -33,12 +33,12 @@ const char* OffsetPath(bool highest) { return highest ? "/f_HighestFC,1/v2" : "/
 TEST_P(ExtremesCases, ResultsAndOffsets) {
     const ExtremeCase& c = GetParam();
     CallSite site = SiteFor(c.highest);
-    ExpectSameSeries(site.Run(c.values, c.length), c.results);
+    test_support::ExpectSameSeries(site.Run(c.values, c.length), c.results);
     std::vector<double> offsets;
     for (std::size_t bar = 0; bar < c.values.size(); ++bar) {
         offsets.push_back(site.Kept(OffsetPath(c.highest), static_cast<std::int32_t>(bar)));
     }
-    ExpectSameSeries(offsets, c.offsets);
+    test_support::ExpectSameSeries(offsets, c.offsets);
 }
 
 const std::vector<double> Walk{5, 9, 7, 6, 4, 8, 8, 3};
@@ -121,15 +121,15 @@ TEST(ExtremesTest, LongerLengthLooksAtNewlyCoveredBarsOnlyOnTheNextScan) {
 TEST(ExtremesTest, SiteFirstCalculatedLaterComparesWithTheBackFilledZero) {
     const std::vector<double> values{10, 11, 12, 13, 14, 15};
     CallSite lowest(LowestFC);
-    ExpectSameSeries(lowest.Run(values, 3, 4), {0, 0, 10, 11, 12, 13});
+    test_support::ExpectSameSeries(lowest.Run(values, 3, 4), {0, 0, 10, 11, 12, 13});
     std::vector<double> offsets;
     for (std::int32_t bar = 4; bar < 10; ++bar) {
         offsets.push_back(lowest.Kept("/f_LowestFC,1/v2", bar));
     }
-    ExpectSameSeries(offsets, {1, 2, 2, 2, 2, 2});
+    test_support::ExpectSameSeries(offsets, {1, 2, 2, 2, 2, 2});
 
     CallSite highest(HighestFC);
-    ExpectSameSeries(highest.Run(values, 3, 4), values);
+    test_support::ExpectSameSeries(highest.Run(values, 3, 4), values);
 }
 
 }  // namespace

@@ -32,16 +32,16 @@ class SummationCases : public testing::TestWithParam<WindowCase> {};
 TEST_P(SummationCases, SumsAndAverages) {
     const WindowCase& c = GetParam();
     CallSite summation(SummationFC);
-    ExpectSameSeries(summation.Run(c.values, c.length), c.sums);
+    test_support::ExpectSameSeries(summation.Run(c.values, c.length), c.sums);
 
     CallSite average(AverageFC);
     std::vector<double> averages;
     for (const double sum : c.sums) {
         averages.push_back(sum / c.length);
     }
-    ExpectSameSeries(average.Run(c.values, c.length), averages);
+    test_support::ExpectSameSeries(average.Run(c.values, c.length), averages);
     for (std::size_t bar = 0; bar < c.sums.size(); ++bar) {
-        EXPECT_TRUE(SameDouble(average.Kept("/f_AverageFC,1/v1", static_cast<std::int32_t>(bar)), c.sums[bar]));
+        EXPECT_TRUE(test_support::SameDouble(average.Kept("/f_AverageFC,1/v1", static_cast<std::int32_t>(bar)), c.sums[bar]));
     }
 }
 
@@ -74,22 +74,22 @@ TEST(SummationTest, FullSumAddsNewestFirst) {
     CallSite summation(SummationFC);
     summation.At(0, 0.3, 1);
     summation.At(1, 0.2, 1);
-    EXPECT_TRUE(SameDouble(summation.At(2, 0.1, 3), (0.1 + 0.2) + 0.3));
+    EXPECT_TRUE(test_support::SameDouble(summation.At(2, 0.1, 3), (0.1 + 0.2) + 0.3));
 }
 
 TEST(SummationTest, ChangedLengthKeepsTheOldNumberOfTerms) {
     CallSite average(AverageFC);
     const std::vector<double> results{average.At(0, 1, 3), average.At(1, 2, 3), average.At(2, 3, 3),
                                       average.At(3, 4, 3), average.At(4, 5, 2)};
-    EXPECT_TRUE(SameDouble(results[3], 3.0));
-    EXPECT_TRUE(SameDouble(results[4], 5.5));  // ((5 + 9) - 3) / 2: three terms over 2
+    EXPECT_TRUE(test_support::SameDouble(results[3], 3.0));
+    EXPECT_TRUE(test_support::SameDouble(results[4], 5.5));  // ((5 + 9) - 3) / 2: three terms over 2
 }
 
 TEST(SummationTest, SiteFirstCalculatedLaterStartsFromTheBackFilledZero) {
     CallSite summation(SummationFC);
-    ExpectSameSeries(summation.Run(Rising, 3, 4), {0, 1, 3, 6, 9, 12});
+    test_support::ExpectSameSeries(summation.Run(Rising, 3, 4), {0, 1, 3, 6, 9, 12});
     CallSite average(AverageFC);
-    ExpectSameSeries(average.Run(Rising, 3, 4), {0, 1.0 / 3, 1, 2, 3, 4});
+    test_support::ExpectSameSeries(average.Run(Rising, 3, 4), {0, 1.0 / 3, 1, 2, 3, 4});
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <set>
 #include <vector>
 
-#include "host_application/HostSession.h"
+#include "stand_in_host/application/HostSession.h"
 #include "test_support/FailingAllocator.h"
 #include "test_support/Plugin.h"
 
@@ -19,13 +19,13 @@ namespace {
 
 constexpr const char* Outputs[] = {"K", "D", "J", "Ref1", "Ref2"};
 
-PriceBar BarAt(int i) {
+stand_in::PriceBar BarAt(int i) {
     const double mid = 100.0 + 10.0 * std::sin(i * 0.7);
-    return PriceBar{mid + 1.0 + (i % 3), mid - 1.0 - (i % 2), mid + 0.5 * ((i % 5) - 2)};
+    return stand_in::PriceBar{mid + 1.0 + (i % 3), mid - 1.0 - (i % 2), mid + 0.5 * ((i % 5) - 2)};
 }
 
-std::vector<PriceBar> Bars(int from, int to) {
-    std::vector<PriceBar> bars;
+std::vector<stand_in::PriceBar> Bars(int from, int to) {
+    std::vector<stand_in::PriceBar> bars;
     for (int i = from; i < to; ++i) {
         bars.push_back(BarAt(i));
     }
@@ -34,7 +34,7 @@ std::vector<PriceBar> Bars(int from, int to) {
 
 // One call of the run: what the host does before it, and the bar it starts at.
 struct Call {
-    std::function<void(HostSession&)> Prepare;
+    std::function<void(stand_in::HostSession&)> Prepare;
     std::int32_t From;
 };
 
@@ -43,15 +43,15 @@ struct Call {
 // skips ten, so that every series is filled up to the bar it starts at.
 std::vector<Call> TheRun() {
     return {
-        {[](HostSession& session) { session.SetBars(Bars(0, 20)); }, 0},
-        {[](HostSession& session) {
-             for (const PriceBar& bar : Bars(20, 40)) {
+        {[](stand_in::HostSession& session) { session.SetBars(Bars(0, 20)); }, 0},
+        {[](stand_in::HostSession& session) {
+             for (const stand_in::PriceBar& bar : Bars(20, 40)) {
                  session.AppendBar(bar);
              }
          },
          20},
-        {[](HostSession& session) {
-             for (const PriceBar& bar : Bars(40, 60)) {
+        {[](stand_in::HostSession& session) {
+             for (const stand_in::PriceBar& bar : Bars(40, 60)) {
                  session.AppendBar(bar);
              }
          },
@@ -70,7 +70,7 @@ void ExpectConsistent(const CQZBaseData& record) {
     EXPECT_EQ(positions.size(), record.SeriesIndex.size());
 }
 
-std::vector<std::uint64_t> PublishedBits(const HostSession& session, std::int32_t bars) {
+std::vector<std::uint64_t> PublishedBits(const stand_in::HostSession& session, std::int32_t bars) {
     std::vector<std::uint64_t> bits;
     for (std::int32_t bar = 0; bar < bars; ++bar) {
         for (const char* name : Outputs) {
@@ -82,17 +82,17 @@ std::vector<std::uint64_t> PublishedBits(const HostSession& session, std::int32_
 }
 
 TEST(ExhaustedMemoryTest, EveryFailedAllocationLeavesARecordThatCarriesOn) {
-    Plugin();  // loaded before counting
+    test_support::Plugin();  // loaded before counting
 
     const std::vector<Call> run = TheRun();
-    HostSession undisturbed;
+    stand_in::HostSession undisturbed;
     std::vector<std::size_t> allocations;
     allocations.reserve(run.size());
     for (const Call& call : run) {
         call.Prepare(undisturbed);
-        FailAllocationAt(0);
-        RunFrom(undisturbed, call.From);
-        allocations.push_back(AllocationCount());
+        test_support::FailAllocationAt(0);
+        test_support::RunFrom(undisturbed, call.From);
+        allocations.push_back(test_support::AllocationCount());
     }
     ASSERT_GT(allocations[0], 18u) << "the plug-in's allocations do not reach the test's allocator";
     const std::vector<std::uint64_t> expected = PublishedBits(undisturbed, 60);
@@ -100,19 +100,19 @@ TEST(ExhaustedMemoryTest, EveryFailedAllocationLeavesARecordThatCarriesOn) {
     for (std::size_t failing = 0; failing < run.size(); ++failing) {
         for (std::size_t k = 1; k <= allocations[failing]; ++k) {
             SCOPED_TRACE(testing::Message() << "call " << failing << ", allocation " << k);
-            HostSession session;
+            stand_in::HostSession session;
             for (std::size_t c = 0; c < run.size(); ++c) {
                 run[c].Prepare(session);
                 if (c != failing) {
-                    RunFrom(session, run[c].From);
+                    test_support::RunFrom(session, run[c].From);
                     continue;
                 }
-                FailAllocationAt(k);
-                EXPECT_THROW(RunFrom(session, run[c].From), std::bad_alloc);
-                FailAllocationAt(0);
+                test_support::FailAllocationAt(k);
+                EXPECT_THROW(test_support::RunFrom(session, run[c].From), std::bad_alloc);
+                test_support::FailAllocationAt(0);
                 ExpectConsistent(session.Record());
                 // The host calls again from the bar at which the failure came.
-                RunFrom(session, session.Record().CurrentBar);
+                test_support::RunFrom(session, session.Record().CurrentBar);
             }
             ExpectConsistent(session.Record());
             EXPECT_EQ(session.Record().LookbackDepth, undisturbed.Record().LookbackDepth);

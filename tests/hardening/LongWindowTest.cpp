@@ -19,7 +19,7 @@
 #include "series/BindSeries.h"
 #include "series/Numeric.h"
 #include "series/PathKey.h"
-#include "host_application/HostSession.h"
+#include "stand_in_host/application/HostSession.h"
 #include "test_support/Plugin.h"
 #include "tests/functions/CallSite.h"
 
@@ -155,7 +155,7 @@ TEST(LongWindowTest, AFirstValueThatBeatsItselfTakesTheDeepestOffset) {
         {NaN, false, 0.0},        {Inf, false, 0.0},        {5.0, true, 0.0},
     };
     for (const auto& c : cases) {
-        HostSession session(std::vector<PriceBar>(1, PriceBar{1, 1, 1}));
+        stand_in::HostSession session(std::vector<stand_in::PriceBar>(1, stand_in::PriceBar{1, 1, 1}));
         CSystemFuncs context(&session.Record());
         const SeriesRef argument = BindTemporary(context, PathKey(0, "/s_T,2"), c.first);
         double offset = -1.0;
@@ -202,15 +202,15 @@ TEST(LongWindowTest, ExecuteCalculatesEveryBarWithAbsurdLengths) {
         double length;
         std::int32_t depth;
     } cases[] = {{1e9, 999999999}, {2147483648.0, 2147483647}, {1e10, 0}};
-    std::vector<PriceBar> bars;
+    std::vector<stand_in::PriceBar> bars;
     for (int i = 0; i < 2000; ++i) {
         const double mid = 100.0 + 10.0 * std::sin(i * 0.1);
-        bars.push_back(PriceBar{mid + 1.0, mid - 1.0, mid + 0.5 * std::cos(i * 0.7)});
+        bars.push_back(stand_in::PriceBar{mid + 1.0, mid - 1.0, mid + 0.5 * std::cos(i * 0.7)});
     }
     for (const auto& c : cases) {
-        HostSession session(bars);
+        stand_in::HostSession session(bars);
         session.SetParams({c.length, c.length, c.length});
-        RunFrom(session, 0);
+        test_support::RunFrom(session, 0);
         EXPECT_EQ(session.Record().CurrentBar, 1999);
         EXPECT_EQ(session.Record().LookbackDepth, c.depth) << "length " << c.length;
         for (std::int32_t bar = 0; bar < 2000; ++bar) {

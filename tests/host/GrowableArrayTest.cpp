@@ -26,7 +26,7 @@ static_assert(sizeof(Doubles) == 24 && sizeof(Columns) == 24);
 
 template <class T>
 const char* Layout(const host_std::GrowableArray<T>& array) {
-    return CheckArrayStorage(&array, sizeof(T));
+    return test_support::CheckArrayStorage(&array, sizeof(T));
 }
 
 std::vector<double> ValuesOf(const Doubles& array) { return {array.begin(), array.end()}; }
@@ -46,8 +46,8 @@ Doubles Column(std::size_t n, double value) { return Doubles(n, value); }
 // the storage lay, the address kept before it, and what giving it back
 // returned.
 struct StorageSeen {
-    BlockRecord Taken;
-    BlockRecord Returned;
+    test_support::BlockRecord Taken;
+    test_support::BlockRecord Returned;
     const void* Storage;
     const void* Kept;
     const char* Broken;
@@ -58,14 +58,14 @@ StorageSeen ReserveAndRelease(std::size_t count) {
     host_std::GrowableArray<T> array;
     array.reserve(count);
     StorageSeen seen{};
-    seen.Taken = LastAllocation();
+    seen.Taken = test_support::LastAllocation();
     seen.Storage = array.data();
     if (count * sizeof(T) >= 4096) {
         seen.Kept = Peek<const void*>(array.data(), -8);
     }
     seen.Broken = Layout(array);
     array.shrink_to_fit();  // empty: gives the storage back
-    seen.Returned = LastDeallocation();
+    seen.Returned = test_support::LastDeallocation();
     EXPECT_EQ(array.data(), nullptr);
     return seen;
 }
@@ -119,13 +119,13 @@ INSTANTIATE_TEST_SUITE_P(
 template <class T>
 void ExpectGrowthByTheRule(std::size_t count, T (*make)(std::size_t)) {
     host_std::GrowableArray<T> array;
-    BlockRecord held{};
+    test_support::BlockRecord held{};
     for (std::size_t i = 0; i < count; ++i) {
         T element = make(i);
         const std::size_t before = array.capacity();
         array.push_back(std::move(element));
-        const BlockRecord taken = LastAllocation();
-        const BlockRecord returned = LastDeallocation();
+        const test_support::BlockRecord taken = test_support::LastAllocation();
+        const test_support::BlockRecord returned = test_support::LastDeallocation();
         ASSERT_STREQ(Layout(array), nullptr) << "size " << array.size();
         if (array.capacity() == before) {
             continue;
@@ -282,10 +282,10 @@ TEST(GrowableArrayTest, CopiesOwnTheirStorageAndMovesTakeIt) {
     EXPECT_EQ(ValuesOf(assigned), values);
     EXPECT_STREQ(Layout(assigned), nullptr);
 
-    FailAllocationAt(0);
+    test_support::FailAllocationAt(0);
     const Columns empty;
     const Columns copyOfEmpty(empty);
-    EXPECT_EQ(AllocationCount(), 0u) << "no storage for no elements";
+    EXPECT_EQ(test_support::AllocationCount(), 0u) << "no storage for no elements";
     EXPECT_EQ(copyOfEmpty.data(), nullptr);
 }
 
@@ -359,13 +359,13 @@ TEST_P(FailedAllocation, LeavesTheTableAsItWas) {
         const std::size_t capacity = table.capacity();
         const auto values = ValuesOf(table);
 
-        FailAllocationAt(k);
+        test_support::FailAllocationAt(k);
         try {
             c.Apply(table, column);
             succeeded = true;
         } catch (const std::bad_alloc&) {
         }
-        FailAllocationAt(0);
+        test_support::FailAllocationAt(0);
         if (succeeded) {
             break;
         }

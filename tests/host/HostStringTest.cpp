@@ -46,22 +46,22 @@ TEST_P(StringLength, HoldsItsTextInPlaceOrOnTheHeap) {
     const bool inPlace = c.Capacity == 15;
     const std::size_t block = c.Capacity + 1;
 
-    BlockRecord taken{};
+    test_support::BlockRecord taken{};
     std::size_t allocations = 0;
     std::uintptr_t storage = 0;  // an address only: in place, the string is gone below
     const void* kept = nullptr;
     {
-        FailAllocationAt(0);
+        test_support::FailAllocationAt(0);
         const HostString string(text.c_str());
-        allocations = AllocationCount();
-        taken = LastAllocation();
+        allocations = test_support::AllocationCount();
+        taken = test_support::LastAllocation();
         storage = AddressOf(string.data());
 
         EXPECT_TRUE(string == text.c_str());
         EXPECT_EQ(string.size(), c.Length);
         EXPECT_EQ(string.capacity(), c.Capacity);
         EXPECT_EQ(string.c_str()[c.Length], '\0');
-        EXPECT_STREQ(CheckStringLayout(&string), nullptr);
+        EXPECT_STREQ(test_support::CheckStringLayout(&string), nullptr);
         if (inPlace) {
             EXPECT_EQ(storage, AddressOf(&string)) << "the characters lie in the string itself";
         } else {
@@ -74,10 +74,10 @@ TEST_P(StringLength, HoldsItsTextInPlaceOrOnTheHeap) {
         const HostString copy(string);
         EXPECT_TRUE(copy == text.c_str());
         EXPECT_EQ(copy.capacity(), c.Capacity);
-        EXPECT_STREQ(CheckStringLayout(&copy), nullptr);
+        EXPECT_STREQ(test_support::CheckStringLayout(&copy), nullptr);
         EXPECT_NE(copy.data(), string.data());
     }
-    const BlockRecord returned = LastDeallocation();
+    const test_support::BlockRecord returned = test_support::LastDeallocation();
 
     if (inPlace) {
         EXPECT_EQ(allocations, 0u);
@@ -121,12 +121,12 @@ TEST(HostStringTest, AssignmentTakesTheTextAndGivesItsOwnBlockBack) {
             }
 
             target = source;
-            const BlockRecord returned = LastDeallocation();
+            const test_support::BlockRecord returned = test_support::LastDeallocation();
 
             EXPECT_TRUE(target == text.c_str());
             EXPECT_TRUE(source == text.c_str());
-            EXPECT_STREQ(CheckStringLayout(&target), nullptr);
-            EXPECT_STREQ(CheckStringLayout(&source), nullptr);
+            EXPECT_STREQ(test_support::CheckStringLayout(&target), nullptr);
+            EXPECT_STREQ(test_support::CheckStringLayout(&source), nullptr);
             if (own != nullptr) {
                 EXPECT_EQ(returned.Block, own);
             }
@@ -144,7 +144,7 @@ TEST(HostStringTest, SelfAssignmentKeepsTheText) {
         string = same;
         EXPECT_TRUE(string == text.c_str()) << length;
         EXPECT_EQ(string.data(), storage) << length;
-        EXPECT_STREQ(CheckStringLayout(&string), nullptr);
+        EXPECT_STREQ(test_support::CheckStringLayout(&string), nullptr);
     }
 }
 
@@ -153,9 +153,9 @@ TEST(HostStringTest, TooLongOrNoMemoryRaises) {
     EXPECT_THROW(HostString(text, HostString::max_size() + 1), std::length_error);
 
     const std::string longer = TextOf(16);
-    FailAllocationAt(1);
+    test_support::FailAllocationAt(1);
     EXPECT_THROW(HostString{longer.c_str()}, std::bad_alloc);
-    FailAllocationAt(0);
+    test_support::FailAllocationAt(0);
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ TEST_P(MapInsertion, EveryInsertionLeavesAValidTree) {
         ++value;
         const auto [entry, inserted] = map.emplace(key, value);
         const bool fresh = expected.emplace(key, value).second;
-        ASSERT_STREQ(CheckMapTree(&map), nullptr) << "after key " << key;
+        ASSERT_STREQ(test_support::CheckMapTree(&map), nullptr) << "after key " << key;
         ASSERT_EQ(inserted, fresh) << "key " << key;
         ASSERT_EQ(entry->first, key);
         ASSERT_EQ(entry->second, expected.at(key)) << "an existing entry must keep its value";
@@ -126,16 +126,16 @@ TEST(OrderedMapTest, EmplaceOfAKeyThereAlreadyNamesTheEntryAndChangesNothing) {
     Fill(map, {30, 10, 20});
     const std::uint64_t* const kept = &map.find(20)->second;
 
-    FailAllocationAt(0);
+    test_support::FailAllocationAt(0);
     const auto [entry, inserted] = map.emplace(20, 99);
-    const std::size_t allocations = AllocationCount();
+    const std::size_t allocations = test_support::AllocationCount();
 
     EXPECT_FALSE(inserted);
     EXPECT_EQ(&entry->second, kept);
     EXPECT_EQ(entry->second, 200u);
     EXPECT_EQ(allocations, 0u);
     EXPECT_EQ(EntriesOf(map), (Entries{{10, 100}, {20, 200}, {30, 300}}));
-    EXPECT_STREQ(CheckMapTree(&map), nullptr);
+    EXPECT_STREQ(test_support::CheckMapTree(&map), nullptr);
 }
 
 TEST(OrderedMapTest, LookupsFindOnlyTheKeysThatAreThere) {
@@ -169,7 +169,7 @@ TEST(OrderedMapTest, SubscriptAddsADefaultEntryForAMissingKeyOnly) {
     map[0] = 1;
 
     EXPECT_EQ(EntriesOf(map), (Entries{{0, 1}, {1, 10}, {4, 7}, {5, 55}, {9, 90}}));
-    EXPECT_STREQ(CheckMapTree(&map), nullptr);
+    EXPECT_STREQ(test_support::CheckMapTree(&map), nullptr);
 }
 
 TEST(OrderedMapTest, ClearLeavesAnEmptyMapWhoseHeadLinksToItself) {
@@ -188,29 +188,29 @@ TEST(OrderedMapTest, ClearLeavesAnEmptyMapWhoseHeadLinksToItself) {
     EXPECT_EQ(head->Parent, head);
     EXPECT_EQ(head->Left, head);
     EXPECT_EQ(head->Right, head);
-    EXPECT_STREQ(CheckMapTree(&map), nullptr);
+    EXPECT_STREQ(test_support::CheckMapTree(&map), nullptr);
 
     map.emplace(3, 4);
     EXPECT_EQ(EntriesOf(map), (Entries{{3, 4}}));
-    EXPECT_STREQ(CheckMapTree(&map), nullptr);
+    EXPECT_STREQ(test_support::CheckMapTree(&map), nullptr);
 }
 
 // The host frees what the plug-in made: the head and every node are blocks of
 // one node's 48 bytes, returned with that size.
 TEST(OrderedMapTest, HeadAndNodesAreBlocksOfFortyEightBytes) {
-    BlockRecord headTaken{};
-    BlockRecord nodeTaken{};
+    test_support::BlockRecord headTaken{};
+    test_support::BlockRecord nodeTaken{};
     const void* head = nullptr;
     const void* node = nullptr;
     {
         Map map;
-        headTaken = LastAllocation();
+        headTaken = test_support::LastAllocation();
         const auto entry = map.emplace(1, 2).first;
-        nodeTaken = LastAllocation();
+        nodeTaken = test_support::LastAllocation();
         head = map.Head();
         node = entry.NodeOf();
     }
-    const BlockRecord headReturned = LastDeallocation();
+    const test_support::BlockRecord headReturned = test_support::LastDeallocation();
 
     EXPECT_EQ(headTaken.Block, head);
     EXPECT_EQ(headTaken.Size, 48u);
@@ -231,16 +231,16 @@ void ExpectFailedEmplaceChangesNothing(M& map, const typename M::mapped_type& va
         keys.push_back(entry.first);
     }
 
-    FailAllocationAt(failing);
+    test_support::FailAllocationAt(failing);
     bool raised = false;
     try {
         map.emplace(1000, value);
     } catch (const std::bad_alloc&) {
         raised = true;
     }
-    const BlockRecord taken = LastAllocation();
-    const BlockRecord returned = LastDeallocation();
-    FailAllocationAt(0);
+    const test_support::BlockRecord taken = test_support::LastAllocation();
+    const test_support::BlockRecord returned = test_support::LastDeallocation();
+    test_support::FailAllocationAt(0);
 
     ASSERT_TRUE(raised);
     if (failing > 1) {
@@ -255,11 +255,11 @@ void ExpectFailedEmplaceChangesNothing(M& map, const typename M::mapped_type& va
     }
     EXPECT_EQ(after, keys);
     EXPECT_EQ(map.count(1000), 0u);
-    EXPECT_STREQ(CheckMapTree(&map), nullptr);
+    EXPECT_STREQ(test_support::CheckMapTree(&map), nullptr);
 
     map.emplace(1000, value);
     EXPECT_EQ(map.size(), before + 1);
-    EXPECT_STREQ(CheckMapTree(&map), nullptr);
+    EXPECT_STREQ(test_support::CheckMapTree(&map), nullptr);
 }
 
 TEST(OrderedMapTest, FailedNodeAllocationLeavesTheMapUnchanged) {

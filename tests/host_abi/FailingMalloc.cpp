@@ -35,7 +35,7 @@ void* HeapReplacement(const char* import) {
 
 bool RouteHeapOf(const wchar_t* module) {
     const HMODULE handle = GetModuleHandleW(module);
-    return handle != nullptr && RewriteImports(handle, HeapReplacement) == 2;
+    return handle != nullptr && test_support::RewriteImports(handle, HeapReplacement) == 2;
 }
 
 void FailMallocAt(std::size_t k) {

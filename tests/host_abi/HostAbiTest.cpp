@@ -14,7 +14,7 @@
 
 #include "host/CQZBaseData.h"
 #include "series/PathKey.h"
-#include "tests/host_abi/AbiSession.h"
+#include "stand_in_host/abi_application/AbiSession.h"
 #include "tests/host_abi/ChildProcess.h"
 #include "tests/host_abi/FailingMalloc.h"
 #include "tests/host_abi/GoldenTable.h"
@@ -28,17 +28,17 @@ namespace {
 
 using Golden = host_std::GrowableArray<GoldenBar>;
 
-AbiBar PricesOf(const GoldenBar& bar) {
-    return AbiBar{std::bit_cast<double>(bar.High), std::bit_cast<double>(bar.Low), std::bit_cast<double>(bar.Close)};
+stand_in::AbiBar PricesOf(const GoldenBar& bar) {
+    return stand_in::AbiBar{std::bit_cast<double>(bar.High), std::bit_cast<double>(bar.Low), std::bit_cast<double>(bar.Close)};
 }
 
-void RunFrom(ExecuteFunction execute, AbiSession& session, int from) {
+void RunFrom(stand_in::ExecuteFunction execute, stand_in::AbiSession& session, int from) {
     session.Record().CurrentBar = from;
     execute(&session.Record());
 }
 
 // Every bar of the sample, calculated in one call.
-void RunHistory(ExecuteFunction execute, AbiSession& session, const Golden& golden) {
+void RunHistory(stand_in::ExecuteFunction execute, stand_in::AbiSession& session, const Golden& golden) {
     for (std::size_t bar = 0; bar < golden.size(); ++bar) {
         session.SetBar(static_cast<int>(bar), PricesOf(golden[bar]));
     }
@@ -47,13 +47,13 @@ void RunHistory(ExecuteFunction execute, AbiSession& session, const Golden& gold
 
 // The bars arriving live with parameter records 9, 2 and 4: each bar opens at
 // the previous close, is calculated, and is calculated again when it closes.
-void RunLive(ExecuteFunction execute, AbiSession& session, const Golden& golden) {
+void RunLive(stand_in::ExecuteFunction execute, stand_in::AbiSession& session, const Golden& golden) {
     const double params[] = {9.0, 2.0, 4.0};
     session.SetParams(params, 3);
     for (std::size_t bar = 0; bar < golden.size(); ++bar) {
-        const AbiBar closed = PricesOf(golden[bar]);
+        const stand_in::AbiBar closed = PricesOf(golden[bar]);
         const double open = bar == 0 ? closed.Close : std::bit_cast<double>(golden[bar - 1].Close);
-        session.SetBar(static_cast<int>(bar), AbiBar{open, open, open});
+        session.SetBar(static_cast<int>(bar), stand_in::AbiBar{open, open, open});
         RunFrom(execute, session, static_cast<int>(bar));
         session.SetBar(static_cast<int>(bar), closed);
         RunFrom(execute, session, static_cast<int>(bar));
@@ -63,17 +63,17 @@ void RunLive(ExecuteFunction execute, AbiSession& session, const Golden& golden)
 bool SameBits(double value, std::uint64_t bits) { return std::bit_cast<std::uint64_t>(value) == bits; }
 
 // K, D and J as the golden table has them, and the levels 20 and 80.
-void ExpectGolden(Suite& suite, const AbiSession& session, const Golden& golden, bool live) {
+void ExpectGolden(Suite& suite, const stand_in::AbiSession& session, const Golden& golden, bool live) {
     int wrong = 0;
     for (std::size_t bar = 0; bar < golden.size(); ++bar) {
         const std::uint64_t* expected = live ? golden[bar].Live : golden[bar].History;
         const int b = static_cast<int>(bar);
-        for (int line = 0; line < AbiSession::Lines; ++line) {
+        for (int line = 0; line < stand_in::AbiSession::Lines; ++line) {
             const bool ok = session.Published(b, line) &&
                             (line < 3 ? SameBits(session.Plot(b, line), expected[line])
                                       : session.Plot(b, line) == (line == 3 ? 20.0 : 80.0));
             if (!ok && wrong++ == 0) {
-                printf("  first difference: bar %d, %s\n", b, AbiSession::LineNames[line]);
+                printf("  first difference: bar %d, %s\n", b, stand_in::AbiSession::LineNames[line]);
             }
         }
     }
@@ -96,11 +96,11 @@ const char* BlockFault(const void* storage, std::size_t bytes) {
 }
 
 void ExpectHostLayout(Suite& suite, const CQZBaseData& record) {
-    const char* fault = CheckMapTree(&record.SeriesIndex);
-    fault = fault ? fault : CheckArrayStorage(&record.SeriesTable, sizeof(SeriesColumn));
+    const char* fault = test_support::CheckMapTree(&record.SeriesIndex);
+    fault = fault ? fault : test_support::CheckArrayStorage(&record.SeriesTable, sizeof(SeriesColumn));
     fault = fault ? fault : BlockFault(record.SeriesTable.data(), record.SeriesTable.capacity() * sizeof(SeriesColumn));
     for (const SeriesColumn& series : record.SeriesTable) {
-        fault = fault ? fault : CheckArrayStorage(&series, sizeof(double));
+        fault = fault ? fault : test_support::CheckArrayStorage(&series, sizeof(double));
         fault = fault ? fault : BlockFault(series.data(), series.capacity() * sizeof(double));
     }
     const SeriesIndexMap::Node* head = record.SeriesIndex.Head();
@@ -116,7 +116,7 @@ void ExpectHostLayout(Suite& suite, const CQZBaseData& record) {
 
 // The index and the table in step: every key names a series of its own.
 bool Consistent(const CQZBaseData& record) {
-    if (CheckMapTree(&record.SeriesIndex) != nullptr || record.SeriesIndex.size() != record.SeriesTable.size()) {
+    if (test_support::CheckMapTree(&record.SeriesIndex) != nullptr || record.SeriesIndex.size() != record.SeriesTable.size()) {
         return false;
     }
     host_std::GrowableArray<unsigned char> named(record.SeriesTable.size(), 0);
@@ -132,10 +132,10 @@ struct PublishedBits {
     host_std::GrowableArray<std::uint64_t> Bits;
 };
 
-PublishedBits BitsOf(const AbiSession& session, int bars) {
+PublishedBits BitsOf(const stand_in::AbiSession& session, int bars) {
     PublishedBits published;
     for (int bar = 0; bar < bars; ++bar) {
-        for (int line = 0; line < AbiSession::Lines; ++line) {
+        for (int line = 0; line < stand_in::AbiSession::Lines; ++line) {
             published.Bits.push_back(session.Published(bar, line) ? std::bit_cast<std::uint64_t>(session.Plot(bar, line))
                                                                   : 0xDEADu);
         }
@@ -147,18 +147,18 @@ PublishedBits BitsOf(const AbiSession& session, int bars) {
 // calls (a fresh record; bars beyond what the series reserved; bars skipped):
 // std::bad_alloc is caught by type, the record stays consistent, and calling
 // again from the failed bar publishes what an undisturbed run does.
-void ExhaustEveryAllocation(Suite& suite, ExecuteFunction execute, const Golden& golden) {
+void ExhaustEveryAllocation(Suite& suite, stand_in::ExecuteFunction execute, const Golden& golden) {
     struct Call {
         int Bars;
         int From;
     };
     const Call calls[] = {{20, 0}, {40, 20}, {60, 50}};
-    const auto prepare = [&](AbiSession& session, const Call& call) {
+    const auto prepare = [&](stand_in::AbiSession& session, const Call& call) {
         for (int bar = session.BarsHeld(); bar < call.Bars; ++bar) {
             session.SetBar(bar, PricesOf(golden[static_cast<std::size_t>(bar)]));
         }
     };
-    AbiSession undisturbed;
+    stand_in::AbiSession undisturbed;
     std::size_t allocations[3] = {};
     for (int c = 0; c < 3; ++c) {
         prepare(undisturbed, calls[c]);
@@ -172,7 +172,7 @@ void ExhaustEveryAllocation(Suite& suite, ExecuteFunction execute, const Golden&
     const PublishedBits expected = BitsOf(undisturbed, 60);
     for (int failing = 0; failing < 3; ++failing) {
         for (std::size_t k = 1; k <= allocations[failing]; ++k) {
-            AbiSession session;
+            stand_in::AbiSession session;
             bool caught = false;
             for (int c = 0; c < 3; ++c) {
                 prepare(session, calls[c]);
@@ -218,11 +218,11 @@ int __cdecl RecordingNewHandler(std::size_t size) {
 // A failed allocation of the plug-in's operator new asks the new-handler the
 // host installed: when it made room, the allocation is tried again and the
 // run goes on undisturbed; when it gives up, std::bad_alloc.
-void ExpectTheNewHandlerAsked(Suite& suite, ExecuteFunction execute, const Golden& golden) {
+void ExpectTheNewHandlerAsked(Suite& suite, stand_in::ExecuteFunction execute, const Golden& golden) {
     for (const int answer : {1, 0}) {
         newHandlerCalls = NewHandlerCalls{0, 0, answer};
         SetNewHandler(RecordingNewHandler);
-        AbiSession session;
+        stand_in::AbiSession session;
         bool caught = false;
         FailMallocAt(1);
         try {
@@ -254,12 +254,12 @@ void __cdecl ExitOnInvalidParameter(const wchar_t*, const wchar_t*, const wchar_
     exit(InvalidParameterReported);
 }
 
-int FreeForeignStorage(ExecuteFunction execute) {
+int FreeForeignStorage(stand_in::ExecuteFunction execute) {
     if (execute == nullptr) {
         return 2;
     }
     _set_invalid_parameter_handler(ExitOnInvalidParameter);
-    AbiSession session;
+    stand_in::AbiSession session;
     CQZBaseData& record = session.Record();
     SeriesColumn made;
     made.reserve(600);
@@ -269,19 +269,19 @@ int FreeForeignStorage(ExecuteFunction execute) {
     std::memcpy(storage - sizeof elsewhere, &elsewhere, sizeof elsewhere);
     record.SeriesIndex.emplace(PathKey(0, "/v1"), 0);
     record.SeriesTable.push_back(std::move(made));
-    session.SetBar(999, AbiBar{12, 8, 11});
+    session.SetBar(999, stand_in::AbiBar{12, 8, 11});
     RunFrom(execute, session, 0);
     printf("the plug-in freed a block that the allocation rule did not make\n");
     return 1;
 }
 
-ExecuteFunction LoadPlugin() {
+stand_in::ExecuteFunction LoadPlugin() {
     // The loader looks beside the program first, where the build puts KDJ.dll.
     const HMODULE plugin = LoadLibraryW(L"KDJ.dll");
     if (plugin == nullptr) {
         return nullptr;
     }
-    return reinterpret_cast<ExecuteFunction>(reinterpret_cast<void*>(GetProcAddress(plugin, "Execute")));
+    return reinterpret_cast<stand_in::ExecuteFunction>(reinterpret_cast<void*>(GetProcAddress(plugin, "Execute")));
 }
 
 }  // namespace
@@ -295,7 +295,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     Suite suite;
-    const ExecuteFunction execute = LoadPlugin();
+    const stand_in::ExecuteFunction execute = LoadPlugin();
     Golden golden;
     if (!suite.Expect(execute != nullptr, "KDJ.dll cannot be loaded, or has no Execute") ||
         !suite.Expect(ReadGoldenTable(argv[1], golden) && golden.size() >= 60, "no golden table")) {
@@ -303,7 +303,7 @@ int main(int argc, char** argv) {
     }
 
     suite.Run("HistoryIsTheLinuxBuildsBitForBit", [&] {
-        AbiSession session;
+        stand_in::AbiSession session;
         RunHistory(execute, session, golden);
         ExpectGolden(suite, session, golden, false);
         suite.Expect(session.Record().CurrentBar == static_cast<int>(golden.size()) - 1, "CurrentBar after the call");
@@ -311,13 +311,13 @@ int main(int argc, char** argv) {
     });
 
     suite.Run("LiveWithParametersIsTheLinuxBuildsBitForBit", [&] {
-        AbiSession session;
+        stand_in::AbiSession session;
         RunLive(execute, session, golden);
         ExpectGolden(suite, session, golden, true);
     });
 
     suite.Run("TheRecordKeepsTheHostLibrarysLayout", [&] {
-        AbiSession session;
+        stand_in::AbiSession session;
         RunHistory(execute, session, golden);
         suite.Expect(session.Record().SeriesIndex.size() == 18 && session.Record().SeriesTable.size() == 18,
                      "18 series");
@@ -334,7 +334,7 @@ int main(int argc, char** argv) {
     });
 
     suite.Run("PlotNamesAreTheHostsStrings", [&] {
-        AbiSession session;
+        stand_in::AbiSession session;
         RunHistory(execute, session, golden);
         if (const char* fault = session.NameFault()) {
             printf("  %s\n", fault);
@@ -346,7 +346,7 @@ int main(int argc, char** argv) {
         // The host made the first series, with big storage of its own; the
         // plug-in grows it past that storage and frees the host's block. A
         // block freed by another rule would end the process here.
-        AbiSession session;
+        stand_in::AbiSession session;
         CQZBaseData& record = session.Record();
         SeriesColumn made(3, 0.0);
         made.reserve(600);
@@ -361,8 +361,8 @@ int main(int argc, char** argv) {
     });
 
     suite.Run("APositionThatNamesNoSeriesRaisesOutOfRange", [&] {
-        AbiSession session;
-        session.SetBar(0, AbiBar{12, 8, 11});
+        stand_in::AbiSession session;
+        session.SetBar(0, stand_in::AbiBar{12, 8, 11});
         session.Record().SeriesIndex.emplace(PathKey(0, "/v1"), 99);
         bool caught = false;
         try {

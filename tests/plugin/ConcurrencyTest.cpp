@@ -18,8 +18,8 @@ constexpr int Records = 8;
 constexpr std::int32_t Bars = 300;
 
 // Record r's own prices and lengths, so that no two threads compute alike.
-std::vector<PriceBar> PricesOf(int r) {
-    std::vector<PriceBar> bars;
+std::vector<stand_in::PriceBar> PricesOf(int r) {
+    std::vector<stand_in::PriceBar> bars;
     for (std::int32_t i = 0; i < Bars; ++i) {
         const double mid = 100.0 + 10.0 * std::sin(0.05 * (r + 1) * i) + 0.5 * r;
         bars.push_back({mid + 1.0 + (i % (r + 2)) * 0.25, mid - 1.0 - (i % 3) * 0.5, mid + 0.1 * ((i % 7) - 3)});
@@ -30,19 +30,19 @@ std::vector<PriceBar> PricesOf(int r) {
 // Each bar arrives, is calculated, changes its close and is calculated again,
 // as a live feed does; then the bits of everything published.
 std::vector<std::uint64_t> LiveRun(int r) {
-    const std::vector<PriceBar> prices = PricesOf(r);
-    HostSession session;
+    const std::vector<stand_in::PriceBar> prices = PricesOf(r);
+    stand_in::HostSession session;
     session.SetParams({static_cast<double>(5 + r), static_cast<double>(1 + r % 3), static_cast<double>(2 + r % 4)});
     for (std::int32_t bar = 0; bar < Bars; ++bar) {
         const auto at = static_cast<std::size_t>(bar);
         session.SetBar(at, {prices[at].High, prices[at].Low, prices[at].Low});
-        RunFrom(session, bar);
+        test_support::RunFrom(session, bar);
         session.SetBar(at, prices[at]);
-        RunFrom(session, bar);
+        test_support::RunFrom(session, bar);
     }
     std::vector<std::uint64_t> bits;
     for (std::int32_t bar = 0; bar < Bars; ++bar) {
-        const BarPlots plots = PlotsAt(session, bar);
+        const test_support::BarPlots plots = test_support::PlotsAt(session, bar);
         for (const double value : {plots.K, plots.D, plots.J, plots.Ref1, plots.Ref2}) {
             bits.push_back(std::bit_cast<std::uint64_t>(value));
         }
@@ -51,7 +51,7 @@ std::vector<std::uint64_t> LiveRun(int r) {
 }
 
 TEST(ConcurrencyTest, RecordsOnThreadsOfTheirOwnPublishWhatTheyPublishOneAfterAnother) {
-    Plugin();  // loaded once, before the threads
+    test_support::Plugin();  // loaded once, before the threads
     std::vector<std::vector<std::uint64_t>> alone;
     for (int r = 0; r < Records; ++r) {
         alone.push_back(LiveRun(r));

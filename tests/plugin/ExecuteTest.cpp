@@ -12,22 +12,22 @@ using namespace kdj;
 
 namespace {
 
-const std::vector<PriceBar> EightBars{{12, 8, 11}, {13, 9, 10}, {11, 10, 10.5}, {14, 9.5, 13},
+const std::vector<stand_in::PriceBar> EightBars{{12, 8, 11}, {13, 9, 10}, {11, 10, 10.5}, {14, 9.5, 13},
                                       {12.5, 10.5, 11}, {13.5, 11, 13}, {14, 12, 13}, {13, 11, 12}};
 
-std::vector<HostCallKind> Kinds(const HostSession& session) {
-    std::vector<HostCallKind> kinds;
-    for (const HostCall& call : session.Log()) {
+std::vector<stand_in::HostCallKind> Kinds(const stand_in::HostSession& session) {
+    std::vector<stand_in::HostCallKind> kinds;
+    for (const stand_in::HostCall& call : session.Log()) {
         kinds.push_back(call.Kind);
     }
     return kinds;
 }
 
 // Bars calculated, in the order of their BarCheckout.
-std::vector<std::int32_t> CheckedOutBars(const HostSession& session) {
+std::vector<std::int32_t> CheckedOutBars(const stand_in::HostSession& session) {
     std::vector<std::int32_t> bars;
-    for (const HostCall& call : session.Log()) {
-        if (call.Kind == HostCallKind::BarCheckout) {
+    for (const stand_in::HostCall& call : session.Log()) {
+        if (call.Kind == stand_in::HostCallKind::BarCheckout) {
             bars.push_back(call.BarSeen);
         }
     }
@@ -35,13 +35,13 @@ std::vector<std::int32_t> CheckedOutBars(const HostSession& session) {
 }
 
 TEST(ExecuteTest, EveryBarMakesItsHostCallsInOrder) {
-    HostSession session(EightBars);
+    stand_in::HostSession session(EightBars);
     session.Record().BarCount = 3;
     session.SetLogging(true);
-    RunFrom(session, 0);
+    test_support::RunFrom(session, 0);
 
-    using enum HostCallKind;
-    std::vector<HostCallKind> expected{Construct};
+    using enum stand_in::HostCallKind;
+    std::vector<stand_in::HostCallKind> expected{Construct};
     for (int bar = 0; bar < 3; ++bar) {
         expected.insert(expected.end(), {High, Low, Close, Plot, Plot, Plot, Plot, Plot, BarCheckout});
     }
@@ -51,7 +51,7 @@ TEST(ExecuteTest, EveryBarMakesItsHostCallsInOrder) {
     const char* const names[] = {"K", "D", "J", "Ref1", "Ref2"};
     std::size_t plot = 0;
     for (std::size_t i = 1; i + 1 < session.Log().size(); ++i) {
-        const HostCall& call = session.Log()[i];
+        const stand_in::HostCall& call = session.Log()[i];
         EXPECT_EQ(call.BarSeen, static_cast<std::int32_t>((i - 1) / 9)) << i;
         if (call.Kind == Plot) {
             EXPECT_EQ(call.Name, names[plot++ % 5]);
@@ -61,11 +61,11 @@ TEST(ExecuteTest, EveryBarMakesItsHostCallsInOrder) {
 }
 
 TEST(ExecuteTest, CalculatesFromTheCurrentBarToTheLast) {
-    HostSession session(EightBars);
+    stand_in::HostSession session(EightBars);
     session.SetLogging(true);
-    RunFrom(session, 0);
+    test_support::RunFrom(session, 0);
     session.ClearLog();
-    RunFrom(session, 5);
+    test_support::RunFrom(session, 5);
     EXPECT_EQ(CheckedOutBars(session), (std::vector<std::int32_t>{5, 6, 7}));
     EXPECT_EQ(session.Record().CurrentBar, 7);
 }
@@ -74,90 +74,90 @@ TEST(ExecuteTest, CalculatesFromTheCurrentBarToTheLast) {
 TEST(ExecuteTest, CurrentBarAtOrBeyondBarCountChangesNothing) {
     for (const std::int32_t entry : {8, 9, INT32_MAX}) {
         SCOPED_TRACE(entry);
-        HostSession session(EightBars);
+        stand_in::HostSession session(EightBars);
         session.SetLogging(true);
         session.Record().CurrentBar = entry;
         std::array<std::byte, sizeof(CQZBaseData)> before{};
         std::memcpy(before.data(), &session.Record(), before.size());
-        Plugin().Execute(&session.Record());
+        test_support::Plugin().Execute(&session.Record());
         EXPECT_EQ(std::memcmp(before.data(), &session.Record(), before.size()), 0);
-        EXPECT_EQ(Kinds(session), (std::vector<HostCallKind>{HostCallKind::Construct, HostCallKind::Destroy}));
+        EXPECT_EQ(Kinds(session), (std::vector<stand_in::HostCallKind>{stand_in::HostCallKind::Construct, stand_in::HostCallKind::Destroy}));
         EXPECT_TRUE(session.Record().SeriesTable.empty());
     }
 }
 
 TEST(ExecuteTest, BarsAddedDuringACheckoutAreCalculatedInTheSameCall) {
-    HostSession session(EightBars);
+    stand_in::HostSession session(EightBars);
     session.Record().BarCount = 3;
     session.SetLogging(true);
-    session.OnCheckout([](HostSession& host) {
+    session.OnCheckout([](stand_in::HostSession& host) {
         if (host.Record().CurrentBar == 2) {
             host.Record().BarCount = 4;
         }
     });
-    RunFrom(session, 0);
+    test_support::RunFrom(session, 0);
     EXPECT_EQ(CheckedOutBars(session), (std::vector<std::int32_t>{0, 1, 2, 3}));
 }
 
 TEST(ExecuteTest, BarCountLoweredDuringACheckoutEndsTheLoop) {
-    HostSession session(EightBars);
+    stand_in::HostSession session(EightBars);
     session.SetLogging(true);
-    session.OnCheckout([](HostSession& host) {
+    session.OnCheckout([](stand_in::HostSession& host) {
         if (host.Record().CurrentBar == 1) {
             host.Record().BarCount = 2;
         }
     });
-    RunFrom(session, 0);
+    test_support::RunFrom(session, 0);
     EXPECT_EQ(CheckedOutBars(session), (std::vector<std::int32_t>{0, 1}));
 }
 
 // The loop keeps its own counter: what the host writes into CurrentBar
 // during a checkout is overwritten at the next bar.
 TEST(ExecuteTest, BarNumberWrittenByTheHostIsOverwritten) {
-    HostSession session(EightBars);
+    stand_in::HostSession session(EightBars);
     session.SetLogging(true);
-    session.OnCheckout([](HostSession& host) { host.Record().CurrentBar = 0; });
-    RunFrom(session, 0);
+    session.OnCheckout([](stand_in::HostSession& host) { host.Record().CurrentBar = 0; });
+    test_support::RunFrom(session, 0);
     EXPECT_EQ(CheckedOutBars(session), (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(session.Record().CurrentBar, 0);
 }
 
 TEST(ExecuteTest, ParameterChangedDuringACheckoutAppliesFromTheNextBar) {
-    HostSession changing(EightBars);
+    stand_in::HostSession changing(EightBars);
     changing.SetParams({9, 2, 4});
-    changing.OnCheckout([](HostSession& host) {
+    changing.OnCheckout([](stand_in::HostSession& host) {
         if (host.Record().CurrentBar == 0) {
             host.SetParam(0, 12);
         }
     });
-    RunFrom(changing, 0);
+    test_support::RunFrom(changing, 0);
     // Bar 1's first-bar scan now reaches 11 bars back from bar 1.
     EXPECT_EQ(changing.Record().LookbackDepth, 10);
 
-    HostSession stepped(EightBars);
+    stand_in::HostSession stepped(EightBars);
     stepped.SetParams({9, 2, 4});
     stepped.Record().BarCount = 1;
-    RunFrom(stepped, 0);
+    test_support::RunFrom(stepped, 0);
     EXPECT_EQ(stepped.Record().LookbackDepth, 8);
     stepped.SetParam(0, 12);
     stepped.Record().BarCount = 8;
-    RunFrom(stepped, 1);
+    test_support::RunFrom(stepped, 1);
     for (std::int32_t bar = 0; bar < 8; ++bar) {
-        EXPECT_TRUE(SameDouble(PlotsAt(changing, bar).K, PlotsAt(stepped, bar).K)) << bar;
-        EXPECT_TRUE(SameDouble(PlotsAt(changing, bar).D, PlotsAt(stepped, bar).D)) << bar;
+        EXPECT_TRUE(test_support::SameDouble(test_support::PlotsAt(changing, bar).K, test_support::PlotsAt(stepped, bar).K)) << bar;
+        EXPECT_TRUE(test_support::SameDouble(test_support::PlotsAt(changing, bar).D, test_support::PlotsAt(stepped, bar).D)) << bar;
     }
 }
 
 // Only the first three records count, and only their values.
 TEST(ExecuteTest, ParameterRecordsBeyondTheThirdAreNotRead) {
-    HostSession three(EightBars);
+    stand_in::HostSession three(EightBars);
     three.SetParams({9, 2, 4});
-    RunFrom(three, 0);
-    HostSession four(EightBars);
+    test_support::RunFrom(three, 0);
+    stand_in::HostSession four(EightBars);
     four.SetParams({9, 2, 4, std::numeric_limits<double>::quiet_NaN()});
-    RunFrom(four, 0);
+    test_support::RunFrom(four, 0);
     for (std::int32_t bar = 0; bar < 8; ++bar) {
-        EXPECT_TRUE(SameDouble(PlotsAt(four, bar).J, PlotsAt(three, bar).J)) << bar;
+        EXPECT_TRUE(test_support::SameDouble(test_support::PlotsAt(four, bar).J, test_support::PlotsAt(three, bar).J)) << bar;
     }
     EXPECT_EQ(four.Record().LookbackDepth, 8);
 }
@@ -169,9 +169,9 @@ TEST(ExecuteTest, FirstBarCreatesTheSeriesInBindingOrder) {
                                  "/s_KDJ,6/f_LowestFC,2", "/s_KDJ,6/f_LowestFC,1/v1", "/s_KDJ,6/f_LowestFC,1/v2",
                                  "/s_KDJ,9", "/s_KDJ,8/v1", "/s_KDJ,11", "/s_KDJ,10/v1", "/s_KDJ,13",
                                  "/s_KDJ,12/f_AverageFC,2", "/s_KDJ,12/f_AverageFC,1/v1"};
-    HostSession session(EightBars);
+    stand_in::HostSession session(EightBars);
     session.Record().BarCount = 1;
-    RunFrom(session, 0);
+    test_support::RunFrom(session, 0);
     const CQZBaseData& record = session.Record();
     ASSERT_EQ(record.SeriesIndex.size(), 18u);
     ASSERT_EQ(record.SeriesTable.size(), 18u);
@@ -184,7 +184,7 @@ TEST(ExecuteTest, FirstBarCreatesTheSeriesInBindingOrder) {
 // The plug-in writes only CallStatus, CurrentBar, the lookback marks and the
 // containers; every other byte of the record is the host's.
 TEST(ExecuteTest, OpaqueBytesAreLeftAlone) {
-    HostSession session(EightBars);
+    stand_in::HostSession session(EightBars);
     CQZBaseData& record = session.Record();
     std::memset(record.HostReserved + 8, 0xA5, sizeof record.HostReserved - 8);
     std::memset(record.HostTail, 0x5A, sizeof record.HostTail);
@@ -193,7 +193,7 @@ TEST(ExecuteTest, OpaqueBytesAreLeftAlone) {
     const auto tail = std::to_array(record.HostTail);
     const ParamRecord* const paramsFirst = record.ParamsFirst;
     const ParamRecord* const paramsEnd = record.ParamsEnd;
-    RunFrom(session, 0);
+    test_support::RunFrom(session, 0);
     EXPECT_EQ(std::memcmp(record.HostReserved, reserved.data(), reserved.size()), 0);
     EXPECT_EQ(std::memcmp(record.HostTail, tail.data(), tail.size()), 0);
     EXPECT_EQ(record.BarCount, 8);

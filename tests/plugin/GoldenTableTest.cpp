@@ -16,9 +16,9 @@
 
 namespace {
 
-std::vector<PriceBar> SamplePrices() {
+std::vector<stand_in::PriceBar> SamplePrices() {
     std::ifstream file(KDJ_SAMPLE_PRICES);
-    std::vector<PriceBar> bars;
+    std::vector<stand_in::PriceBar> bars;
     std::string line;
     std::getline(file, line);  // date,open,high,low,close,volume
     while (std::getline(file, line)) {
@@ -35,14 +35,14 @@ std::vector<PriceBar> SamplePrices() {
 
 // The bars arriving live with parameter records 9, 2 and 4: each bar opens at
 // the previous close, is calculated, and is calculated again when it closes.
-void RunLive(HostSession& session, const std::vector<PriceBar>& bars) {
+void RunLive(stand_in::HostSession& session, const std::vector<stand_in::PriceBar>& bars) {
     session.SetParams({9.0, 2.0, 4.0});
     for (std::size_t bar = 0; bar < bars.size(); ++bar) {
         const double open = bar == 0 ? bars[0].Close : bars[bar - 1].Close;
         session.SetBar(bar, {open, open, open});
-        RunFrom(session, static_cast<std::int32_t>(bar));
+        test_support::RunFrom(session, static_cast<std::int32_t>(bar));
         session.SetBar(bar, bars[bar]);
-        RunFrom(session, static_cast<std::int32_t>(bar));
+        test_support::RunFrom(session, static_cast<std::int32_t>(bar));
     }
 }
 
@@ -52,7 +52,7 @@ std::string Bits(double value) {
     return text;
 }
 
-std::string Table(const std::vector<PriceBar>& bars, const HostSession& history, const HostSession& live) {
+std::string Table(const std::vector<stand_in::PriceBar>& bars, const stand_in::HostSession& history, const stand_in::HostSession& live) {
     std::string table =
         "# KDJ of samples/prices.csv, every double as the 16 hexadecimal digits of its bits. Written by the\n"
         "# Linux build's plugin_test (GoldenTableTest), read by the host-ABI suite.\n"
@@ -60,8 +60,8 @@ std::string Table(const std::vector<PriceBar>& bars, const HostSession& history,
         "# arriving live (each at the previous close, then closed) with parameter records 9, 2 and 4\n";
     for (std::size_t bar = 0; bar < bars.size(); ++bar) {
         const auto b = static_cast<std::int32_t>(bar);
-        const BarPlots h = PlotsAt(history, b);
-        const BarPlots l = PlotsAt(live, b);
+        const test_support::BarPlots h = test_support::PlotsAt(history, b);
+        const test_support::BarPlots l = test_support::PlotsAt(live, b);
         table += std::to_string(bar) + Bits(bars[bar].High) + Bits(bars[bar].Low) + Bits(bars[bar].Close) +
                  Bits(h.K) + Bits(h.D) + Bits(h.J) + Bits(l.K) + Bits(l.D) + Bits(l.J) + "\n";
     }
@@ -69,10 +69,10 @@ std::string Table(const std::vector<PriceBar>& bars, const HostSession& history,
 }
 
 TEST(GoldenTableTest, ThisBuildPublishesTheGoldenTable) {
-    const std::vector<PriceBar> bars = SamplePrices();
+    const std::vector<stand_in::PriceBar> bars = SamplePrices();
     ASSERT_EQ(bars.size(), 600u);
-    const std::unique_ptr<HostSession> history = Calculated(bars);
-    HostSession live;
+    const std::unique_ptr<stand_in::HostSession> history = test_support::Calculated(bars);
+    stand_in::HostSession live;
     RunLive(live, bars);
 
     const std::string table = Table(bars, *history, live);

@@ -27,41 +27,41 @@ TEST(KdjValuesTest, SixBarsWithDefaultParameters) {
         {14, 8, 17, 10.5, 61.764706, 58.237045, 68.820028},
         {14, 8, 18, 13, 72.222222, 64.453976, 87.758715},
     };
-    const auto session = Calculated(SixBars);
+    const auto session = test_support::Calculated(test_support::SixBars);
     for (std::int32_t bar = 0; bar < 6; ++bar) {
         SCOPED_TRACE(bar);
         const TableRow& row = table[bar];
-        EXPECT_EQ(KeptAt(*session, "/v1", bar), row.HH);
-        EXPECT_EQ(KeptAt(*session, "/v2", bar), row.LL);
-        EXPECT_EQ(KeptAt(*session, "/s_KDJ,8/v1", bar), row.S1);
-        EXPECT_EQ(KeptAt(*session, "/s_KDJ,10/v1", bar), row.S2);
-        const BarPlots plots = PlotsAt(*session, bar);
+        EXPECT_EQ(test_support::KeptAt(*session, "/v1", bar), row.HH);
+        EXPECT_EQ(test_support::KeptAt(*session, "/v2", bar), row.LL);
+        EXPECT_EQ(test_support::KeptAt(*session, "/s_KDJ,8/v1", bar), row.S1);
+        EXPECT_EQ(test_support::KeptAt(*session, "/s_KDJ,10/v1", bar), row.S2);
+        const test_support::BarPlots plots = test_support::PlotsAt(*session, bar);
         EXPECT_NEAR(plots.K, row.K, 5e-7);
         EXPECT_NEAR(plots.D, row.D, 5e-7);
         EXPECT_NEAR(plots.J, row.J, 5e-7);
         EXPECT_EQ(plots.Ref1, 20.0);
         EXPECT_EQ(plots.Ref2, 80.0);
-        EXPECT_EQ(KeptAt(*session, "/v3", bar), plots.K);
+        EXPECT_EQ(test_support::KeptAt(*session, "/v3", bar), plots.K);
     }
 }
 
 TEST(KdjValuesTest, SixBarsWithShortWindows) {
     const double k[] = {75, 55.555556, 45, 65, 57.894737, 55.555556};
     const double d[] = {75, 65.277778, 50.277778, 55, 61.447368, 56.725146};
-    const auto session = Calculated(SixBars, {3, 2, 2});
+    const auto session = test_support::Calculated(test_support::SixBars, {3, 2, 2});
     for (std::int32_t bar = 0; bar < 6; ++bar) {
         SCOPED_TRACE(bar);
-        const BarPlots plots = PlotsAt(*session, bar);
+        const test_support::BarPlots plots = test_support::PlotsAt(*session, bar);
         EXPECT_NEAR(plots.K, k[bar], 5e-7);
         EXPECT_NEAR(plots.D, d[bar], 5e-7);
-        EXPECT_TRUE(SameDouble(plots.J, plots.K * 3.0 - plots.D * 2.0));
+        EXPECT_TRUE(test_support::SameDouble(plots.J, plots.K * 3.0 - plots.D * 2.0));
     }
 }
 
 // Exact outcomes: every value of every bar listed is compared bit for bit.
 struct ExactCase {
     const char* name;
-    std::vector<PriceBar> bars;
+    std::vector<stand_in::PriceBar> bars;
     std::vector<double> params;
     std::vector<double> K, D, J;  // empty: not checked
 };
@@ -72,16 +72,16 @@ class ExactCases : public testing::TestWithParam<ExactCase> {};
 
 TEST_P(ExactCases, PublishedValues) {
     const ExactCase& c = GetParam();
-    const auto session = Calculated(c.bars, c.params);
-    const auto check = [&](const std::vector<double>& expected, double BarPlots::*field, const char* name) {
+    const auto session = test_support::Calculated(c.bars, c.params);
+    const auto check = [&](const std::vector<double>& expected, double test_support::BarPlots::*field, const char* name) {
         for (std::size_t bar = 0; bar < expected.size(); ++bar) {
-            EXPECT_TRUE(SameDouble(PlotsAt(*session, static_cast<std::int32_t>(bar)).*field, expected[bar]))
+            EXPECT_TRUE(test_support::SameDouble(test_support::PlotsAt(*session, static_cast<std::int32_t>(bar)).*field, expected[bar]))
                 << name << " at bar " << bar;
         }
     };
-    check(c.K, &BarPlots::K, "K");
-    check(c.D, &BarPlots::D, "D");
-    check(c.J, &BarPlots::J, "J");
+    check(c.K, &test_support::BarPlots::K, "K");
+    check(c.D, &test_support::BarPlots::D, "D");
+    check(c.J, &test_support::BarPlots::J, "J");
 }
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
@@ -94,9 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The window's earlier bars count as bar 0: S1 is the range 4 three times.
         ExactCase{"FirstBar", {{12, 8, 11}}, {}, {75}, {75}, {75}},
         ExactCase{"FirstBarRounding", {{10.3, 9.1, 9.7}}, {}, {49.99999999999993}, {49.99999999999992}, {49.99999999999993}},
-        ExactCase{"ConstantPrices", Repeated({10, 10, 10}, 6), {}, Zeros, Zeros, Zeros},
-        ExactCase{"CloseAtTheHigh", Repeated({12, 8, 12}, 6), {}, Hundreds, Hundreds, Hundreds},
-        ExactCase{"CloseAtTheLow", Repeated({12, 8, 8}, 6), {}, Zeros, Zeros, Zeros},
+        ExactCase{"ConstantPrices", test_support::Repeated({10, 10, 10}, 6), {}, Zeros, Zeros, Zeros},
+        ExactCase{"CloseAtTheHigh", test_support::Repeated({12, 8, 12}, 6), {}, Hundreds, Hundreds, Hundreds},
+        ExactCase{"CloseAtTheLow", test_support::Repeated({12, 8, 8}, 6), {}, Zeros, Zeros, Zeros},
         ExactCase{"FlatThenRange", {{10, 10, 10}, {11, 9, 10}}, {}, {0, 50}, {0, 50.0 / 3}, {0, 150.0 - (50.0 / 3) * 2.0}},
         // The zero test applies to the sum of M1 ranges: 3 x 3.3e-8 is inside 1e-7, 3 x 3.4e-8 is not.
         ExactCase{"SumInsideTheZeroTest", {{1.000000033, 1.0, 1.000000033}}, {}, {0}, {}, {}},
@@ -105,59 +105,59 @@ INSTANTIATE_TEST_SUITE_P(
         ExactCase{"SmallRangeOverTwoBars", {{1.00000004, 1.0, 1.00000004}}, {14, 2, 3}, {0}, {}, {}},
         // Nothing is clipped to 0..100.
         ExactCase{"CloseAboveTheHigh", {{10, 8, 11}}, {}, {150}, {150}, {150}},
-        ExactCase{"NoSumsAtAll", SixBars, {14, 0, 3}, Zeros, Zeros, Zeros},
-        ExactCase{"NoAverage", SixBars, {14, 3, 0}, {}, {NaN, NaN, NaN, NaN, NaN, NaN}, {NaN, NaN, NaN, NaN, NaN, NaN}}),
+        ExactCase{"NoSumsAtAll", test_support::SixBars, {14, 0, 3}, Zeros, Zeros, Zeros},
+        ExactCase{"NoAverage", test_support::SixBars, {14, 3, 0}, {}, {NaN, NaN, NaN, NaN, NaN, NaN}, {NaN, NaN, NaN, NaN, NaN, NaN}}),
     [](const testing::TestParamInfo<ExactCase>& entry) { return std::string(entry.param.name); });
 
 TEST(KdjValuesTest, ValuesBeyondTheRangeAreKept) {
-    const auto session = Calculated({{10, 9, 10}, {10, 9, 10}, {10, 9, 9}, {10, 9, 9}});
+    const auto session = test_support::Calculated({{10, 9, 10}, {10, 9, 10}, {10, 9, 9}, {10, 9, 9}});
     const double k[] = {100, 100, 200.0 / 3, 100.0 / 3};
     const double j[] = {100, 100, 200.0 / 9, -100.0 / 3};
     for (std::int32_t bar = 0; bar < 4; ++bar) {
-        EXPECT_NEAR(PlotsAt(*session, bar).K, k[bar], 1e-12) << bar;
-        EXPECT_NEAR(PlotsAt(*session, bar).J, j[bar], 1e-12) << bar;
+        EXPECT_NEAR(test_support::PlotsAt(*session, bar).K, k[bar], 1e-12) << bar;
+        EXPECT_NEAR(test_support::PlotsAt(*session, bar).J, j[bar], 1e-12) << bar;
     }
 }
 
 TEST(KdjValuesTest, AverageIgnoresTheThirdParameterForK) {
-    const auto withAverage = Calculated(SixBars);
-    const auto withoutAverage = Calculated(SixBars, {14, 3, 0});
+    const auto withAverage = test_support::Calculated(test_support::SixBars);
+    const auto withoutAverage = test_support::Calculated(test_support::SixBars, {14, 3, 0});
     for (std::int32_t bar = 0; bar < 6; ++bar) {
-        EXPECT_TRUE(SameDouble(PlotsAt(*withoutAverage, bar).K, PlotsAt(*withAverage, bar).K)) << bar;
+        EXPECT_TRUE(test_support::SameDouble(test_support::PlotsAt(*withoutAverage, bar).K, test_support::PlotsAt(*withAverage, bar).K)) << bar;
     }
 }
 
 // Older ranges stay in the sums after HH and LL have met.
 TEST(KdjValuesTest, TwentyFlatBarsAfterTwoRanges) {
-    std::vector<PriceBar> bars{{12, 8, 11}, {11, 9, 10}};
+    std::vector<stand_in::PriceBar> bars{{12, 8, 11}, {11, 9, 10}};
     for (int i = 0; i < 20; ++i) {
         bars.push_back({10, 10, 10});
     }
-    const auto session = Calculated(bars);
+    const auto session = test_support::Calculated(bars);
     for (std::int32_t bar = 15; bar < 22; ++bar) {
         SCOPED_TRACE(bar);
-        EXPECT_EQ(KeptAt(*session, "/v1", bar), 10.0);
-        EXPECT_EQ(KeptAt(*session, "/v2", bar), 10.0);
-        EXPECT_EQ(PlotsAt(*session, bar).K, bar < 17 ? 50.0 : 0.0);
+        EXPECT_EQ(test_support::KeptAt(*session, "/v1", bar), 10.0);
+        EXPECT_EQ(test_support::KeptAt(*session, "/v2", bar), 10.0);
+        EXPECT_EQ(test_support::PlotsAt(*session, bar).K, bar < 17 ? 50.0 : 0.0);
     }
-    EXPECT_NEAR(PlotsAt(*session, 17).D, 100.0 / 3, 1e-12);
-    EXPECT_NEAR(PlotsAt(*session, 18).D, 50.0 / 3, 1e-12);
-    EXPECT_NEAR(PlotsAt(*session, 17).J, -200.0 / 3, 1e-12);
+    EXPECT_NEAR(test_support::PlotsAt(*session, 17).D, 100.0 / 3, 1e-12);
+    EXPECT_NEAR(test_support::PlotsAt(*session, 18).D, 50.0 / 3, 1e-12);
+    EXPECT_NEAR(test_support::PlotsAt(*session, 17).J, -200.0 / 3, 1e-12);
     for (std::int32_t bar = 19; bar < 22; ++bar) {
-        EXPECT_EQ(PlotsAt(*session, bar).D, 0.0) << bar;
+        EXPECT_EQ(test_support::PlotsAt(*session, bar).D, 0.0) << bar;
     }
 }
 
 TEST(KdjValuesTest, SameBarAgainPublishesWhatAFirstCalculationPublishes) {
-    HostSession session(SixBars);
-    RunFrom(session, 0);
-    const BarPlots first = PlotsAt(session, 5);
+    stand_in::HostSession session(test_support::SixBars);
+    test_support::RunFrom(session, 0);
+    const test_support::BarPlots first = test_support::PlotsAt(session, 5);
     session.ClearPlots();
-    RunFrom(session, 5);
-    const BarPlots again = PlotsAt(session, 5);
-    EXPECT_TRUE(SameDouble(again.K, first.K));
-    EXPECT_TRUE(SameDouble(again.D, first.D));
-    EXPECT_TRUE(SameDouble(again.J, first.J));
+    test_support::RunFrom(session, 5);
+    const test_support::BarPlots again = test_support::PlotsAt(session, 5);
+    EXPECT_TRUE(test_support::SameDouble(again.K, first.K));
+    EXPECT_TRUE(test_support::SameDouble(again.D, first.D));
+    EXPECT_TRUE(test_support::SameDouble(again.J, first.J));
     EXPECT_EQ(session.Record().SeriesIndex.size(), 18u);
     ASSERT_EQ(session.Record().SeriesTable.size(), 18u);
     for (const auto& series : session.Record().SeriesTable) {
@@ -166,28 +166,28 @@ TEST(KdjValuesTest, SameBarAgainPublishesWhatAFirstCalculationPublishes) {
     EXPECT_EQ(session.Record().LookbackDepth, 13);
 
     // A changed bar 5, then a new bar 6: each as a calculation from bar 0 with those prices.
-    std::vector<PriceBar> changed = SixBars;
+    std::vector<stand_in::PriceBar> changed = test_support::SixBars;
     changed[5] = {13.5, 10, 12};
     session.SetBar(5, changed[5]);
-    RunFrom(session, 5);
-    const auto fresh = Calculated(changed);
-    EXPECT_NEAR(PlotsAt(session, 5).K, 66.666667, 5e-7);
-    EXPECT_NEAR(PlotsAt(session, 5).D, 62.602124, 5e-7);
-    EXPECT_NEAR(PlotsAt(session, 5).J, 74.795752, 5e-7);
+    test_support::RunFrom(session, 5);
+    const auto fresh = test_support::Calculated(changed);
+    EXPECT_NEAR(test_support::PlotsAt(session, 5).K, 66.666667, 5e-7);
+    EXPECT_NEAR(test_support::PlotsAt(session, 5).D, 62.602124, 5e-7);
+    EXPECT_NEAR(test_support::PlotsAt(session, 5).J, 74.795752, 5e-7);
 
     changed.push_back({14.5, 12, 14});
     session.AppendBar(changed[6]);
-    RunFrom(session, 6);
-    const auto freshSeven = Calculated(changed);
-    EXPECT_NEAR(PlotsAt(session, 6).K, 70.270270, 5e-7);
-    EXPECT_NEAR(PlotsAt(session, 6).D, 66.233881, 5e-7);
-    EXPECT_NEAR(PlotsAt(session, 6).J, 78.343049, 5e-7);
+    test_support::RunFrom(session, 6);
+    const auto freshSeven = test_support::Calculated(changed);
+    EXPECT_NEAR(test_support::PlotsAt(session, 6).K, 70.270270, 5e-7);
+    EXPECT_NEAR(test_support::PlotsAt(session, 6).D, 66.233881, 5e-7);
+    EXPECT_NEAR(test_support::PlotsAt(session, 6).J, 78.343049, 5e-7);
     for (std::int32_t bar = 5; bar < 7; ++bar) {
-        const BarPlots live = PlotsAt(session, bar);
-        const BarPlots batch = PlotsAt(bar == 5 ? *fresh : *freshSeven, bar);
-        EXPECT_TRUE(SameDouble(live.K, batch.K)) << bar;
-        EXPECT_TRUE(SameDouble(live.D, batch.D)) << bar;
-        EXPECT_TRUE(SameDouble(live.J, batch.J)) << bar;
+        const test_support::BarPlots live = test_support::PlotsAt(session, bar);
+        const test_support::BarPlots batch = test_support::PlotsAt(bar == 5 ? *fresh : *freshSeven, bar);
+        EXPECT_TRUE(test_support::SameDouble(live.K, batch.K)) << bar;
+        EXPECT_TRUE(test_support::SameDouble(live.D, batch.D)) << bar;
+        EXPECT_TRUE(test_support::SameDouble(live.J, batch.J)) << bar;
     }
 }
 
@@ -203,35 +203,35 @@ TEST(KdjValuesTest, BarZeroAgainPublishesWhatAFirstCalculationPublishes) {
     const std::vector<double> lengths[] = {
         {14, -3, 3}, {14, 3, -3}, {14, nan, 3}, {14, 3, nan}, {14, -inf, 3}, {14, 3, -inf},
         {14, 0, 3},  {14, 3, 0},  {14, 1e-9, 3}, {14, 3, 1e-9}, {nan, nan, nan}, {-3, -3, -3}, {14, 3, 3}};
-    const PriceBar nonFinite[] = {{inf, 9, 10}, {12, 9, nan}, {12, -inf, 10}};
+    const stand_in::PriceBar nonFinite[] = {{inf, 9, 10}, {12, 9, nan}, {12, -inf, 10}};
     for (const std::vector<double>& params : lengths) {
-        for (const PriceBar& first : nonFinite) {
+        for (const stand_in::PriceBar& first : nonFinite) {
             for (const bool rewind : {false, true}) {
                 SCOPED_TRACE(testing::Message() << "N, M1, M2 " << params[0] << ", " << params[1] << ", "
                                                 << params[2] << "; bar 0 " << first.High << ", " << first.Low
                                                 << ", " << first.Close << (rewind ? "; rewound" : "; a tick"));
-                std::vector<PriceBar> bars = rewind ? SixBars : std::vector<PriceBar>{SixBars[0]};
-                HostSession session(bars);
+                std::vector<stand_in::PriceBar> bars = rewind ? test_support::SixBars : std::vector<stand_in::PriceBar>{test_support::SixBars[0]};
+                stand_in::HostSession session(bars);
                 session.SetParams(params);
                 session.SetBar(0, first);
-                RunFrom(session, 0);
+                test_support::RunFrom(session, 0);
                 session.SetBar(0, bars[0]);
                 session.ClearPlots();
-                RunFrom(session, 0);
+                test_support::RunFrom(session, 0);
 
-                const auto fresh = Calculated(bars, params);
+                const auto fresh = test_support::Calculated(bars, params);
                 for (std::int32_t bar = 0; bar < static_cast<std::int32_t>(bars.size()); ++bar) {
-                    const BarPlots again = PlotsAt(session, bar);
-                    const BarPlots expected = PlotsAt(*fresh, bar);
-                    EXPECT_TRUE(SameDouble(again.K, expected.K)) << "K at bar " << bar;
-                    EXPECT_TRUE(SameDouble(again.D, expected.D)) << "D at bar " << bar;
-                    EXPECT_TRUE(SameDouble(again.J, expected.J)) << "J at bar " << bar;
+                    const test_support::BarPlots again = test_support::PlotsAt(session, bar);
+                    const test_support::BarPlots expected = test_support::PlotsAt(*fresh, bar);
+                    EXPECT_TRUE(test_support::SameDouble(again.K, expected.K)) << "K at bar " << bar;
+                    EXPECT_TRUE(test_support::SameDouble(again.D, expected.D)) << "D at bar " << bar;
+                    EXPECT_TRUE(test_support::SameDouble(again.J, expected.J)) << "J at bar " << bar;
                 }
                 const CQZBaseData& kept = session.Record();
                 ASSERT_EQ(kept.SeriesTable.size(), fresh->Record().SeriesTable.size());
                 for (std::size_t series = 0; series < kept.SeriesTable.size(); ++series) {
                     SCOPED_TRACE(testing::Message() << "series " << series);
-                    ExpectSameSeries(std::vector<double>(kept.SeriesTable[series].begin(), kept.SeriesTable[series].end()),
+                    test_support::ExpectSameSeries(std::vector<double>(kept.SeriesTable[series].begin(), kept.SeriesTable[series].end()),
                                      std::vector<double>(fresh->Record().SeriesTable[series].begin(),
                                                          fresh->Record().SeriesTable[series].end()));
                 }
@@ -253,63 +253,63 @@ TEST(KdjValuesTest, LookbackDepthAfterTheFirstBar) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.depthAfter);
-        HostSession session(Repeated({12, 8, 11}, 4));
+        stand_in::HostSession session(test_support::Repeated({12, 8, 11}, 4));
         session.SetParams(c.params);
         session.Record().LookbackDepth = c.depthBefore;
         session.Record().LookbackFlag = 7;
         session.Record().BarCount = 1;
-        RunFrom(session, 0);
+        test_support::RunFrom(session, 0);
         EXPECT_EQ(session.Record().LookbackDepth, c.depthAfter);
         EXPECT_EQ(session.Record().LookbackFlag, c.flagAfter);
         session.Record().BarCount = 4;
-        RunFrom(session, 1);
+        test_support::RunFrom(session, 1);
         EXPECT_EQ(session.Record().LookbackDepth, c.depthAfter);
     }
 }
 
 TEST(KdjValuesTest, GateShutForAWholeRun) {
-    HostSession session(SixBars);
+    stand_in::HostSession session(test_support::SixBars);
     session.SetGate(0);
     session.SetLogging(true);
-    RunFrom(session, 0);
-    for (const HostCall& call : session.Log()) {
-        EXPECT_TRUE(call.Kind == HostCallKind::Construct || call.Kind == HostCallKind::BarCheckout ||
-                    call.Kind == HostCallKind::Destroy);
+    test_support::RunFrom(session, 0);
+    for (const stand_in::HostCall& call : session.Log()) {
+        EXPECT_TRUE(call.Kind == stand_in::HostCallKind::Construct || call.Kind == stand_in::HostCallKind::BarCheckout ||
+                    call.Kind == stand_in::HostCallKind::Destroy);
     }
     EXPECT_EQ(session.Record().SeriesTable.size(), 18u);
     for (std::int32_t bar = 0; bar < 6; ++bar) {
         EXPECT_FALSE(session.Plot(bar, "K").has_value());
-        EXPECT_EQ(KeptAt(session, "/v3", bar), 0.0);
-        EXPECT_EQ(KeptAt(session, "/s_KDJ,5", bar), InvalidNumeric);
+        EXPECT_EQ(test_support::KeptAt(session, "/v3", bar), 0.0);
+        EXPECT_EQ(test_support::KeptAt(session, "/s_KDJ,5", bar), InvalidNumeric);
     }
 }
 
 // An invalid high keeps HH invalid for N bars, and the sum of ranges
 // overflows to infinity, so K is published as 0 from then on.
 TEST(KdjValuesTest, GateShutForOneBar) {
-    HostSession session(Repeated({12, 8, 11}, 30));
-    session.OnCheckout([](HostSession& host) {
+    stand_in::HostSession session(test_support::Repeated({12, 8, 11}, 30));
+    session.OnCheckout([](stand_in::HostSession& host) {
         const std::int32_t bar = host.Record().CurrentBar;
         host.SetGate(bar == 9 ? 0 : 1);
     });
-    RunFrom(session, 0);
-    EXPECT_EQ(PlotsAt(session, 9).K, 75.0);
+    test_support::RunFrom(session, 0);
+    EXPECT_EQ(test_support::PlotsAt(session, 9).K, 75.0);
     for (const char* name : {"K", "D", "J", "Ref1", "Ref2"}) {
         EXPECT_FALSE(session.Plot(10, name).has_value()) << name;
     }
-    EXPECT_EQ(KeptAt(session, "/v3", 10), 100.0);
+    EXPECT_EQ(test_support::KeptAt(session, "/v3", 10), 100.0);
     for (std::int32_t bar = 10; bar < 30; ++bar) {
-        EXPECT_EQ(KeptAt(session, "/v1", bar), bar <= 23 ? InvalidNumeric : 12.0) << bar;
+        EXPECT_EQ(test_support::KeptAt(session, "/v1", bar), bar <= 23 ? InvalidNumeric : 12.0) << bar;
     }
-    EXPECT_EQ(KeptAt(session, "/s_KDJ,8/v1", 11), std::numeric_limits<double>::infinity());
-    EXPECT_NEAR(PlotsAt(session, 11).D, 175.0 / 3, 1e-12);
-    EXPECT_NEAR(PlotsAt(session, 11).J, -350.0 / 3, 1e-12);
+    EXPECT_EQ(test_support::KeptAt(session, "/s_KDJ,8/v1", 11), std::numeric_limits<double>::infinity());
+    EXPECT_NEAR(test_support::PlotsAt(session, 11).D, 175.0 / 3, 1e-12);
+    EXPECT_NEAR(test_support::PlotsAt(session, 11).J, -350.0 / 3, 1e-12);
     for (std::int32_t bar = 11; bar < 30; ++bar) {
         SCOPED_TRACE(bar);
-        EXPECT_EQ(PlotsAt(session, bar).K, 0.0);
+        EXPECT_EQ(test_support::PlotsAt(session, bar).K, 0.0);
         if (bar >= 13) {
-            EXPECT_EQ(PlotsAt(session, bar).D, 0.0);
-            EXPECT_EQ(PlotsAt(session, bar).J, 0.0);
+            EXPECT_EQ(test_support::PlotsAt(session, bar).D, 0.0);
+            EXPECT_EQ(test_support::PlotsAt(session, bar).J, 0.0);
         }
     }
 }
@@ -317,10 +317,10 @@ TEST(KdjValuesTest, GateShutForOneBar) {
 // A first calculation at bar 5 fills the windows with bar 5's values and
 // starts the sums from the back-filled 0.0.
 TEST(KdjValuesTest, FirstCalculationAtALaterBar) {
-    HostSession session(Repeated({12, 8, 11}, 10));
-    RunFrom(session, 5);
+    stand_in::HostSession session(test_support::Repeated({12, 8, 11}, 10));
+    test_support::RunFrom(session, 5);
     for (std::int32_t bar = 5; bar < 10; ++bar) {
-        const BarPlots plots = PlotsAt(session, bar);
+        const test_support::BarPlots plots = test_support::PlotsAt(session, bar);
         EXPECT_EQ(plots.K, 0.0) << bar;
         EXPECT_EQ(plots.D, 0.0) << bar;
         EXPECT_EQ(plots.J, 0.0) << bar;

@@ -18,7 +18,7 @@ struct Oracle {
     std::vector<double> K, D, J;
 };
 
-Oracle ClosedFormKdj(const std::vector<PriceBar>& bars, int n, int m1, int m2) {
+Oracle ClosedFormKdj(const std::vector<stand_in::PriceBar>& bars, int n, int m1, int m2) {
     const auto count = static_cast<std::int64_t>(bars.size());
     const auto clamp = [](std::int64_t bar) { return static_cast<std::size_t>(std::max<std::int64_t>(bar, 0)); };
     std::vector<double> range(bars.size()), distance(bars.size());
@@ -56,8 +56,8 @@ double Unit(std::mt19937_64& random) { return static_cast<double>(random() >> 11
 // Prices in cents, so that distinct prices lie far outside the 1e-7 tolerance.
 double Cents(double price) { return std::round(price * 100.0) / 100.0; }
 
-std::vector<PriceBar> Prices(Shape shape, std::size_t count, std::mt19937_64& random) {
-    std::vector<PriceBar> bars;
+std::vector<stand_in::PriceBar> Prices(Shape shape, std::size_t count, std::mt19937_64& random) {
+    std::vector<stand_in::PriceBar> bars;
     double level = 50.0 + 50.0 * Unit(random);
     for (std::size_t i = 0; i < count; ++i) {
         double spread = 2.0 * Unit(random);
@@ -97,12 +97,12 @@ TEST(OracleTest, IncrementalAgreesWithTheClosedFormAtEveryBar) {
         const int m2 = 1 + static_cast<int>(random() % 10);
         SCOPED_TRACE(testing::Message() << "seed " << seed << ", N " << n << ", M1 " << m1 << ", M2 " << m2);
 
-        HostSession session(bars);
+        stand_in::HostSession session(bars);
         session.SetParams({static_cast<double>(n), static_cast<double>(m1), static_cast<double>(m2)});
-        RunFrom(session, 0);
+        test_support::RunFrom(session, 0);
         const Oracle oracle = ClosedFormKdj(bars, n, m1, m2);
         for (std::int32_t bar = 0; bar < static_cast<std::int32_t>(bars.size()); ++bar) {
-            const BarPlots plots = PlotsAt(session, bar);
+            const test_support::BarPlots plots = test_support::PlotsAt(session, bar);
             const auto at = static_cast<std::size_t>(bar);
             ASSERT_TRUE(Agrees(plots.K, oracle.K[at])) << "K at bar " << bar << ": " << plots.K << " vs " << oracle.K[at];
             ASSERT_TRUE(Agrees(plots.D, oracle.D[at])) << "D at bar " << bar << ": " << plots.D << " vs " << oracle.D[at];

@@ -1,4 +1,4 @@
-#include "host_application/PluginLibrary.h"
+#include "stand_in_host/application/PluginLibrary.h"
 
 #include <stdexcept>
 #include <string>
@@ -8,7 +8,7 @@
 namespace {
 
 std::string Beside(const std::string& file) {
-    const std::string plugin = PluginLibrary::BesideExecutable();
+    const std::string plugin = stand_in::PluginLibrary::BesideExecutable();
     return plugin.substr(0, plugin.find_last_of("/\\") + 1) + file;
 }
 
@@ -23,7 +23,7 @@ TEST(PluginLibraryTest, RefusalsNameTheFile) {
     };
     for (const auto& c : cases) {
         try {
-            PluginLibrary library(c.path);
+            stand_in::PluginLibrary library(c.path);
             ADD_FAILURE() << c.path << " was loaded";
         } catch (const std::runtime_error& error) {
             const std::string message = error.what();
@@ -34,7 +34,7 @@ TEST(PluginLibraryTest, RefusalsNameTheFile) {
 }
 
 TEST(PluginLibraryTest, FindsThePluginBesideTheProgram) {
-    const PluginLibrary library(PluginLibrary::BesideExecutable());
+    const stand_in::PluginLibrary library(stand_in::PluginLibrary::BesideExecutable());
     EXPECT_NE(library.Entry(), nullptr);
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "series/PathKey.h"
-#include "host_application/HostSession.h"
+#include "stand_in_host/application/HostSession.h"
 #include "test_support/FailingAllocator.h"
 
 using namespace kdj;
@@ -33,7 +33,7 @@ protected:
         return BindSeries(ref, key, declared);
     }
 
-    HostSession session{std::vector<PriceBar>(20, PriceBar{1, 1, 1})};
+    stand_in::HostSession session{std::vector<stand_in::PriceBar>(20, stand_in::PriceBar{1, 1, 1})};
 };
 
 TEST_F(BindSeriesTest, CreatesSeriesAtTheNextPosition) {
@@ -195,14 +195,14 @@ TEST_F(BindSeriesTest, AllocationFailureLeavesTheRegistryConsistent) {
                     seed(PathKey(Key, Segment("/x")) + i, {0.0});
                 }
                 record().SeriesTable.shrink_to_fit();
-                FailAllocationAt(k);
+                test_support::FailAllocationAt(k);
                 bool failed = false;
                 try {
                     bindAt(bar, Key, 2.0, true);
                 } catch (const std::bad_alloc&) {
                     failed = true;
                 }
-                FailAllocationAt(0);
+                test_support::FailAllocationAt(0);
                 SCOPED_TRACE(testing::Message() << "bar " << bar << ", " << existing << " series, allocation " << k);
                 for (const auto& [key, position] : record().SeriesIndex) {
                     ASSERT_LT(position, record().SeriesTable.size());
@@ -225,9 +225,9 @@ TEST_F(BindSeriesTest, AllocationFailureLeavesTheRegistryConsistent) {
 TEST_F(BindSeriesTest, AllocationFailureWhileExtendingKeepsTheSeries) {
     seed(Key, {1, 2, 3});
     record().SeriesTable[0].shrink_to_fit();
-    FailAllocationAt(1);
+    test_support::FailAllocationAt(1);
     EXPECT_THROW(bindAt(8, Key, 0.0, true), std::bad_alloc);
-    FailAllocationAt(0);
+    test_support::FailAllocationAt(0);
     EXPECT_EQ(column(0), (SeriesColumn{1, 2, 3}));
 }
 

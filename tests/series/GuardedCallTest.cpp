@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host_application/HostSession.h"
+#include "stand_in_host/application/HostSession.h"
 
 using namespace kdj;
 
@@ -17,7 +17,7 @@ protected:
     }
     CQZBaseData& record() { return session.Record(); }
 
-    HostSession session{{{12, 8, 11}, {13, 9, 10}, {11, 10, 10.5}}};
+    stand_in::HostSession session{{{12, 8, 11}, {13, 9, 10}, {11, 10, 10.5}}};
     CSystemFuncs context{&session.Record()};
 };
 
@@ -28,7 +28,7 @@ TEST_F(GuardedCallTest, OpenGateServesTheCurrentBar) {
     EXPECT_EQ(GuardedCall(context, &CSystemFuncs::Close), 10.0);
     GuardedPlot(context, "K", 61.5);
     ASSERT_EQ(session.Log().size(), 4u);
-    for (const HostCall& call : session.Log()) {
+    for (const stand_in::HostCall& call : session.Log()) {
         EXPECT_EQ(call.BarSeen, 1);
         EXPECT_EQ(call.StatusSeen, 0);  // cleared before every call
     }
@@ -60,7 +60,7 @@ TEST_F(GuardedCallTest, NegativeBarIsServedAtBarZeroAndCounted) {
     ASSERT_EQ(session.Log().size(), 1u);
     EXPECT_EQ(session.Log()[0].BarSeen, 0);
     EXPECT_EQ(record().CurrentBar, -3);
-    EXPECT_EQ(record().CallStatus, HostServedStatus);
+    EXPECT_EQ(record().CallStatus, stand_in::HostServedStatus);
     EXPECT_EQ(record().LookbackDepth, 3);
     EXPECT_EQ(record().LookbackFlag, 1);
 

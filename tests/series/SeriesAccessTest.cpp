@@ -4,7 +4,7 @@
 
 #include "series/BindSeries.h"
 #include "series/PathKey.h"
-#include "host_application/HostSession.h"
+#include "stand_in_host/application/HostSession.h"
 
 using namespace kdj;
 
@@ -18,7 +18,7 @@ protected:
     }
     CQZBaseData& record() { return session.Record(); }
 
-    HostSession session;
+    stand_in::HostSession session;
     SeriesRef ref{0.0, 0, &session.Record()};
 };
 

@@ -16,14 +16,14 @@ void CheckBarCount(const PriceFile& prices) {
     }
 }
 
-PriceBar Scaled(PriceBar bar, double scale) {
-    return scale == 1.0 ? bar : PriceBar{bar.High * scale, bar.Low * scale, bar.Close * scale};
+stand_in::PriceBar Scaled(stand_in::PriceBar bar, double scale) {
+    return scale == 1.0 ? bar : stand_in::PriceBar{bar.High * scale, bar.Low * scale, bar.Close * scale};
 }
 
-PriceBar SessionBar(const PriceRow& row, double scale) { return Scaled(PriceBar{row.High, row.Low, row.Close}, scale); }
+stand_in::PriceBar SessionBar(const PriceRow& row, double scale) { return Scaled(stand_in::PriceBar{row.High, row.Low, row.Close}, scale); }
 
-void LoadSession(HostSession& session, const std::vector<PriceRow>& rows, const RunSettings& settings) {
-    std::vector<PriceBar> bars;
+void LoadSession(stand_in::HostSession& session, const std::vector<PriceRow>& rows, const RunSettings& settings) {
+    std::vector<stand_in::PriceBar> bars;
     bars.reserve(rows.size());
     for (const PriceRow& row : rows) {
         bars.push_back(SessionBar(row, settings.Scale));
@@ -32,7 +32,7 @@ void LoadSession(HostSession& session, const std::vector<PriceRow>& rows, const 
     session.SetParams(settings.Params);
 }
 
-BarOutputs OutputsAt(const HostSession& session, std::int32_t bar) {
+BarOutputs OutputsAt(const stand_in::HostSession& session, std::int32_t bar) {
     BarOutputs outputs;
     for (std::size_t i = 0; i < OutputNames.size(); ++i) {
         outputs[i] = session.Plot(bar, OutputNames[i]);
@@ -40,20 +40,20 @@ BarOutputs OutputsAt(const HostSession& session, std::int32_t bar) {
     return outputs;
 }
 
-OutputsOf PublishedBy(const HostSession& session) {
+OutputsOf PublishedBy(const stand_in::HostSession& session) {
     return [&session](std::size_t bar) { return OutputsAt(session, static_cast<std::int32_t>(bar)); };
 }
 
-std::unique_ptr<HostSession> RunIndicator(const PluginLibrary& plugin, const PriceFile& prices,
+std::unique_ptr<stand_in::HostSession> RunIndicator(const stand_in::PluginLibrary& plugin, const PriceFile& prices,
                                           const RunSettings& settings) {
     CheckBarCount(prices);
-    auto session = std::make_unique<HostSession>();
+    auto session = std::make_unique<stand_in::HostSession>();
     LoadSession(*session, prices.Rows, settings);
     const std::array<double, 3> lengths = LengthsOf(settings);
     Progress progress("calculating", prices.Rows.size(),
                       [&lengths](std::size_t count) { return EstimatedSeconds(count, lengths); });
     session->OnCheckout(
-        [&progress](HostSession& host) { progress.Update(static_cast<std::size_t>(host.Record().CurrentBar) + 1); });
+        [&progress](stand_in::HostSession& host) { progress.Update(static_cast<std::size_t>(host.Record().CurrentBar) + 1); });
     session->Record().CurrentBar = settings.From;
     plugin.Execute(&session->Record());
     session->OnCheckout(nullptr);

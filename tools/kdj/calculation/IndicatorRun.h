@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host_application/HostSession.h"
-#include "host_application/PluginLibrary.h"
+#include "stand_in_host/application/HostSession.h"
+#include "stand_in_host/application/PluginLibrary.h"
 #include "tools/kdj/input/PriceFile.h"
 
 // The plug-in's outputs, in the order it publishes them.
@@ -28,21 +28,21 @@ struct RunSettings {
 };
 
 // A bar as the plug-in sees it: the row's high, low and close, scaled.
-PriceBar SessionBar(const PriceRow& row, double scale);
-PriceBar Scaled(PriceBar bar, double scale);
+stand_in::PriceBar SessionBar(const PriceRow& row, double scale);
+stand_in::PriceBar Scaled(stand_in::PriceBar bar, double scale);
 
 // A session holding the file's bars, with the settings' parameter records.
-void LoadSession(HostSession& session, const std::vector<PriceRow>& rows, const RunSettings& settings);
+void LoadSession(stand_in::HostSession& session, const std::vector<PriceRow>& rows, const RunSettings& settings);
 
-BarOutputs OutputsAt(const HostSession& session, std::int32_t bar);
+BarOutputs OutputsAt(const stand_in::HostSession& session, std::int32_t bar);
 
 // The outputs as the session keeps them; it must outlive what this gives.
-OutputsOf PublishedBy(const HostSession& session);
+OutputsOf PublishedBy(const stand_in::HostSession& session);
 
 // One Execute over the whole file, from the settings' first bar: the way a host
 // calculates an indicator put onto a chart. The session keeps what was
 // published, one entry per bar of the file.
-std::unique_ptr<HostSession> RunIndicator(const PluginLibrary& plugin, const PriceFile& prices,
+std::unique_ptr<stand_in::HostSession> RunIndicator(const stand_in::PluginLibrary& plugin, const PriceFile& prices,
                                           const RunSettings& settings);
 
 // The largest number of bars a host record can hold.

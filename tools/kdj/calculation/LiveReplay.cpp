@@ -7,31 +7,31 @@
 #include "tools/kdj/calculation/RunCost.h"
 #include "tools/kdj/output/Progress.h"
 
-std::array<PriceBar, TicksPerBar> TickStates(const PriceRow& row) {
+std::array<stand_in::PriceBar, TicksPerBar> TickStates(const PriceRow& row) {
     const bool fallsFirst = row.Close >= row.Open;
     const double first = fallsFirst ? row.Low : row.High;
     const double second = fallsFirst ? row.High : row.Low;
-    std::array<PriceBar, TicksPerBar> states{};
-    PriceBar bar{row.Open, row.Open, row.Open};
+    std::array<stand_in::PriceBar, TicksPerBar> states{};
+    stand_in::PriceBar bar{row.Open, row.Open, row.Open};
     states[0] = bar;
     for (std::size_t tick = 1; tick + 1 < TicksPerBar; ++tick) {
         const double price = tick == 1 ? first : second;
-        bar = PriceBar{std::max(bar.High, price), std::min(bar.Low, price), price};
+        bar = stand_in::PriceBar{std::max(bar.High, price), std::min(bar.Low, price), price};
         states[tick] = bar;
     }
-    states[TicksPerBar - 1] = PriceBar{row.High, row.Low, row.Close};
+    states[TicksPerBar - 1] = stand_in::PriceBar{row.High, row.Low, row.Close};
     return states;
 }
 
-std::vector<PriceBar> TickFileStates(const PriceRow& row, const std::vector<double>& ticks) {
-    std::vector<PriceBar> states;
+std::vector<stand_in::PriceBar> TickFileStates(const PriceRow& row, const std::vector<double>& ticks) {
+    std::vector<stand_in::PriceBar> states;
     states.reserve(ticks.size() + 1);
     for (const double price : ticks) {
         states.push_back(
-            states.empty() ? PriceBar{price, price, price}
-                           : PriceBar{std::max(states.back().High, price), std::min(states.back().Low, price), price});
+            states.empty() ? stand_in::PriceBar{price, price, price}
+                           : stand_in::PriceBar{std::max(states.back().High, price), std::min(states.back().Low, price), price});
     }
-    const PriceBar whole{row.High, row.Low, row.Close};
+    const stand_in::PriceBar whole{row.High, row.Low, row.Close};
     if (states.empty() || states.back().High != whole.High || states.back().Low != whole.Low ||
         states.back().Close != whole.Close) {
         states.push_back(whole);
@@ -42,7 +42,7 @@ std::vector<PriceBar> TickFileStates(const PriceRow& row, const std::vector<doub
 namespace {
 
 // Times one Execute on the record as it stands.
-std::int64_t TimedExecute(const PluginLibrary& plugin, HostSession& session, std::int32_t bar) {
+std::int64_t TimedExecute(const stand_in::PluginLibrary& plugin, stand_in::HostSession& session, std::int32_t bar) {
     session.Record().CurrentBar = bar;
     const auto start = std::chrono::steady_clock::now();
     plugin.Execute(&session.Record());
@@ -52,14 +52,14 @@ std::int64_t TimedExecute(const PluginLibrary& plugin, HostSession& session, std
 
 }  // namespace
 
-LiveReport ReplayLive(const PluginLibrary& plugin, const PriceFile& prices, const RunSettings& settings,
+LiveReport ReplayLive(const stand_in::PluginLibrary& plugin, const PriceFile& prices, const RunSettings& settings,
                       const std::vector<std::vector<double>>* ticksByBar,
-                      const std::function<void(const HostSession&, std::size_t bar)>& closed) {
+                      const std::function<void(const stand_in::HostSession&, std::size_t bar)>& closed) {
     CheckBarCount(prices);
     const auto bars = static_cast<std::int32_t>(prices.Rows.size());
     LiveReport report;
-    report.Session = std::make_unique<HostSession>();
-    HostSession& session = *report.Session;
+    report.Session = std::make_unique<stand_in::HostSession>();
+    stand_in::HostSession& session = *report.Session;
     const std::int32_t history = settings.From > 0 ? settings.From + 1 : 0;
     LoadSession(session, {prices.Rows.begin(), prices.Rows.begin() + history}, settings);
 
@@ -76,11 +76,11 @@ LiveReport ReplayLive(const PluginLibrary& plugin, const PriceFile& prices, cons
                       [&lengths](std::size_t count) { return EstimatedSeconds(count, lengths); });
     for (std::int32_t bar = history; bar < bars; ++bar) {
         const auto slot = static_cast<std::size_t>(bar);
-        std::vector<PriceBar> states;
+        std::vector<stand_in::PriceBar> states;
         if (ticksByBar != nullptr) {
             states = TickFileStates(prices.Rows[slot], (*ticksByBar)[slot]);
         } else {
-            const std::array<PriceBar, TicksPerBar> walk = TickStates(prices.Rows[slot]);
+            const std::array<stand_in::PriceBar, TicksPerBar> walk = TickStates(prices.Rows[slot]);
             states.assign(walk.begin(), walk.end());
         }
         session.AppendBar(Scaled(states[0], settings.Scale));

@@ -20,12 +20,12 @@ void PrintNotes(const std::vector<std::string>& notes) {
     }
 }
 
-void RefuseOverwritingInputs(const CalculationRequest& request, const PluginLibrary& plugin) {
+void RefuseOverwritingInputs(const CalculationRequest& request, const stand_in::PluginLibrary& plugin) {
     struct Named {
         const char* What;
         const std::string& Path;
     };
-    const std::string program = PluginLibrary::ProgramPath();
+    const std::string program = stand_in::PluginLibrary::ProgramPath();
     const Named inputs[] = {{"the price file", request.Prices}, {"the tick file", request.Ticks},
                             {"the plug-in", plugin.Path()}, {"kdj itself", program}};
     const Named outputs[] = {{"--out", request.Out}, {"--chart", request.Chart}};

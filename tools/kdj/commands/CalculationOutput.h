@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "host_application/PluginLibrary.h"
+#include "stand_in_host/application/PluginLibrary.h"
 #include "tools/kdj/commands/Commands.h"
 #include "tools/kdj/output/OutputFile.h"
 
@@ -13,7 +13,7 @@ void PrintNotes(const std::vector<std::string>& notes);
 // Refuses, before anything is read or written, outputs that are the price
 // file, the tick file, the plug-in as loaded, kdj itself or each other, under
 // any path or link: UsageError.
-void RefuseOverwritingInputs(const CalculationRequest& request, const PluginLibrary& plugin);
+void RefuseOverwritingInputs(const CalculationRequest& request, const stand_in::PluginLibrary& plugin);
 
 // The files a calculation writes, made before anything is read, so that one
 // that cannot be written is refused before the work: std::runtime_error.

@@ -73,8 +73,8 @@ int FollowCommand(const CalculationRequest& request) {
 
     // The bars in the file are on the chart when the indicator is put on it;
     // its last bar is still forming.
-    const PluginLibrary plugin(request.Plugin);
-    HostSession session;
+    const stand_in::PluginLibrary plugin(request.Plugin);
+    stand_in::HostSession session;
     LoadSession(session, prices.Rows, request.Settings);
     session.Record().CurrentBar = request.Settings.From;
     plugin.Execute(&session.Record());

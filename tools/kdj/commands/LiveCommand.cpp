@@ -20,7 +20,7 @@ std::string Microseconds(std::int64_t nanoseconds) {
 }  // namespace
 
 int LiveCommand(const CalculationRequest& request) {
-    const PluginLibrary plugin(request.Plugin);
+    const stand_in::PluginLibrary plugin(request.Plugin);
     RefuseOverwritingInputs(request, plugin);
     CalculationTargets targets(request);
     const PriceFile prices = ReadPriceFile(request.Prices, request.Reading);
@@ -38,7 +38,7 @@ int LiveCommand(const CalculationRequest& request) {
     auto shown = std::chrono::steady_clock::now();
     const LiveReport report = ReplayLive(
         plugin, prices, request.Settings, request.Ticks.empty() ? nullptr : &ticks,
-        [&](const HostSession& session, std::size_t bar) {
+        [&](const stand_in::HostSession& session, std::size_t bar) {
             AppendTableRow(rows, prices.Rows[bar], prices.Intraday,
                            OutputsAt(session, static_cast<std::int32_t>(bar)), request.Digits);
             const auto now = std::chrono::steady_clock::now();

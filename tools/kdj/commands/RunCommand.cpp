@@ -5,12 +5,12 @@
 #include "tools/kdj/input/PriceFile.h"
 
 int RunCommand(const CalculationRequest& request) {
-    const PluginLibrary plugin(request.Plugin);
+    const stand_in::PluginLibrary plugin(request.Plugin);
     RefuseOverwritingInputs(request, plugin);
     CalculationTargets targets(request);
     const PriceFile prices = ReadPriceFile(request.Prices, request.Reading);
     CheckPrices(prices, request.Settings);
-    const std::unique_ptr<HostSession> session = RunIndicator(plugin, prices, request.Settings);
+    const std::unique_ptr<stand_in::HostSession> session = RunIndicator(plugin, prices, request.Settings);
     WriteCalculation(request, targets, prices, PublishedBy(*session));
     return 0;
 }

@@ -13,7 +13,7 @@
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
-#include "host_application/PluginLibrary.h"
+#include "stand_in_host/application/PluginLibrary.h"
 #include "tools/kdj/chart/ChartFile.h"
 #include "tools/kdj/chart/PngImage.h"
 #include "tools/kdj/commands/Commands.h"
@@ -231,7 +231,7 @@ int main(int argc, char** argv) {
     }
     if (plugin.empty() && (run->parsed() || live->parsed())) {
         try {
-            plugin = PluginLibrary::BesideExecutable();
+            plugin = stand_in::PluginLibrary::BesideExecutable();
         } catch (const std::runtime_error& error) {
             fmt::print(stderr, "kdj: {} with --plugin FILE\n", error.what());
             return 2;

@@ -4,6 +4,8 @@
 
 #include "host/CQZBaseData.h"
 
+namespace stand_in {
+
 // A plug-in library loaded the way the platform loads one: by file name at run
 // time, its entry resolved by the plain name "Execute".
 class PluginLibrary {
@@ -24,8 +26,8 @@ public:
     // search path, never in the current folder.
     const std::string& Path() const { return path_; }
 
-    // The plug-in built beside the running program: KDJ.so, or KDJ.dll on
-    // Windows, in the folder of the executable. Throws std::runtime_error
+    // The plug-in built beside the running program: KDJ.so in the folder of
+    // the executable. Throws std::runtime_error
     // when the system does not tell where the program is.
     static std::string BesideExecutable();
     // The running program's file; empty when the system does not tell.
@@ -36,3 +38,5 @@ private:
     void* handle_ = nullptr;
     ExecuteFunction execute_ = nullptr;
 };
+
+}  // namespace stand_in

@@ -1,6 +1,6 @@
 // The entry point of the project's DLLs: the module's start-up on process
 // attach, nothing else. Built without /GS, as it sets the cookie.
-#include "host_abi_runtime/Startup.h"
+#include "cmake/host_abi/module_runtime/Startup.h"
 
 namespace {
 

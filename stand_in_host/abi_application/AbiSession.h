@@ -2,7 +2,9 @@
 
 #include "host/CQZBaseData.h"
 #include "host/GrowableArray.h"
-#include "host_library/HostServices.h"
+#include "stand_in_host/library/HostServices.h"
+
+namespace stand_in {
 
 struct AbiBar {
     double High;
@@ -48,3 +50,5 @@ private:
 };
 
 using ExecuteFunction = void (*)(CQZBaseData*);
+
+}  // namespace stand_in

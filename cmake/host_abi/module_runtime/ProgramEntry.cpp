@@ -4,7 +4,7 @@
 #include <corecrt_startup.h>
 #include <stdlib.h>
 
-#include "host_abi_runtime/Startup.h"
+#include "cmake/host_abi/module_runtime/Startup.h"
 
 int main(int argc, char** argv);
 

@@ -5,6 +5,8 @@
 #include "host/CQZBaseData.h"
 #include "host/StandardString.h"
 
+namespace stand_in {
+
 enum class HostCallKind { Construct, High, Low, Close, Plot, BarCheckout, Destroy };
 
 // What the host application does behind the host library's CSystemFuncs: it
@@ -31,3 +33,5 @@ inline HostServices* ServicesOf(const CQZBaseData& record) {
     std::memcpy(&services, record.HostReserved, sizeof services);
     return services;
 }
+
+}  // namespace stand_in

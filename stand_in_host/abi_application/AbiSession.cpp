@@ -1,8 +1,10 @@
-#include "tests/host_abi/AbiSession.h"
+#include "stand_in_host/abi_application/AbiSession.h"
 
 #include <cstring>
 
 #include "test_support/HostLayoutCheck.h"
+
+namespace stand_in {
 
 const char* const AbiSession::LineNames[Lines] = {"K", "D", "J", "Ref1", "Ref2"};
 
@@ -42,7 +44,7 @@ double AbiSession::Price(HostCallKind field) {
 
 void AbiSession::Publish(const std::string& name, double value) {
     record_.CallStatus = 1;
-    if (const char* fault = CheckStringLayout(&name); fault != nullptr && nameFault_ == nullptr) {
+    if (const char* fault = test_support::CheckStringLayout(&name); fault != nullptr && nameFault_ == nullptr) {
         nameFault_ = fault;
     }
     for (int line = 0; line < Lines; ++line) {
@@ -62,3 +64,5 @@ void AbiSession::Publish(const std::string& name, double value) {
         nameFault_ = "a plot under a name of no line";
     }
 }
+
+}  // namespace stand_in

@@ -2,14 +2,17 @@
 
 #include <limits>
 
-#include "host_library/HostServices.h"
+#include "stand_in_host/library/HostServices.h"
 
 // A null record, or one that no host application attached, gets no prices
 // and keeps no plots.
 
 namespace {
 
-HostServices* ServicesFor(CQZBaseData* record) { return record ? ServicesOf(*record) : nullptr; }
+using stand_in::HostCallKind;
+using stand_in::HostServices;
+
+HostServices* ServicesFor(CQZBaseData* record) { return record ? stand_in::ServicesOf(*record) : nullptr; }
 
 double Serve(CQZBaseData* record, HostCallKind field) {
     HostServices* services = ServicesFor(record);

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "host/CQZBaseData.h"
-#include "host_library/HostServices.h"
+#include "stand_in_host/library/HostServices.h"
+
+namespace stand_in {
 
 // The host side of the stand-in host library: one indicator instance with its
 // record, its bars, its parameter records, its plot sink and its call log.
@@ -104,3 +106,5 @@ private:
     std::vector<HostCall> log_;
     bool logging_ = false;
 };
+
+}  // namespace stand_in

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "host_abi_runtime/Startup.h"
+#include "cmake/host_abi/module_runtime/Startup.h"
 
 extern "C" {
 

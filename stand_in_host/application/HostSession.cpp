@@ -1,6 +1,8 @@
-#include "host_application/HostSession.h"
+#include "stand_in_host/application/HostSession.h"
 
 #include <limits>
+
+namespace stand_in {
 
 HostSession::HostSession(std::vector<PriceBar> bars) {
     AttachServices(record_, this);
@@ -142,3 +144,5 @@ void HostSession::Checkout() {
         checkout_(*this);
     }
 }
+
+}  // namespace stand_in
