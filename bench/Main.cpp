@@ -3,13 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
-#if defined(_WIN32)
-#  include <io.h>
-#  define isatty _isatty
-#  define fileno _fileno
-#else
-#  include <unistd.h>
-#endif
+#include <unistd.h>
 
 #include "bench/DesignFloorCheck.h"
 #include "bench/PeerCheck.h"

@@ -53,8 +53,6 @@ if(KDJ_HOST_ABI)
   # lld-link exports only what is declared for export: Execute.
   kdj_link_host_abi(SysFuncs)
   kdj_link_host_abi(KDJ)
-elseif(WIN32)
-  target_link_options(KDJ PRIVATE -Wl,--exclude-all-symbols)
 else()
   target_link_options(KDJ PRIVATE -Wl,--version-script=${PROJECT_SOURCE_DIR}/entry/KDJ.map -Wl,--no-undefined)
   set_property(TARGET KDJ APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/entry/KDJ.map)

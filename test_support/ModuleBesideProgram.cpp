@@ -5,13 +5,8 @@
 namespace test_support {
 
 std::string ModuleBesideProgram(const std::string& name) {
-#if defined(_WIN32)
-    constexpr const char* Suffix = ".dll";
-#else
-    constexpr const char* Suffix = ".so";
-#endif
     const std::string plugin = stand_in::PluginLibrary::BesideExecutable();
-    return plugin.substr(0, plugin.find_last_of("/\\") + 1) + name + Suffix;
+    return plugin.substr(0, plugin.find_last_of('/') + 1) + name + ".so";
 }
 
 }  // namespace test_support

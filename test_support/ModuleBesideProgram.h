@@ -4,7 +4,7 @@
 
 namespace test_support {
 
-// The path of the module `name` (without its suffix: .so, or .dll on Windows)
+// The path of the module `name` (without its suffix, .so)
 // built beside the running program, where the build puts every module.
 std::string ModuleBesideProgram(const std::string& name);
 

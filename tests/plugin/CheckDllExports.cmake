@@ -1,11 +1,10 @@
 # Fails unless the DLL is a PE32+ x86-64 image whose export directory names it
 # KDJ.dll and holds exactly one export, by name, Execute, and unless it imports
-# the DLLs in IMPORTS: by default the host library and the GNU C++ runtime
-# (so that host and plug-in share one heap). Read with objdump -p, MinGW-w64's
-# or the build machine's (both read PE files).
+# every DLL in IMPORTS. Read with the build machine's objdump -p, which reads
+# PE files.
 cmake_minimum_required(VERSION 3.25)
 
-find_program(OBJDUMP NAMES x86_64-w64-mingw32-objdump objdump REQUIRED)
+find_program(OBJDUMP NAMES objdump REQUIRED)
 execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY} OUTPUT_VARIABLE headers RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${OBJDUMP} -p failed on ${LIBRARY}")
@@ -45,9 +44,6 @@ if(NOT names STREQUAL "Execute")
 endif()
 string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${headers}")
 list(TRANSFORM imports REPLACE "^DLL Name: " "")
-if(NOT DEFINED IMPORTS)
-  set(IMPORTS SysFuncs.dll libstdc++-6.dll)
-endif()
 foreach(needed IN LISTS IMPORTS)
   if(NOT needed IN_LIST imports)
     message(FATAL_ERROR "${LIBRARY} imports '${imports}', not ${needed}")

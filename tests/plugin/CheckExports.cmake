@@ -1,9 +1,4 @@
 # Fails unless the library's only exported (defined, dynamic) symbol is Execute.
-# A Windows DLL's export directory is read by CheckDllExports.cmake.
-if(LIBRARY MATCHES "\\.dll$")
-  include(${CMAKE_CURRENT_LIST_DIR}/CheckDllExports.cmake)
-  return()
-endif()
 execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIBRARY}")

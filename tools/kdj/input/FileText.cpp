@@ -11,9 +11,7 @@
 #include <fmt/format.h>
 
 #include <sys/stat.h>
-#if !defined(_WIN32)
 #include <unistd.h>
-#endif
 
 #include "tools/kdj/input/InputError.h"
 #include "tools/kdj/input/TextEncoding.h"
@@ -28,17 +26,10 @@ using File = std::unique_ptr<std::FILE, ClosedFile>;
 
 // The size of a regular file, or nothing for a pipe or a device.
 std::optional<std::size_t> RegularSize(std::FILE* file) {
-#if defined(_WIN32)
-    struct _stat64 status {};
-    if (_fstat64(_fileno(file), &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFREG) {
-        return static_cast<std::size_t>(status.st_size);
-    }
-#else
     struct stat status {};
     if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode)) {
         return static_cast<std::size_t>(status.st_size);
     }
-#endif
     return std::nullopt;
 }
 
@@ -54,9 +45,6 @@ std::size_t ReadInto(std::FILE* file, char* bytes, std::size_t size, const std::
 // sooner. Pieces far apart are read by several threads, each then finding
 // the pages of its own piece.
 std::size_t ReadWhole(std::FILE* file, char* bytes, std::size_t size, const std::string& path) {
-#if defined(_WIN32)
-    return ReadInto(file, bytes, size, path);
-#else
     constexpr std::size_t PieceBytes = std::size_t{16} << 20;
     const std::size_t pieces = (size + PieceBytes - 1) / PieceBytes;
     std::vector<std::size_t> got(pieces, 0);
@@ -84,7 +72,6 @@ std::size_t ReadWhole(std::FILE* file, char* bytes, std::size_t size, const std:
         whole += got[piece];
     }
     return whole;
-#endif
 }
 
 std::string ReadStream(std::FILE* file, const std::string& path) {

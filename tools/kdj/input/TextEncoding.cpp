@@ -8,9 +8,7 @@
 
 #include <fmt/format.h>
 
-#if !defined(_WIN32)
 #include <iconv.h>
-#endif
 
 #include "tools/kdj/input/InputError.h"
 
@@ -157,20 +155,6 @@ void RequireUtf8(std::string_view text, const std::string& name) {
                                  byte));
 }
 
-#if defined(_WIN32)
-
-bool ConvertsEncodings() { return false; }
-
-bool KnowsEncoding(const std::string&) { return false; }
-
-std::string ConvertToUtf8(std::string_view, const std::string& encoding, const std::string& name) {
-    throw InputError(name, 0, 0,
-                     fmt::format("--encoding {}: this kdj reads UTF-8 and UTF-16 only (it was built without iconv)",
-                                 encoding));
-}
-
-#else
-
 bool ConvertsEncodings() { return true; }
 
 bool KnowsEncoding(const std::string& encoding) {
@@ -215,5 +199,3 @@ std::string ConvertToUtf8(std::string_view bytes, const std::string& encoding, c
     text.resize(done);
     return text.erase(0, Utf8MarkLength(text));
 }
-
-#endif

@@ -9,26 +9,14 @@
 
 #include "tools/kdj/output/RemovedOnSignal.h"
 
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#include <share.h>
-#include <sys/stat.h>
-#include <windows.h>
-#else
 #include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace {
 
-#if defined(_WIN32)
-constexpr std::size_t LongestName = 255;
-#else
 constexpr std::size_t LongestName = NAME_MAX;
-#endif
 
 // Links followed further than this are a loop, as the system counts them.
 constexpr int MostLinks = 40;
@@ -66,11 +54,7 @@ std::string TemporaryName(const std::string& name) {
 bool WriteAll(int descriptor, std::string_view contents) {
     while (!contents.empty()) {
         const unsigned chunk = contents.size() > (1U << 30) ? (1U << 30) : static_cast<unsigned>(contents.size());
-#if defined(_WIN32)
-        const int written = _write(descriptor, contents.data(), chunk);
-#else
         const ssize_t written = write(descriptor, contents.data(), chunk);
-#endif
         if (written < 0 && errno == EINTR) {
             continue;
         }
@@ -81,16 +65,6 @@ bool WriteAll(int descriptor, std::string_view contents) {
     }
     return true;
 }
-
-#if defined(_WIN32)
-
-int CreateNamed(int, const std::filesystem::path& path) {
-    int descriptor = -1;
-    _wsopen_s(&descriptor, path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _SH_DENYRW, _S_IREAD | _S_IWRITE);
-    return descriptor;
-}
-
-#else
 
 // An unnamed file in `folder`, or -1 with errno set; EOPNOTSUPP where the
 // file system cannot make one, or where it could not be named afterwards
@@ -109,15 +83,10 @@ int CreateNamed(int folder, const std::filesystem::path& path) {
     return openat(folder, path.filename().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 }
 
-#endif
-
 }  // namespace
 
 OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
     if (path_ == StandardOutputName) {
-#if defined(_WIN32)
-        _setmode(_fileno(stdout), _O_BINARY);
-#endif
         direct_ = stdout;
         return;
     }
@@ -144,48 +113,6 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
         throw;
     }
 }
-
-#if defined(_WIN32)
-
-void OutputFile::StartWriteBack(std::size_t) {}
-
-void OutputFile::OpenBeside() {
-    for (int attempt = 0; attempt < 16 && descriptor_ < 0; ++attempt) {
-        temporary_ = target_.parent_path() / TemporaryName(target_.filename().string());
-        descriptor_ = CreateNamed(-1, temporary_);
-        if (descriptor_ < 0 && errno != EEXIST) {
-            break;
-        }
-    }
-    if (descriptor_ < 0) {
-        Fail(errno);
-    }
-}
-
-void OutputFile::PutInPlace() {
-    const int descriptor = descriptor_;
-    descriptor_ = -1;
-    const bool closed = _commit(descriptor) == 0 && _close(descriptor) == 0;
-    if (!closed || MoveFileExW(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING) == 0) {
-        const int error = closed ? EACCES : errno;  // the rename's reason is in GetLastError, which strerror does not read
-        std::error_code ignored;
-        std::filesystem::remove(temporary_, ignored);
-        Fail(error);
-    }
-}
-
-void OutputFile::Release() {
-    if (descriptor_ >= 0) {
-        _close(descriptor_);
-        std::error_code ignored;
-        std::filesystem::remove(temporary_, ignored);
-    }
-    if (direct_ != nullptr && direct_ != stdout) {
-        std::fclose(direct_);
-    }
-}
-
-#else
 
 void OutputFile::StartWriteBack(std::size_t written) {
     // The disk starts on what is written while the rest is made, so that the
@@ -288,8 +215,6 @@ void OutputFile::Release() {
         std::fclose(direct_);
     }
 }
-
-#endif
 
 OutputFile::~OutputFile() { Release(); }
 

@@ -6,11 +6,7 @@
 
 #include <fmt/format.h>
 
-#if defined(_WIN32)
-#include <io.h>
-#else
 #include <unistd.h>
-#endif
 
 namespace {
 
@@ -53,11 +49,7 @@ std::string Rate(double barsPerSecond) {
 }  // namespace
 
 bool StandardErrorIsTerminal() {
-#if defined(_WIN32)
-    return _isatty(_fileno(stderr)) != 0;
-#else
     return isatty(fileno(stderr)) != 0;
-#endif
 }
 
 std::string ProgressLine(const std::string& label, std::size_t done, std::size_t total, double barsPerSecond,

@@ -1,6 +1,5 @@
 #include "tools/kdj/output/RemovedOnSignal.h"
 
-#if !defined(_WIN32)
 #include <atomic>
 #include <csignal>
 #include <cstring>
@@ -79,10 +78,3 @@ void Forget(int slot) {
         guarded[slot].Claimed.store(false);
     }
 }
-
-#else
-
-int RemoveOnSignal(int, const char*) { return -1; }
-void Forget(int) {}
-
-#endif

@@ -9,12 +9,10 @@
 #include <chrono>
 #include <thread>
 
-#if !defined(_WIN32)
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#endif
 
 const char* const SixBars =
     "date,open,high,low,close,volume\n"
