@@ -8,6 +8,8 @@
 #include "bench/PriceData.h"
 #include "test_support/FailingAllocator.h"
 
+namespace bench {
+
 namespace {
 
 // The peer over `count` bars starting at bar `first`, into arrays and scratch
@@ -36,7 +38,7 @@ void OverHistory(benchmark::State& state, PeerFunction peer) {
 // What a batch library does for a tick: the last bars of the history, as few
 // as give the last bar's values. Counted per tick.
 void OverWindow(benchmark::State& state, PeerFunction peer) {
-    const auto window = static_cast<std::size_t>(::BatchWindow(DefaultLengths.N, DefaultLengths.M1, DefaultLengths.M2));
+    const auto window = static_cast<std::size_t>(bench::BatchWindow(DefaultLengths.N, DefaultLengths.M1, DefaultLengths.M2));
     MeasurePeer(state, peer, MaxBenchBars - window, window, DefaultLengths, 1.0);
 }
 
@@ -60,3 +62,5 @@ BENCHMARK(BatchLengths)->Apply(LengthCases);
 BENCHMARK(Rescan)->ArgName("bars")->RangeMultiplier(10)->Range(10'000, 10'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RescanWindow);
 BENCHMARK(RescanLengths)->Apply(LengthCases);
+
+}  // namespace bench

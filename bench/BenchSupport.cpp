@@ -7,6 +7,8 @@
 #include "test_support/ModuleBesideProgram.h"
 #include "test_support/Plugin.h"
 
+namespace bench {
+
 const stand_in::PluginLibrary& KdjPlugin() { return test_support::Plugin(); }
 
 const stand_in::PluginLibrary& FloorPlugin() {
@@ -94,3 +96,5 @@ void LengthCases(benchmark::internal::Benchmark* benchmark) {
         benchmark->Args({lengths.N, lengths.M1, lengths.M2});
     }
 }
+
+}  // namespace bench

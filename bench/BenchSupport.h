@@ -11,6 +11,8 @@
 #include "stand_in_host/application/PluginLibrary.h"
 #include "test_support/Plugin.h"
 
+namespace bench {
+
 // The plug-ins beside the benchmark program, each loaded once the way a host
 // loads it: KDJ itself, the two floor formulas and the design floor.
 const stand_in::PluginLibrary& KdjPlugin();
@@ -51,3 +53,5 @@ void MeasureRecalculation(benchmark::State& state, const stand_in::PluginLibrary
 // its creation reserved, happens before the timing starts; the doublings that
 // later appends cause are timed, spread over the bars that fill them.
 void MeasureAppend(benchmark::State& state, const stand_in::PluginLibrary& library, std::size_t count);
+
+}  // namespace bench

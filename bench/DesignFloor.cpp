@@ -36,6 +36,7 @@
 #include "series/Numeric.h"
 
 using namespace kdj;
+using bench::RecordKeys;
 
 namespace {
 

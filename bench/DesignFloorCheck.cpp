@@ -11,6 +11,8 @@
 #include "bench/PriceData.h"
 #include "test_support/SameBits.h"
 
+namespace bench {
+
 namespace {
 
 constexpr std::size_t CheckedBars = 10'000;
@@ -149,3 +151,5 @@ bool DesignFloorAgrees(std::ostream& out) {
            "1,3,3\n";
     return true;
 }
+
+}  // namespace bench

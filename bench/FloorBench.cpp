@@ -5,6 +5,8 @@
 #include "bench/BenchSupport.h"
 #include "bench/PriceData.h"
 
+namespace bench {
+
 namespace {
 
 void Floor(benchmark::State& state) { MeasureHistory(state, FloorPlugin(), FirstBars(BarsArgument(state))); }
@@ -33,3 +35,5 @@ BENCHMARK(FloorTick)->ArgName("bars")->Arg(100'000);
 BENCHMARK(FloorLookupsTick)->ArgName("bars")->Arg(100'000);
 BENCHMARK(DesignFloor)->ArgName("bars")->RangeMultiplier(10)->Range(10'000, 10'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(DesignFloorTick)->ArgName("bars")->Arg(100'000);
+
+}  // namespace bench

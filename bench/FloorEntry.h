@@ -6,6 +6,8 @@
 #include "entry/HostContext.h"
 #include "host/CSystemFuncs.h"
 
+namespace bench {
+
 // Execute's bar loop as the plug-in runs it, for the floor modules: the host's
 // context made once, every bar from CurrentBar (0 at the least) while below
 // BarCount, each calculated by `bar` and checked out.
@@ -21,3 +23,5 @@ void RunBars(CQZBaseData* record, Bar bar) {
         context->BarCheckout();
     }
 }
+
+}  // namespace bench

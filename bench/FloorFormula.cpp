@@ -27,7 +27,7 @@ namespace {
 
 void LookUpSeries(CQZBaseData& record) {
     const auto bar = static_cast<std::size_t>(record.CurrentBar);
-    for (const std::uint64_t key : RecordKeys) {
+    for (const std::uint64_t key : bench::RecordKeys) {
         auto found = record.SeriesIndex.find(key);
         if (found == record.SeriesIndex.end()) {
             found = record.SeriesIndex.emplace(key, record.SeriesTable.size()).first;
@@ -70,4 +70,4 @@ void FloorFormula(CSystemFuncs& context) {
 
 }  // namespace
 
-extern "C" KDJ_EXPORT void Execute(CQZBaseData* record) { RunBars(record, FloorFormula); }
+extern "C" KDJ_EXPORT void Execute(CQZBaseData* record) { bench::RunBars(record, FloorFormula); }

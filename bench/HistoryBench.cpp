@@ -3,6 +3,8 @@
 #include "bench/BenchSupport.h"
 #include "bench/PriceData.h"
 
+namespace bench {
+
 namespace {
 
 void History(benchmark::State& state) { MeasureHistory(state, KdjPlugin(), FirstBars(BarsArgument(state))); }
@@ -10,3 +12,5 @@ void History(benchmark::State& state) { MeasureHistory(state, KdjPlugin(), First
 }  // namespace
 
 BENCHMARK(History)->ArgName("bars")->RangeMultiplier(10)->Range(10'000, 10'000'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace bench

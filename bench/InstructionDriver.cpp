@@ -31,6 +31,8 @@
 #include "test_support/ModuleBesideProgram.h"
 #include "test_support/Plugin.h"
 
+namespace bench {
+
 namespace {
 
 int Usage() {
@@ -88,20 +90,22 @@ int RunRescan(std::size_t bars) {
 
 }  // namespace
 
+}  // namespace bench
+
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const bool history = args.size() >= 3 && args[0] == "history";
     const bool tick = args.size() >= 4 && args[0] == "tick";
     const std::size_t fixed = tick ? 4 : 3;
     if ((history || tick) && args.size() <= fixed + 1) {
-        const auto bars = Count(args[2].c_str());
-        const auto ticks = tick ? Count(args[3].c_str()) : std::optional<std::size_t>(0);
-        const auto lengths = args.size() > fixed ? Lengths(args[fixed]) : std::optional(std::vector<double>());
-        return bars && ticks && lengths ? RunModule(args[1], *bars, *ticks, *lengths) : Usage();
+        const auto bars = bench::Count(args[2].c_str());
+        const auto ticks = tick ? bench::Count(args[3].c_str()) : std::optional<std::size_t>(0);
+        const auto lengths = args.size() > fixed ? bench::Lengths(args[fixed]) : std::optional(std::vector<double>());
+        return bars && ticks && lengths ? bench::RunModule(args[1], *bars, *ticks, *lengths) : bench::Usage();
     }
     if (args.size() == 2 && args[0] == "rescan") {
-        const auto bars = Count(argv[2]);
-        return bars ? RunRescan(*bars) : Usage();
+        const auto bars = bench::Count(argv[2]);
+        return bars ? bench::RunRescan(*bars) : bench::Usage();
     }
-    return Usage();
+    return bench::Usage();
 }

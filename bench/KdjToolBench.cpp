@@ -15,6 +15,8 @@
 #include "tools/kdj/input/PriceFile.h"
 #include "tools/kdj/output/OutputFile.h"
 
+namespace bench {
+
 namespace {
 
 constexpr std::int32_t Bars = 2'000'000;
@@ -99,3 +101,5 @@ BENCHMARK(KdjFileRun)
     ->ReportAggregatesOnly(true);
 
 }  // namespace
+
+}  // namespace bench

@@ -7,6 +7,8 @@
 #include "bench/BenchSupport.h"
 #include "bench/PriceData.h"
 
+namespace bench {
+
 namespace {
 
 void Lengths(benchmark::State& state) {
@@ -18,3 +20,5 @@ void Lengths(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(Lengths)->Apply(LengthCases);
+
+}  // namespace bench

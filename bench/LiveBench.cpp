@@ -3,6 +3,8 @@
 
 #include "bench/BenchSupport.h"
 
+namespace bench {
+
 namespace {
 
 void LiveRecalc(benchmark::State& state) { MeasureRecalculation(state, KdjPlugin(), BarsArgument(state)); }
@@ -13,3 +15,5 @@ void LiveAppend(benchmark::State& state) { MeasureAppend(state, KdjPlugin(), Bar
 
 BENCHMARK(LiveRecalc)->ArgName("bars")->Arg(1'000)->Arg(100'000)->Arg(10'000'000);
 BENCHMARK(LiveAppend)->ArgName("bars")->Arg(1'000)->Arg(100'000)->Arg(10'000'000);
+
+}  // namespace bench

@@ -14,11 +14,11 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    if (!PeerAgrees(std::cerr) || !DesignFloorAgrees(std::cerr)) {
+    if (!bench::PeerAgrees(std::cerr) || !bench::DesignFloorAgrees(std::cerr)) {
         return 1;
     }
     // A reporter of one's own takes no colour flag: colour only on a terminal.
-    RatioTable table(isatty(fileno(stdout)) ? RatioTable::OO_ColorTabular : RatioTable::OO_Tabular);
+    bench::RatioTable table(isatty(fileno(stdout)) ? bench::RatioTable::OO_ColorTabular : bench::RatioTable::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&table);
     benchmark::Shutdown();
     return 0;

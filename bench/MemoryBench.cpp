@@ -8,6 +8,8 @@
 #include "bench/BenchSupport.h"
 #include "bench/PriceData.h"
 
+namespace bench {
+
 #if defined(__GLIBC__)
 #  include <malloc.h>
 #endif
@@ -63,3 +65,5 @@ void Memory(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(Memory)->ArgName("bars")->Arg(10'000)->Arg(10'000'000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace bench

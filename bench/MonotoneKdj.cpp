@@ -3,6 +3,8 @@
 #include "bench/PeerKdj.h"
 #include "bench/PeerPass.h"
 
+namespace bench {
+
 namespace {
 
 // Indices of the window's candidates for its extreme, oldest first, each one
@@ -68,3 +70,5 @@ void MonotoneKdj(const PeerPrices& prices, const PeerLengths& lengths, PeerScrat
     QueuedExtremes extremes(prices, lengths.N, scratch);
     KdjPass(prices, lengths, scratch, out, extremes);
 }
+
+}  // namespace bench

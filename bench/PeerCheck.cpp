@@ -10,6 +10,8 @@
 #include "test_support/SameBits.h"
 #include "test_support/Plugin.h"
 
+namespace bench {
+
 namespace {
 
 constexpr std::size_t CheckedBars = LengthsBars;
@@ -107,3 +109,5 @@ bool PeerAgrees(std::ostream& out) {
     }
     return true;
 }
+
+}  // namespace bench

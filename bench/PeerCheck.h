@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+namespace bench {
+
 // Whether the batch peers compute what the plug-in publishes, on the
 // benchmark's first 10^4 bars at every length a peer is timed at; a ratio against a peer that computes something
 // else would mean nothing. RescanKdj must give K, D and J bit for bit at every
@@ -12,3 +14,5 @@
 // its running sums carrying another rounding. Names the first disagreement on
 // `out`, and how far each peer matched bit for bit.
 bool PeerAgrees(std::ostream& out);
+
+}  // namespace bench

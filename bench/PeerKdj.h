@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace bench {
+
 // The batch peers: KDJ over whole plain arrays in one pass, the way a batch
 // indicator library computes it, with the plug-in's arithmetic operation by
 // operation. They differ only in how a bar's highest high and lowest low are
@@ -70,3 +72,5 @@ using PeerFunction = void (*)(const PeerPrices&, const PeerLengths&, PeerScratch
 // The fewest bars before the last one that its K, D and J depend on, plus the
 // last one: a batch over this many bars gives the last bar's values.
 constexpr std::int64_t BatchWindow(std::int64_t n, std::int64_t m1, std::int64_t m2) { return n + m1 + m2 - 2; }
+
+}  // namespace bench

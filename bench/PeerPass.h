@@ -8,6 +8,8 @@
 #include "functions/AddRepeatedly.h"
 #include "series/Numeric.h"
 
+namespace bench {
+
 // What both peers share: the window sums and the formula, the plug-in's
 // arithmetic operation by operation.
 
@@ -64,3 +66,5 @@ void KdjPass(const PeerPrices& prices, const PeerLengths& lengths, PeerScratch& 
         out.J[t] = out.K[t] * 3.0 - out.D[t] * 2.0;
     }
 }
+
+}  // namespace bench

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <random>
 
+namespace bench {
+
 std::vector<stand_in::PriceBar> RandomWalk(std::size_t count) {
     std::vector<stand_in::PriceBar> walk;
     walk.reserve(count);
@@ -54,3 +56,5 @@ const PriceArrays& BenchArrays() {
 PeerPrices PricesFrom(const PriceArrays& arrays, std::size_t first, std::size_t count) {
     return {arrays.High.data() + first, arrays.Low.data() + first, arrays.Close.data() + first, count};
 }
+
+}  // namespace bench

@@ -6,6 +6,8 @@
 #include "bench/PeerKdj.h"
 #include "stand_in_host/application/HostSession.h"
 
+namespace bench {
+
 // The bars every benchmark runs on: one reproducible random walk, generated
 // once. Histories take its first `count` bars; ticks take its last `count`
 // bars, so that the bar a tick calculates, and the windows behind it, are the
@@ -31,3 +33,5 @@ PeerPrices PricesFrom(const PriceArrays& arrays, std::size_t first, std::size_t 
 
 // The largest bar count any benchmark uses.
 inline constexpr std::size_t MaxBenchBars = 10'000'000;
+
+}  // namespace bench

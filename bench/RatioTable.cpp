@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <ostream>
 
+namespace bench {
+
 namespace {
 
 std::string Family(const std::string& name) { return name.substr(0, name.find('/')); }
@@ -146,3 +148,5 @@ void RatioTable::Finalize() {
     out.flush();
     ConsoleReporter::Finalize();
 }
+
+}  // namespace bench

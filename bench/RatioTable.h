@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace bench {
+
 // The console report, followed by the results table: each figure in ns per
 // bar beside its ratios to the host-call floor, to the floor with the index
 // lookups, to the monotone batch peer, to the design floor and to the
@@ -35,3 +37,5 @@ private:
 
     std::map<std::string, Figures> figures_;
 };
+
+}  // namespace bench

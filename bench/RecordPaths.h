@@ -5,6 +5,8 @@
 
 #include "series/PathKey.h"
 
+namespace bench {
+
 // The full paths of the 18 series that one bar of KDJ binds, in binding order.
 inline constexpr std::array<const char*, 18> RecordPaths{
     "/v1",
@@ -34,3 +36,5 @@ inline constexpr std::array<std::uint64_t, 18> RecordKeys = [] {
     }
     return keys;
 }();
+
+}  // namespace bench

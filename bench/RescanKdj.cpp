@@ -6,6 +6,8 @@
 #include "bench/PeerPass.h"
 #include "series/Numeric.h"
 
+namespace bench {
+
 namespace {
 
 // One kept extreme and its offset from the bar, as the plug-in keeps them:
@@ -78,3 +80,5 @@ void RescanKdj(const PeerPrices& prices, const PeerLengths& lengths, PeerScratch
     RescannedExtremes extremes(prices, lengths.N);
     KdjPass(prices, lengths, scratch, out, extremes);
 }
+
+}  // namespace bench
