@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -77,12 +78,26 @@ public:
     const_iterator begin() const noexcept { return first_; }
     const_iterator end() const noexcept { return last_; }
 
-    T& operator[](size_type i) noexcept { return first_[i]; }
-    const T& operator[](size_type i) const noexcept { return first_[i]; }
+    // Preconditions, checked where assertions are on (not in release builds):
+    // an element is read only where one exists.
+    T& operator[](size_type i) noexcept {
+        assert(i < size() && "an element past the end");
+        return first_[i];
+    }
+    const T& operator[](size_type i) const noexcept {
+        assert(i < size() && "an element past the end");
+        return first_[i];
+    }
     T& at(size_type i) { return i < size() ? first_[i] : RaiseSubscript(); }
     const T& at(size_type i) const { return i < size() ? first_[i] : RaiseSubscript(); }
-    T& back() noexcept { return last_[-1]; }
-    const T& back() const noexcept { return last_[-1]; }
+    T& back() noexcept {
+        assert(!empty() && "the last element of an empty array");
+        return last_[-1];
+    }
+    const T& back() const noexcept {
+        assert(!empty() && "the last element of an empty array");
+        return last_[-1];
+    }
 
     void reserve(size_type count) {
         if (count > capacity()) {
@@ -124,7 +139,10 @@ public:
     void push_back(const T& value) { emplace_back(value); }
     void push_back(T&& value) { emplace_back(std::move(value)); }
 
-    void pop_back() noexcept { (--last_)->~T(); }
+    void pop_back() noexcept {
+        assert(!empty() && "a removal from an empty array");
+        (--last_)->~T();
+    }
 
     void clear() noexcept {
         Destroy(first_, last_);

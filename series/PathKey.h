@@ -4,6 +4,22 @@
 
 namespace kdj {
 
+// How series are named. Every series the formula and its series functions keep
+// has a path of segments, each beginning with "/": "/v1", "/v2", ... for the
+// declared variables of a scope, "/s_KDJ,n" for the formula's sites (a series
+// function's call, and the temporary that carries its argument, numbered
+// next), "/f_<function>,n" for the same inside a series function. Variables
+// and sites share one count per scope, so the formula, which declares three
+// variables, numbers its five calls and their arguments 4 to 13. A call opens
+// the called function's scope under the call's segment: the first variable of
+// the extremes that HighestFC reaches from site 4 is
+// "/s_KDJ,4/f_HighestFC,1/v1". "FC" marks the series functions that calculate
+// incrementally, carrying their state from bar to bar in series of their own.
+//
+// A series is found in the host's record by the key of its full path, and the
+// keys are stored there: they are part of the record's format, which a record
+// kept by an earlier build must still match, so tests pin their values.
+//
 // The key of a series: the fold h = h * 131 + byte over its full path, each
 // byte taken as signed, wrapping modulo 2^64. Folding on from the key of a
 // prefix gives the key of the joined path, which is how a function's keys

@@ -23,6 +23,9 @@ struct SeriesSlots {
 
 inline SeriesSlots SlotsOf(const SeriesRef& ref) {
     assert(ref.Owner->CurrentBar >= 0 && "a series bound at a bar before bar 0");
+    assert(ref.Index < ref.Owner->SeriesTable.size() && "a series position outside the record's table");
+    assert(static_cast<std::size_t>(ref.Owner->CurrentBar) < ref.Owner->SeriesTable[ref.Index].size() &&
+           "a series without the slot of the bar it was bound at");
     return {ref.Owner->SeriesTable[ref.Index].data(), ref.Owner, static_cast<std::size_t>(ref.Owner->CurrentBar)};
 }
 
@@ -49,9 +52,11 @@ inline double SeriesAt(const SeriesRef& ref, std::int32_t offset) {
         return InvalidNumeric;
     }
     CQZBaseData& record = *ref.Owner;
+    assert(ref.Index < record.SeriesTable.size() && "a series position outside the record's table");
     const SeriesColumn& series = record.SeriesTable[ref.Index];
     const std::int64_t bar = std::int64_t{record.CurrentBar} - offset;
     if (bar >= 0) {
+        assert(static_cast<std::size_t>(bar) < series.size() && "a slot past the series' end");
         return series[static_cast<std::size_t>(bar)];
     }
     RaiseLookback(record, -bar);

@@ -300,6 +300,23 @@ TEST(GrowableArrayTest, AtRaisesOutOfRangePastTheLastElement) {
     EXPECT_THROW(Doubles().at(0), std::out_of_range);
 }
 
+// The unchecked accessors' preconditions stop a build with assertions on at
+// the faulty access, even within the capacity; a release build has none.
+TEST(GrowableArrayDeathTest, UncheckedAccessOutsideTheElementsStops) {
+#if defined(NDEBUG)
+    GTEST_SKIP() << "assertions are off in this build";
+#else
+    Doubles array{1, 2, 3};
+    array.reserve(10);
+    const Doubles& constant = array;
+    Doubles empty;
+    EXPECT_DEATH(static_cast<void>(array[3]), "an element past the end");
+    EXPECT_DEATH(static_cast<void>(constant[3]), "an element past the end");
+    EXPECT_DEATH(static_cast<void>(empty.back()), "the last element of an empty array");
+    EXPECT_DEATH(empty.pop_back(), "a removal from an empty array");
+#endif
+}
+
 // Sizes no array can have: std::length_error beyond max_size(), and
 // std::bad_alloc for more bytes than can be asked for; the array unchanged.
 TEST(GrowableArrayTest, ImpossibleSizesRaiseAndChangeNothing) {

@@ -71,4 +71,21 @@ TEST_F(SeriesAccessTest, PutWritesTheCurrentSlotOnly) {
     EXPECT_EQ(ref.Value, 1.5);
 }
 
+// A reference to a position the table lacks, or a bar past the series' slots,
+// is a fault of the caller: a build with assertions on stops at the read.
+using SeriesAccessDeathTest = SeriesAccessTest;
+TEST_F(SeriesAccessDeathTest, ReadsOutsideTheTableStop) {
+#if defined(NDEBUG)
+    GTEST_SKIP() << "assertions are off in this build";
+#else
+    record().CurrentBar = 5;
+    const SeriesRef missing{0.0, 1, &session.Record()};
+    EXPECT_DEATH(static_cast<void>(SeriesAt(missing, 0)), "a series position outside the record's table");
+    EXPECT_DEATH(static_cast<void>(SlotsOf(missing)), "a series position outside the record's table");
+    record().CurrentBar = 6;
+    EXPECT_DEATH(static_cast<void>(SeriesAt(ref, 0)), "a slot past the series' end");
+    EXPECT_DEATH(static_cast<void>(SlotsOf(ref)), "a series without the slot of the bar it was bound at");
+#endif
+}
+
 }  // namespace
