@@ -12,7 +12,7 @@
 #include "stand_in_host/application/PluginLibrary.h"
 #include "tools/kdj/calculation/IndicatorRun.h"
 #include "tools/kdj/commands/SampleSeries.h"
-#include "tools/kdj/input/PriceFile.h"
+#include "price_reader/PriceFile.h"
 #include "tools/kdj/output/OutputFile.h"
 
 namespace bench {

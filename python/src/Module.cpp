@@ -21,7 +21,7 @@
 #include "stand_in_host/application/PluginLibrary.h"
 #include "python/src/LiveRecord.h"
 #include "python/src/PluginRuns.h"
-#include "tools/kdj/input/ColumnMeaning.h"
+#include "price_reader/ColumnMeaning.h"
 
 namespace py = pybind11;
 

@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "tools/kdj/calculation/RunCost.h"
-#include "tools/kdj/input/InputError.h"
+#include "price_reader/InputError.h"
 #include "tools/kdj/output/Progress.h"
 
 void CheckBarCount(const PriceFile& prices) {

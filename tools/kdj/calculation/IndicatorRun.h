@@ -10,7 +10,7 @@
 
 #include "stand_in_host/application/HostSession.h"
 #include "stand_in_host/application/PluginLibrary.h"
-#include "tools/kdj/input/PriceFile.h"
+#include "price_reader/PriceFile.h"
 
 // The plug-in's outputs, in the order it publishes them.
 constexpr std::array<std::string_view, 5> OutputNames{"K", "D", "J", "Ref1", "Ref2"};

@@ -9,7 +9,7 @@
 #include "stand_in_host/application/HostSession.h"
 #include "stand_in_host/application/PluginLibrary.h"
 #include "tools/kdj/calculation/IndicatorRun.h"
-#include "tools/kdj/input/PriceFile.h"
+#include "price_reader/PriceFile.h"
 
 // The states a bar passes through as its ticks arrive: its open, then its low
 // and its high (the high first when it closes below its open), then its close.

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "tools/kdj/calculation/IndicatorRun.h"
-#include "tools/kdj/input/PriceFile.h"
+#include "price_reader/PriceFile.h"
 
 // One line each for what the plug-in carries out as asked but a trader would
 // not expect; the values stay those of the plug-in:

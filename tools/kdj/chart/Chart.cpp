@@ -9,6 +9,7 @@
 #include "tools/kdj/chart/ChartAxes.h"
 #include "tools/kdj/chart/SvgText.h"
 #include "tools/kdj/output/OutputTable.h"
+#include "price_reader/NumberText.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tools/kdj/calculation/IndicatorRun.h"
-#include "tools/kdj/input/PriceFile.h"
+#include "price_reader/PriceFile.h"
 
 struct ChartSettings {
     std::int32_t Last = 0;       // the newest bars shown; all when 0

@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "tools/kdj/input/Timestamp.h"
+#include "price_reader/Timestamp.h"
 
 ValueAxis RoundAxis(double low, double high, int wanted) {
     // A span within the values' last digits is drawn as flat: round steps

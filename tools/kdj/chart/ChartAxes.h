@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/kdj/input/PriceFile.h"
+#include "price_reader/PriceFile.h"
 
 // A value axis: the range it shows and the values that carry a label.
 struct ValueAxis {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "tools/kdj/calculation/IndicatorRun.h"
-#include "tools/kdj/input/TimedCsv.h"
+#include "price_reader/TimedCsv.h"
 
 // What `run` and `live` were asked for.
 struct CalculationRequest {

@@ -8,8 +8,8 @@
 #include "tools/kdj/commands/Commands.h"
 #include "tools/kdj/commands/Interrupt.h"
 #include "tools/kdj/commands/UsageError.h"
-#include "tools/kdj/input/GrowingPriceFile.h"
-#include "tools/kdj/input/Timestamp.h"
+#include "price_reader/GrowingPriceFile.h"
+#include "price_reader/Timestamp.h"
 #include "tools/kdj/output/OutputFile.h"
 #include "tools/kdj/output/OutputTable.h"
 

@@ -8,8 +8,8 @@
 #include "tools/kdj/output/OutputFile.h"
 #include "tools/kdj/output/OutputTable.h"
 #include "tools/kdj/calculation/LiveReplay.h"
-#include "tools/kdj/input/PriceFile.h"
-#include "tools/kdj/input/TickFile.h"
+#include "price_reader/PriceFile.h"
+#include "price_reader/TickFile.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "tools/kdj/commands/CalculationOutput.h"
 #include "tools/kdj/calculation/IndicatorRun.h"
-#include "tools/kdj/input/PriceFile.h"
+#include "price_reader/PriceFile.h"
 
 int RunCommand(const CalculationRequest& request) {
     const stand_in::PluginLibrary plugin(request.Plugin);

@@ -6,7 +6,7 @@
 
 #include "tools/kdj/output/OutputFile.h"
 #include "tools/kdj/commands/SampleSeries.h"
-#include "tools/kdj/input/Timestamp.h"
+#include "price_reader/Timestamp.h"
 
 int SampleCommand(const SampleRequest& request) {
     const std::optional<ParsedTime> start = ParseTimestamp(request.Start, DayMonthOrder::MonthFirst);

@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "tools/kdj/input/Timestamp.h"
+#include "price_reader/Timestamp.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/kdj/input/PriceFile.h"
+#include "price_reader/PriceFile.h"
 
 // How long one bar of a sample lasts: a minute, five, an hour (trading hours
 // 09:30 to 16:00, the last hour's bar half an hour), or a day.

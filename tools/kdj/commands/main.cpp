@@ -20,8 +20,8 @@
 #include "tools/kdj/commands/HelpTexts.h"
 #include "tools/kdj/commands/SampleSeries.h"
 #include "tools/kdj/commands/UsageError.h"
-#include "tools/kdj/input/ColumnMeaning.h"
-#include "tools/kdj/input/TextEncoding.h"
+#include "price_reader/ColumnMeaning.h"
+#include "price_reader/TextEncoding.h"
 
 namespace {
 

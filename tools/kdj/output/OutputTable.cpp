@@ -8,8 +8,8 @@
 
 #include <fmt/format.h>
 
-#include "tools/kdj/input/Timestamp.h"
-#include "tools/kdj/support/Parallel.h"
+#include "price_reader/Timestamp.h"
+#include "price_reader/Parallel.h"
 
 namespace {
 
@@ -20,12 +20,6 @@ void AppendShortest(std::string& text, double value) {
 }
 
 }  // namespace
-
-std::string ShortestText(double value) {
-    std::string text;
-    AppendShortest(text, value);
-    return text;
-}
 
 void AppendTableNumber(std::string& text, double value, std::optional<int> digits) {
     if (std::isnan(value)) {

@@ -4,11 +4,9 @@
 #include <string>
 
 #include "tools/kdj/calculation/IndicatorRun.h"
-#include "tools/kdj/input/PriceFile.h"
+#include "price_reader/NumberText.h"
+#include "price_reader/PriceFile.h"
 #include "tools/kdj/output/OutputFile.h"
-
-// The shortest text that reads back as the same double.
-std::string ShortestText(double value);
 
 // A value of the table: the shortest round-trip text, or with `digits` fixed
 // decimals (rounded, never "-0"); NaN, Inf and -Inf for values not finite, as

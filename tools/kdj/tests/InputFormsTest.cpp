@@ -9,7 +9,7 @@
 
 #include <fmt/format.h>
 
-#include "tools/kdj/input/PriceFile.h"
+#include "price_reader/PriceFile.h"
 #include "tools/kdj/tests/KdjProgram.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 // How a file writes its numbers. A file has one decimal mark; the other mark,
@@ -33,3 +34,7 @@ std::optional<double> ReadVolume(std::string_view text, DecimalMark mark);
 
 // A field that stands for no value: empty, "-", "null" or "NaN" in any case.
 bool IsNoValue(std::string_view text);
+
+// The shortest text that reads back as the same double: how notes on a file
+// quote its numbers.
+std::string ShortestText(double value);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/kdj/input/TimedCsv.h"
+#include "price_reader/TimedCsv.h"
 
 // A price file that another program adds rows to, or whose last row it
 // rewrites: read as far as its last complete line, then from its last row on.

@@ -1,8 +1,8 @@
-#include "tools/kdj/input/BarCheck.h"
+#include "price_reader/BarCheck.h"
 
 #include <fmt/format.h>
 
-#include "tools/kdj/output/OutputTable.h"
+#include "price_reader/NumberText.h"
 
 void BarCheck::Look(const PriceRow& row, std::int64_t line) {
     // Written so that a NaN never counts as a fault: there is none in a file.

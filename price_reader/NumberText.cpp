@@ -1,4 +1,4 @@
-#include "tools/kdj/input/NumberText.h"
+#include "price_reader/NumberText.h"
 
 #include <array>
 #include <charconv>
@@ -257,4 +257,10 @@ bool IsNoValue(std::string_view text) {
         c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     }
     return lowered.empty() || lowered == "null" || lowered == "nan" || lowered == "-";
+}
+
+std::string ShortestText(double value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
 }

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/kdj/input/TimedCsv.h"
-#include "tools/kdj/input/Timestamp.h"
+#include "price_reader/TimedCsv.h"
+#include "price_reader/Timestamp.h"
 
 // One bar of a price file.
 struct PriceRow {

@@ -1,4 +1,4 @@
-#include "tools/kdj/input/PriceFile.h"
+#include "price_reader/PriceFile.h"
 
 #include <algorithm>
 #include <array>
@@ -8,11 +8,11 @@
 
 #include <fmt/format.h>
 
-#include "tools/kdj/input/BarCheck.h"
-#include "tools/kdj/input/BarSequence.h"
-#include "tools/kdj/input/FileText.h"
-#include "tools/kdj/input/Timestamp.h"
-#include "tools/kdj/support/Parallel.h"
+#include "price_reader/BarCheck.h"
+#include "price_reader/BarSequence.h"
+#include "price_reader/FileText.h"
+#include "price_reader/Timestamp.h"
+#include "price_reader/Parallel.h"
 
 std::vector<WantedColumn> PriceColumns() {
     return {{ColumnMeaning::Open, "open"},

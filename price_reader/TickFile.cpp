@@ -1,11 +1,11 @@
-#include "tools/kdj/input/TickFile.h"
+#include "price_reader/TickFile.h"
 
 #include <algorithm>
 
 #include <fmt/format.h>
 
-#include "tools/kdj/input/FileText.h"
-#include "tools/kdj/input/Timestamp.h"
+#include "price_reader/FileText.h"
+#include "price_reader/Timestamp.h"
 
 TickFile ParseTickText(std::string_view text, const std::string& name, const ReadOptions& options) {
     TickFile file;

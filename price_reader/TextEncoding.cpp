@@ -1,4 +1,4 @@
-#include "tools/kdj/input/TextEncoding.h"
+#include "price_reader/TextEncoding.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,7 +10,7 @@
 
 #include <iconv.h>
 
-#include "tools/kdj/input/InputError.h"
+#include "price_reader/InputError.h"
 
 namespace {
 

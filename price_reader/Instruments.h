@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "tools/kdj/input/CsvReader.h"
-#include "tools/kdj/input/TimedCsv.h"
+#include "price_reader/CsvReader.h"
+#include "price_reader/TimedCsv.h"
 
 // Files that hold the rows of several instruments, told apart by a column
 // such as symbol or ticker: one series is one instrument's rows.

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/kdj/input/TimedCsv.h"
+#include "price_reader/TimedCsv.h"
 
 // The rows of a price file, in file order, as bars: their times go one way,
 // and one time is one bar.

@@ -1,4 +1,4 @@
-#include "tools/kdj/input/TimedCsv.h"
+#include "price_reader/TimedCsv.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 
 #include <fmt/format.h>
 
-#include "tools/kdj/input/CsvReader.h"
-#include "tools/kdj/input/Instruments.h"
+#include "price_reader/CsvReader.h"
+#include "price_reader/Instruments.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/kdj/input/InputError.h"
+#include "price_reader/InputError.h"
 
 struct CsvField {
     std::string_view Text;  // unquoted, surrounding blanks removed

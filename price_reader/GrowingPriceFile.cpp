@@ -1,12 +1,12 @@
-#include "tools/kdj/input/GrowingPriceFile.h"
+#include "price_reader/GrowingPriceFile.h"
 
 #include <fstream>
 
 #include <fmt/format.h>
 
-#include "tools/kdj/input/Instruments.h"
-#include "tools/kdj/input/PriceFile.h"
-#include "tools/kdj/input/TextEncoding.h"
+#include "price_reader/Instruments.h"
+#include "price_reader/PriceFile.h"
+#include "price_reader/TextEncoding.h"
 
 GrowingPriceFile::GrowingPriceFile(std::string path, ReadOptions options)
     : path_(std::move(path)), options_(std::move(options)) {}

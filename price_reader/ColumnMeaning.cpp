@@ -1,4 +1,4 @@
-#include "tools/kdj/input/ColumnMeaning.h"
+#include "price_reader/ColumnMeaning.h"
 
 #include <algorithm>
 #include <array>

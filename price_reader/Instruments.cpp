@@ -1,4 +1,4 @@
-#include "tools/kdj/input/Instruments.h"
+#include "price_reader/Instruments.h"
 
 #include <algorithm>
 #include <vector>

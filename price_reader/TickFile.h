@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/kdj/input/InputError.h"
-#include "tools/kdj/input/PriceFile.h"
-#include "tools/kdj/input/TimedCsv.h"
+#include "price_reader/InputError.h"
+#include "price_reader/PriceFile.h"
+#include "price_reader/TimedCsv.h"
 
 struct Tick {
     std::int64_t Time;  // milliseconds since 1970-01-01 UTC

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "tools/kdj/input/PriceFile.h"
+#include "price_reader/PriceFile.h"
 
 // Looks for bars that the plug-in takes as they stand but a trader would not
 // expect: a close outside its low..high, a high below its low.

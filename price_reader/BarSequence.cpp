@@ -1,10 +1,10 @@
-#include "tools/kdj/input/BarSequence.h"
+#include "price_reader/BarSequence.h"
 
 #include <cmath>
 
 #include <fmt/format.h>
 
-#include "tools/kdj/input/Instruments.h"
+#include "price_reader/Instruments.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/kdj/input/FileText.h"
+#include "price_reader/FileText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,9 +13,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "tools/kdj/input/InputError.h"
-#include "tools/kdj/input/TextEncoding.h"
-#include "tools/kdj/support/Parallel.h"
+#include "price_reader/InputError.h"
+#include "price_reader/TextEncoding.h"
+#include "price_reader/Parallel.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/kdj/support/Parallel.h"
+#include "price_reader/Parallel.h"
 
 #include <algorithm>
 #include <exception>

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/kdj/input/ColumnMeaning.h"
-#include "tools/kdj/input/InputError.h"
-#include "tools/kdj/input/NumberText.h"
-#include "tools/kdj/input/Timestamp.h"
+#include "price_reader/ColumnMeaning.h"
+#include "price_reader/InputError.h"
+#include "price_reader/NumberText.h"
+#include "price_reader/Timestamp.h"
 
 // A column of numbers that a file has, or may have.
 struct WantedColumn {

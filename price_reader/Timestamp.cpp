@@ -1,4 +1,4 @@
-#include "tools/kdj/input/Timestamp.h"
+#include "price_reader/Timestamp.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "tools/kdj/input/CsvReader.h"
+#include "price_reader/CsvReader.h"
 
 #include <array>
 #include <optional>

@@ -1,8 +1,8 @@
-#include "tools/kdj/input/InputError.h"
+#include "price_reader/InputError.h"
 
 #include <fmt/format.h>
 
-#include "tools/kdj/input/TextEncoding.h"
+#include "price_reader/TextEncoding.h"
 
 namespace {
 
