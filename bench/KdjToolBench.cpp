@@ -27,11 +27,11 @@ std::filesystem::path Folder() { return std::filesystem::temp_directory_path(); 
 const std::string& MinuteFile() {
     static const std::string path = [] {
         const std::string file = (Folder() / "kdj-bench-2m-minutes.csv").string();
-        SampleSettings settings;
+        kdj_cli::SampleSettings settings;
         settings.Bars = Bars;
         settings.Seed = 7;
-        settings.Interval = SampleInterval::Minute;
-        WriteFileWhole(file, FormatSampleCsv(SampleSeries(settings), true));
+        settings.Interval = kdj_cli::SampleInterval::Minute;
+        kdj_cli::WriteFileWhole(file, kdj_cli::FormatSampleCsv(kdj_cli::SampleSeries(settings), true));
         return file;
     }();
     return path;
@@ -57,10 +57,10 @@ void KdjFileRead(benchmark::State& state) {
 
 // One Execute over every bar on a fresh record, as kdj run makes it.
 void KdjFileHistory(benchmark::State& state) {
-    const PriceFile prices = ReadPriceFile(MinuteFile(), ReadOptions{});
+    const price_reader::PriceFile prices = price_reader::ReadPriceFile(MinuteFile(), price_reader::ReadOptions{});
     const stand_in::PluginLibrary plugin(stand_in::PluginLibrary::BesideExecutable());
     for (auto _ : state) {
-        const std::unique_ptr<stand_in::HostSession> session = RunIndicator(plugin, prices, RunSettings{});
+        const std::unique_ptr<stand_in::HostSession> session = kdj_cli::RunIndicator(plugin, prices, kdj_cli::RunSettings{});
         benchmark::DoNotOptimize(session.get());
     }
     SetBars(state);

@@ -4,6 +4,8 @@
 
 #include "price_reader/NumberText.h"
 
+namespace price_reader {
+
 void BarCheck::Look(const PriceRow& row, std::int64_t line) {
     // Written so that a NaN never counts as a fault: there is none in a file.
     const bool whole = row.High >= row.Low && row.Close >= row.Low && row.Close <= row.High;
@@ -40,3 +42,5 @@ std::optional<std::string> BarCheck::Warning(const std::string& file) const {
     return fmt::format("warning: {}:{}: {}; the plug-in takes such bars as they stand", file, firstLine_,
                        Description());
 }
+
+}  // namespace price_reader

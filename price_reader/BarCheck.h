@@ -6,6 +6,8 @@
 
 #include "price_reader/PriceFile.h"
 
+namespace price_reader {
+
 // Looks for bars that the plug-in takes as they stand but a trader would not
 // expect: a close outside its low..high, a high below its low.
 class BarCheck {
@@ -30,3 +32,5 @@ private:
     std::int64_t firstLine_ = 0;
     PriceRow first_{};
 };
+
+}  // namespace price_reader

@@ -6,6 +6,8 @@
 
 #include "price_reader/Instruments.h"
 
+namespace price_reader {
+
 namespace {
 
 // The same values, a missing one (NaN) the same as another missing one.
@@ -58,3 +60,5 @@ std::optional<std::string> BarSequence::Note() const {
     return fmt::format("note: {}: dropped {} row{} that repeat{} the row before exactly, the first on line {}",
                        layout_.Name, repeats_, repeats_ == 1 ? "" : "s", repeats_ == 1 ? "s" : "", firstRepeatLine_);
 }
+
+}  // namespace price_reader

@@ -7,6 +7,8 @@
 
 #include "price_reader/TimedCsv.h"
 
+namespace price_reader {
+
 // The rows of a price file, in file order, as bars: their times go one way,
 // and one time is one bar.
 class BarSequence {
@@ -34,3 +36,5 @@ private:
     std::size_t repeats_ = 0;
     std::int64_t firstRepeatLine_ = 0;
 };
+
+}  // namespace price_reader

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <utility>
 
+namespace price_reader {
+
 namespace {
 
 using Name = std::pair<std::string_view, ColumnMeaning>;
@@ -214,3 +216,5 @@ std::string_view MeaningName(ColumnMeaning meaning) {
     }
     return "column";
 }
+
+}  // namespace price_reader

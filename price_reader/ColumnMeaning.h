@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace price_reader {
+
 // What a column of a price or tick file holds.
 enum class ColumnMeaning { Date, TimeOfDay, Timestamp, Open, High, Low, Close, Volume, TickVolume, Instrument };
 
@@ -39,3 +41,5 @@ std::vector<std::optional<ColumnMeaning>> ParseColumnList(std::string_view list)
 
 // The word --columns uses for a meaning.
 std::string_view MeaningName(ColumnMeaning meaning);
+
+}  // namespace price_reader

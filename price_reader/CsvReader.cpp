@@ -4,6 +4,8 @@
 #include <optional>
 #include <utility>
 
+namespace price_reader {
+
 namespace {
 
 // The separator of a header line: the one it uses most outside quotes (on a
@@ -228,3 +230,5 @@ bool CsvReader::Next(CsvRecord& record) {
     }
     return true;
 }
+
+}  // namespace price_reader

@@ -8,6 +8,8 @@
 
 #include "price_reader/InputError.h"
 
+namespace price_reader {
+
 struct CsvField {
     std::string_view Text;  // unquoted, surrounding blanks removed
     SourcePlace Place;
@@ -83,3 +85,5 @@ private:
     std::int64_t line_ = 1;
     std::size_t lineStart_ = 0;
 };
+
+}  // namespace price_reader

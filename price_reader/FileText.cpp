@@ -17,6 +17,8 @@
 #include "price_reader/TextEncoding.h"
 #include "price_reader/Parallel.h"
 
+namespace price_reader {
+
 namespace {
 
 struct ClosedFile {
@@ -129,3 +131,5 @@ FileText::FileText(const std::string& path, const std::string& encoding) {
     }
     RequireUtf8(text_, path);
 }
+
+}  // namespace price_reader

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace price_reader {
+
 // The most that is read from a file that is not a regular file (a pipe, a
 // device): such a file may never end.
 inline constexpr std::size_t MostStreamBytes = std::size_t{1} << 30;
@@ -27,3 +29,5 @@ private:
     std::string owned_;
     std::string_view text_;
 };
+
+}  // namespace price_reader

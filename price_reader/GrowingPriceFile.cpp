@@ -8,6 +8,8 @@
 #include "price_reader/PriceFile.h"
 #include "price_reader/TextEncoding.h"
 
+namespace price_reader {
+
 GrowingPriceFile::GrowingPriceFile(std::string path, ReadOptions options)
     : path_(std::move(path)), options_(std::move(options)) {}
 
@@ -88,3 +90,5 @@ std::vector<TimedRow> GrowingPriceFile::Look() {
     lastLine_ = rows.back().Place.Line;
     return rows;
 }
+
+}  // namespace price_reader

@@ -9,6 +9,8 @@
 
 #include "price_reader/TimedCsv.h"
 
+namespace price_reader {
+
 // A price file that another program adds rows to, or whose last row it
 // rewrites: read as far as its last complete line, then from its last row on.
 // UTF-8 only: positions in it are byte positions.
@@ -39,3 +41,5 @@ private:
     std::int64_t lastLine_ = 1;
     std::optional<std::chrono::steady_clock::time_point> shortSince_;  // when the file was last seen cut short
 };
+
+}  // namespace price_reader

@@ -4,6 +4,8 @@
 
 #include "price_reader/TextEncoding.h"
 
+namespace price_reader {
+
 namespace {
 
 constexpr std::size_t ExcerptLength = 80;
@@ -51,3 +53,5 @@ std::string Excerpt(std::string_view text) {
 }
 
 std::string QuotedExcerpt(std::string_view text) { return fmt::format("\"{}\"", Excerpt(text)); }
+
+}  // namespace price_reader

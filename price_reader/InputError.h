@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace price_reader {
+
 // A fault in an input file, with the place it was found: the file, the line
 // and the column (both 1-based; 0 when the fault has no line or column). The
 // message never holds a byte that is not UTF-8 or a control character: such
@@ -29,3 +31,5 @@ std::string Printable(std::string_view text);
 std::string Excerpt(std::string_view text);
 // The same in double quotes.
 std::string QuotedExcerpt(std::string_view text);
+
+}  // namespace price_reader

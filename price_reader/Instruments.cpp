@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+namespace price_reader {
+
 namespace {
 
 // The text of `column` in the record that starts at the row's offset.
@@ -77,3 +79,5 @@ InputError NoRowOfSymbol(std::string_view text, const TimedLayout& layout) {
                       fmt::format("--symbol {}: no row holds it; the rows name {}", Excerpt(layout.Symbol),
                                   InstrumentsNamed(text, layout)));
 }
+
+}  // namespace price_reader

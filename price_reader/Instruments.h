@@ -7,6 +7,8 @@
 #include "price_reader/CsvReader.h"
 #include "price_reader/TimedCsv.h"
 
+namespace price_reader {
+
 // Files that hold the rows of several instruments, told apart by a column
 // such as symbol or ticker: one series is one instrument's rows.
 
@@ -26,3 +28,5 @@ std::optional<InputError> SeveralInstruments(std::string_view text, const TimedL
 
 // --symbol that no row holds.
 InputError NoRowOfSymbol(std::string_view text, const TimedLayout& layout);
+
+}  // namespace price_reader

@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+namespace price_reader {
+
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -264,3 +266,5 @@ std::string ShortestText(double value) {
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
 }
+
+}  // namespace price_reader

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace price_reader {
+
 // How a file writes its numbers. A file has one decimal mark; the other mark,
 // and blanks, may group the digits before it in threes (4,678.75; 16.843,50;
 // 1 234,5), as may an apostrophe (11'205.16). A currency sign may lead or
@@ -38,3 +40,5 @@ bool IsNoValue(std::string_view text);
 // The shortest text that reads back as the same double: how notes on a file
 // quote its numbers.
 std::string ShortestText(double value);
+
+}  // namespace price_reader

@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+namespace price_reader {
+
 std::size_t WorkerCount() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8); }
 
 void ForEachInParallel(std::size_t count, const std::function<void(std::size_t piece)>& work) {
@@ -40,3 +42,5 @@ void ForEachInParallel(std::size_t count, const std::function<void(std::size_t p
         }
     }
 }
+
+}  // namespace price_reader

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <functional>
 
+namespace price_reader {
+
 // How many threads share work that splits into independent pieces: the
 // processor's, at most 8, at least 1.
 std::size_t WorkerCount();
@@ -12,3 +14,5 @@ std::size_t WorkerCount();
 // started), and returns when all are done. When some throw,
 // rethrows the exception of the lowest piece: that of a run in order.
 void ForEachInParallel(std::size_t count, const std::function<void(std::size_t piece)>& work);
+
+}  // namespace price_reader

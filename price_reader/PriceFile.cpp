@@ -14,6 +14,8 @@
 #include "price_reader/Timestamp.h"
 #include "price_reader/Parallel.h"
 
+namespace price_reader {
+
 std::vector<WantedColumn> PriceColumns() {
     return {{ColumnMeaning::Open, "open"},
             {ColumnMeaning::High, "high"},
@@ -253,3 +255,5 @@ PriceFile ReadPriceFile(const std::string& path, const ReadOptions& options) {
     const FileText text(path, options.Encoding);
     return ParsePriceText(text.Text(), path, options);
 }
+
+}  // namespace price_reader

@@ -8,6 +8,8 @@
 #include "price_reader/TimedCsv.h"
 #include "price_reader/Timestamp.h"
 
+namespace price_reader {
+
 // One bar of a price file.
 struct PriceRow {
     std::int64_t Time;  // milliseconds since 1970-01-01 UTC
@@ -45,3 +47,5 @@ PriceFile ParsePriceText(std::string_view text, const std::string& name, const R
 
 // The row of a price file's numbers.
 PriceRow PriceRowOf(const TimedRow& row);
+
+}  // namespace price_reader

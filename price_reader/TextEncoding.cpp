@@ -12,6 +12,8 @@
 
 #include "price_reader/InputError.h"
 
+namespace price_reader {
+
 namespace {
 
 void AppendUtf8(std::string& text, char32_t code) {
@@ -199,3 +201,5 @@ std::string ConvertToUtf8(std::string_view bytes, const std::string& encoding, c
     text.resize(done);
     return text.erase(0, Utf8MarkLength(text));
 }
+
+}  // namespace price_reader

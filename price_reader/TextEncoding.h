@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace price_reader {
+
 // Whether the bytes open with a UTF-16 byte-order mark, little or big endian.
 bool StartsUtf16(std::string_view bytes);
 
@@ -39,3 +41,5 @@ void RequireUtf8(std::string_view text, const std::string& name);
 // naming `name` for UTF-16 that breaks off inside a character or holds a lone
 // surrogate.
 std::string Utf8Text(std::string bytes, const std::string& name);
+
+}  // namespace price_reader

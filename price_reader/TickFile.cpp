@@ -7,6 +7,8 @@
 #include "price_reader/FileText.h"
 #include "price_reader/Timestamp.h"
 
+namespace price_reader {
+
 TickFile ParseTickText(std::string_view text, const std::string& name, const ReadOptions& options) {
     TickFile file;
     file.Name = name;
@@ -49,3 +51,5 @@ std::vector<std::vector<double>> TicksByBar(const PriceFile& prices, const TickF
     }
     return byBar;
 }
+
+}  // namespace price_reader

@@ -9,6 +9,8 @@
 #include "price_reader/PriceFile.h"
 #include "price_reader/TimedCsv.h"
 
+namespace price_reader {
+
 struct Tick {
     std::int64_t Time;  // milliseconds since 1970-01-01 UTC
     double Price;
@@ -32,3 +34,5 @@ TickFile ParseTickText(std::string_view text, const std::string& name, const Rea
 // next bar's, the last bar all later ones. Throws InputError for a tick before
 // the first bar.
 std::vector<std::vector<double>> TicksByBar(const PriceFile& prices, const TickFile& ticks);
+
+}  // namespace price_reader

@@ -9,6 +9,8 @@
 #include "price_reader/CsvReader.h"
 #include "price_reader/Instruments.h"
 
+namespace price_reader {
+
 namespace {
 
 // The header's names for a message, each cut short, the list after a dozen.
@@ -750,3 +752,5 @@ TimedFile ReadTimedFile(std::string_view text, const std::string& name, std::vec
     NoteHowRowsWereRead(file.Layout, read, file.NewestFirst);
     return file;
 }
+
+}  // namespace price_reader

@@ -13,6 +13,8 @@
 #include "price_reader/NumberText.h"
 #include "price_reader/Timestamp.h"
 
+namespace price_reader {
+
 // A column of numbers that a file has, or may have.
 struct WantedColumn {
     ColumnMeaning Meaning;
@@ -177,3 +179,4 @@ TimedFile ReadTimedFile(std::string_view text, const std::string& name, std::vec
                         const ReadOptions& options, std::string_view rowsAre,
                         const std::function<void(const TimedRow&)>& take);
 
+}  // namespace price_reader

@@ -9,6 +9,8 @@
 
 #include <fmt/format.h>
 
+namespace price_reader {
+
 namespace {
 
 constexpr std::int64_t MsPerSecond = 1000;
@@ -570,3 +572,5 @@ std::string FormatTimestamp(std::int64_t time, WrittenZone zone, bool withTimeOf
     AppendTimestamp(text, time, zone, withTimeOfDay);
     return text;
 }
+
+}  // namespace price_reader

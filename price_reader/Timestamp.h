@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace price_reader {
+
 // Times are milliseconds since 1970-01-01 00:00 UTC: instants, which is what
 // ordering compares. Beside each time stands the zone the file wrote it in, so
 // that it is written back on the file's own clock.
@@ -100,3 +102,5 @@ bool IsMidnight(std::int64_t time, WrittenZone zone);
 // (2024-01-05 09:30:15-05:00), a date as the date alone.
 std::string FormatTimestamp(std::int64_t time, WrittenZone zone, bool withTimeOfDay);
 void AppendTimestamp(std::string& text, std::int64_t time, WrittenZone zone, bool withTimeOfDay);
+
+}  // namespace price_reader

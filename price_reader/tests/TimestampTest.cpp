@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+namespace price_reader {
 namespace {
 
 struct Case {
@@ -125,3 +126,4 @@ TEST(Timestamps, OnlyDatesThatFitOneOrderForceIt) {
 }
 
 }  // namespace
+}  // namespace price_reader

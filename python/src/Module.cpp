@@ -110,11 +110,11 @@ py::tuple LoadHistory(LiveRecord& live, const Prices& high, const Prices& low, c
 }
 
 py::object HeaderWordOf(const std::string& name) {
-    const std::optional<HeaderWord> word = WordOfHeader(name);
+    const std::optional<price_reader::HeaderWord> word = price_reader::WordOfHeader(name);
     if (!word) {
         return py::none();
     }
-    return py::make_tuple(std::string(MeaningName(word->Meaning)), word->Rank);
+    return py::make_tuple(std::string(price_reader::MeaningName(word->Meaning)), word->Rank);
 }
 
 }  // namespace

@@ -9,9 +9,11 @@
 #include "price_reader/InputError.h"
 #include "tools/kdj/output/Progress.h"
 
-void CheckBarCount(const PriceFile& prices) {
+namespace kdj_cli {
+
+void CheckBarCount(const price_reader::PriceFile& prices) {
     if (prices.Rows.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-        throw InputError(prices.Name, 0, 0,
+        throw price_reader::InputError(prices.Name, 0, 0,
                          fmt::format("{} bars are more than a host record holds", prices.Rows.size()));
     }
 }
@@ -20,12 +22,12 @@ stand_in::PriceBar Scaled(stand_in::PriceBar bar, double scale) {
     return scale == 1.0 ? bar : stand_in::PriceBar{bar.High * scale, bar.Low * scale, bar.Close * scale};
 }
 
-stand_in::PriceBar SessionBar(const PriceRow& row, double scale) { return Scaled(stand_in::PriceBar{row.High, row.Low, row.Close}, scale); }
+stand_in::PriceBar SessionBar(const price_reader::PriceRow& row, double scale) { return Scaled(stand_in::PriceBar{row.High, row.Low, row.Close}, scale); }
 
-void LoadSession(stand_in::HostSession& session, const std::vector<PriceRow>& rows, const RunSettings& settings) {
+void LoadSession(stand_in::HostSession& session, const std::vector<price_reader::PriceRow>& rows, const RunSettings& settings) {
     std::vector<stand_in::PriceBar> bars;
     bars.reserve(rows.size());
-    for (const PriceRow& row : rows) {
+    for (const price_reader::PriceRow& row : rows) {
         bars.push_back(SessionBar(row, settings.Scale));
     }
     session.SetBars(std::move(bars));
@@ -44,7 +46,7 @@ OutputsOf PublishedBy(const stand_in::HostSession& session) {
     return [&session](std::size_t bar) { return OutputsAt(session, static_cast<std::int32_t>(bar)); };
 }
 
-std::unique_ptr<stand_in::HostSession> RunIndicator(const stand_in::PluginLibrary& plugin, const PriceFile& prices,
+std::unique_ptr<stand_in::HostSession> RunIndicator(const stand_in::PluginLibrary& plugin, const price_reader::PriceFile& prices,
                                           const RunSettings& settings) {
     CheckBarCount(prices);
     auto session = std::make_unique<stand_in::HostSession>();
@@ -59,3 +61,5 @@ std::unique_ptr<stand_in::HostSession> RunIndicator(const stand_in::PluginLibrar
     session->OnCheckout(nullptr);
     return session;
 }
+
+}  // namespace kdj_cli

@@ -12,6 +12,8 @@
 #include "stand_in_host/application/PluginLibrary.h"
 #include "price_reader/PriceFile.h"
 
+namespace kdj_cli {
+
 // The plug-in's outputs, in the order it publishes them.
 constexpr std::array<std::string_view, 5> OutputNames{"K", "D", "J", "Ref1", "Ref2"};
 
@@ -28,11 +30,11 @@ struct RunSettings {
 };
 
 // A bar as the plug-in sees it: the row's high, low and close, scaled.
-stand_in::PriceBar SessionBar(const PriceRow& row, double scale);
+stand_in::PriceBar SessionBar(const price_reader::PriceRow& row, double scale);
 stand_in::PriceBar Scaled(stand_in::PriceBar bar, double scale);
 
 // A session holding the file's bars, with the settings' parameter records.
-void LoadSession(stand_in::HostSession& session, const std::vector<PriceRow>& rows, const RunSettings& settings);
+void LoadSession(stand_in::HostSession& session, const std::vector<price_reader::PriceRow>& rows, const RunSettings& settings);
 
 BarOutputs OutputsAt(const stand_in::HostSession& session, std::int32_t bar);
 
@@ -42,8 +44,10 @@ OutputsOf PublishedBy(const stand_in::HostSession& session);
 // One Execute over the whole file, from the settings' first bar: the way a host
 // calculates an indicator put onto a chart. The session keeps what was
 // published, one entry per bar of the file.
-std::unique_ptr<stand_in::HostSession> RunIndicator(const stand_in::PluginLibrary& plugin, const PriceFile& prices,
+std::unique_ptr<stand_in::HostSession> RunIndicator(const stand_in::PluginLibrary& plugin, const price_reader::PriceFile& prices,
                                           const RunSettings& settings);
 
 // The largest number of bars a host record can hold.
-void CheckBarCount(const PriceFile& prices);
+void CheckBarCount(const price_reader::PriceFile& prices);
+
+}  // namespace kdj_cli

@@ -7,7 +7,9 @@
 #include "tools/kdj/calculation/RunCost.h"
 #include "tools/kdj/output/Progress.h"
 
-std::array<stand_in::PriceBar, TicksPerBar> TickStates(const PriceRow& row) {
+namespace kdj_cli {
+
+std::array<stand_in::PriceBar, TicksPerBar> TickStates(const price_reader::PriceRow& row) {
     const bool fallsFirst = row.Close >= row.Open;
     const double first = fallsFirst ? row.Low : row.High;
     const double second = fallsFirst ? row.High : row.Low;
@@ -23,7 +25,7 @@ std::array<stand_in::PriceBar, TicksPerBar> TickStates(const PriceRow& row) {
     return states;
 }
 
-std::vector<stand_in::PriceBar> TickFileStates(const PriceRow& row, const std::vector<double>& ticks) {
+std::vector<stand_in::PriceBar> TickFileStates(const price_reader::PriceRow& row, const std::vector<double>& ticks) {
     std::vector<stand_in::PriceBar> states;
     states.reserve(ticks.size() + 1);
     for (const double price : ticks) {
@@ -52,7 +54,7 @@ std::int64_t TimedExecute(const stand_in::PluginLibrary& plugin, stand_in::HostS
 
 }  // namespace
 
-LiveReport ReplayLive(const stand_in::PluginLibrary& plugin, const PriceFile& prices, const RunSettings& settings,
+LiveReport ReplayLive(const stand_in::PluginLibrary& plugin, const price_reader::PriceFile& prices, const RunSettings& settings,
                       const std::vector<std::vector<double>>* ticksByBar,
                       const std::function<void(const stand_in::HostSession&, std::size_t bar)>& closed) {
     CheckBarCount(prices);
@@ -104,3 +106,5 @@ std::int64_t Percentile(std::vector<std::int64_t> samples, double share) {
     std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(index), samples.end());
     return samples[index];
 }
+
+}  // namespace kdj_cli

@@ -11,17 +11,19 @@
 #include "tools/kdj/calculation/IndicatorRun.h"
 #include "price_reader/PriceFile.h"
 
+namespace kdj_cli {
+
 // The states a bar passes through as its ticks arrive: its open, then its low
 // and its high (the high first when it closes below its open), then its close.
 // Each state is the bar so far; the last is the bar as the file has it.
 constexpr std::size_t TicksPerBar = 4;
-std::array<stand_in::PriceBar, TicksPerBar> TickStates(const PriceRow& row);
+std::array<stand_in::PriceBar, TicksPerBar> TickStates(const price_reader::PriceRow& row);
 
 // The states of a bar formed by its ticks from a tick file: each tick the
 // bar so far, and last, when the ticks did not reach them, the bar's values as
 // the price file has them, as a feed's closing bar. A bar without ticks
 // arrives whole.
-std::vector<stand_in::PriceBar> TickFileStates(const PriceRow& row, const std::vector<double>& ticks);
+std::vector<stand_in::PriceBar> TickFileStates(const price_reader::PriceRow& row, const std::vector<double>& ticks);
 
 struct LiveReport {
     std::unique_ptr<stand_in::HostSession> Session;         // each bar's values after its last tick
@@ -36,9 +38,11 @@ struct LiveReport {
 // `closed` hears of each bar, in order, once its values are final: at once for
 // the bars on the chart before the indicator, after its last tick for the
 // others.
-LiveReport ReplayLive(const stand_in::PluginLibrary& plugin, const PriceFile& prices, const RunSettings& settings,
+LiveReport ReplayLive(const stand_in::PluginLibrary& plugin, const price_reader::PriceFile& prices, const RunSettings& settings,
                       const std::vector<std::vector<double>>* ticksByBar,
                       const std::function<void(const stand_in::HostSession&, std::size_t bar)>& closed);
 
 // The value below which `share` of the sorted samples lie (nearest rank).
 std::int64_t Percentile(std::vector<std::int64_t> samples, double share);
+
+}  // namespace kdj_cli

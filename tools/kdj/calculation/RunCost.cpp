@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace kdj_cli {
+
 namespace {
 
 // Measured on the release build: about 0.5 µs a bar, 1.4 ns a term.
@@ -28,3 +30,5 @@ double EstimatedSeconds(std::size_t bars, const std::array<double, 3>& lengths) 
     const double terms = 2.0 * full(lengths[0]) + 2.0 * full(lengths[1]) + full(lengths[2]);
     return count * SecondsPerBar + terms * SecondsPerTerm;
 }
+
+}  // namespace kdj_cli

@@ -5,6 +5,8 @@
 
 #include "tools/kdj/calculation/IndicatorRun.h"
 
+namespace kdj_cli {
+
 // N, M1 and M2 as the plug-in takes them: the parameters given, or its defaults.
 std::array<double, 3> LengthsOf(const RunSettings& settings);
 
@@ -13,3 +15,5 @@ std::array<double, 3> LengthsOf(const RunSettings& settings);
 // cost a bar, and a cost a term for the bars whose windows reach beyond the
 // history and are summed or scanned in full.
 double EstimatedSeconds(std::size_t bars, const std::array<double, 3>& lengths);
+
+}  // namespace kdj_cli

@@ -10,6 +10,8 @@
 #include "tools/kdj/calculation/RunCost.h"
 #include "tools/kdj/output/OutputTable.h"
 
+namespace kdj_cli {
+
 namespace {
 
 // The median bar range below which the tolerance of 1e-7 is more than a
@@ -22,7 +24,7 @@ bool IsWholeFromOne(double length) { return length >= 1.0 && std::floor(length) 
 
 std::string LengthWarning(const char* name, double length) {
     const std::int32_t count = kdj::RoundCount(length);
-    const std::string value = ShortestText(length);
+    const std::string value = price_reader::ShortestText(length);
     const std::string what = fmt::format("warning: {} {} is not a whole number of at least 1: the plug-in ", name, value);
     if (std::string_view(name) == "N") {
         return what + "then never lets a bar leave the highest high and the lowest low, which span every bar so far";
@@ -41,12 +43,12 @@ std::string LengthWarning(const char* name, double length) {
     return what + fmt::format("{}divides by M2 as it stands, so D is not an average of K (J with it)", window);
 }
 
-std::string LongerThanHistory(const PriceFile& prices, const std::array<double, 3>& lengths) {
+std::string LongerThanHistory(const price_reader::PriceFile& prices, const std::array<double, 3>& lengths) {
     const auto bars = static_cast<double>(prices.Rows.size());
     std::vector<std::string> longer;
     for (std::size_t i = 0; i < lengths.size(); ++i) {
         if (lengths[i] > bars) {
-            longer.push_back(fmt::format("{} {}", LengthNames[i], ShortestText(lengths[i])));
+            longer.push_back(fmt::format("{} {}", LengthNames[i], price_reader::ShortestText(lengths[i])));
         }
     }
     if (longer.empty()) {
@@ -66,9 +68,9 @@ std::string LongerThanHistory(const PriceFile& prices, const std::array<double, 
 // or more.
 double ScaleFor(double range) { return std::pow(10.0, std::ceil(std::log10(0.01 / range))); }
 
-std::string SmallPrices(const PriceFile& prices, double scale) {
+std::string SmallPrices(const price_reader::PriceFile& prices, double scale) {
     std::vector<double> ranges;
-    for (const PriceRow& row : prices.Rows) {
+    for (const price_reader::PriceRow& row : prices.Rows) {
         const double range = (row.High - row.Low) * scale;
         if (range > 0.0) {
             ranges.push_back(range);
@@ -107,7 +109,7 @@ std::string RoughDuration(double seconds) {
     return fmt::format("about {:.0f} days", seconds / 86400.0);
 }
 
-std::vector<std::string> RunWarnings(const PriceFile& prices, const RunSettings& settings) {
+std::vector<std::string> RunWarnings(const price_reader::PriceFile& prices, const RunSettings& settings) {
     std::vector<std::string> warnings;
     const std::array<double, 3> lengths = LengthsOf(settings);
     for (std::size_t i = 0; i < lengths.size(); ++i) {
@@ -131,3 +133,5 @@ std::vector<std::string> RunWarnings(const PriceFile& prices, const RunSettings&
     }
     return warnings;
 }
+
+}  // namespace kdj_cli

@@ -6,6 +6,8 @@
 #include "tools/kdj/calculation/IndicatorRun.h"
 #include "price_reader/PriceFile.h"
 
+namespace kdj_cli {
+
 // One line each for what the plug-in carries out as asked but a trader would
 // not expect; the values stay those of the plug-in:
 // - a length that is not a whole number of at least 1, with what the plug-in
@@ -15,8 +17,10 @@
 // - a first bar above 0, whose windows never receive the bars before it;
 // - prices so small that the plug-in's absolute tolerance of 1e-7 decides its
 //   comparisons, with the --scale that would lift them clear of it.
-std::vector<std::string> RunWarnings(const PriceFile& prices, const RunSettings& settings);
+std::vector<std::string> RunWarnings(const price_reader::PriceFile& prices, const RunSettings& settings);
 
 // 0.4 s as "under a second", then "about 12 s", "about 4 min", "about 3 h",
 // "about 2 days".
 std::string RoughDuration(double seconds);
+
+}  // namespace kdj_cli

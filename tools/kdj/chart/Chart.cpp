@@ -11,6 +11,8 @@
 #include "tools/kdj/output/OutputTable.h"
 #include "price_reader/NumberText.h"
 
+namespace kdj_cli {
+
 namespace {
 
 constexpr double Width = 1200.0;
@@ -64,13 +66,13 @@ struct Slots {
 // last close and summed volume), and each line shows the group's last value
 // with a band over the range of its finite values.
 struct Shown {
-    std::vector<PriceRow> Rows;
+    std::vector<price_reader::PriceRow> Rows;
     std::vector<BarOutputs> Last;
     std::vector<std::array<std::pair<double, double>, OutputNames.size()>> Range;  // NaN when none is finite
     std::size_t Group = 1;
 };
 
-Shown ShownBars(const std::vector<PriceRow>& rows, std::size_t first, const OutputsOf& outputsOf) {
+Shown ShownBars(const std::vector<price_reader::PriceRow>& rows, std::size_t first, const OutputsOf& outputsOf) {
     const std::size_t count = rows.size() - first;
     const auto most = static_cast<std::size_t>(Right - Left);
     Shown shown;
@@ -78,7 +80,7 @@ Shown ShownBars(const std::vector<PriceRow>& rows, std::size_t first, const Outp
     constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
     for (std::size_t start = first; start < rows.size(); start += shown.Group) {
         const std::size_t end = std::min(start + shown.Group, rows.size());
-        PriceRow merged = rows[start];
+        price_reader::PriceRow merged = rows[start];
         merged.Volume = 0.0;
         std::array<std::pair<double, double>, OutputNames.size()> range;
         range.fill({NaN, NaN});
@@ -194,14 +196,14 @@ void PaneFrame(std::string& svg, const char* id, double top, double bottom) {
         Left, top, Right - Left, bottom - top);
 }
 
-void Candles(std::string& svg, const std::vector<PriceRow>& rows, const Slots& slots, const Scale& scale) {
+void Candles(std::string& svg, const std::vector<price_reader::PriceRow>& rows, const Slots& slots, const Scale& scale) {
     const double body = std::max(1.0, slots.Width * 0.7);
     for (const bool rising : {true, false}) {
         const char* colour = rising ? UpColour : DownColour;
         svg += fmt::format("<g class=\"{}\" stroke=\"{}\" fill=\"{}\" stroke-width=\"1\">\n", rising ? "up" : "down",
                            colour, colour);
         for (std::size_t bar = 0; bar < rows.size(); ++bar) {
-            const PriceRow& row = rows[bar];
+            const price_reader::PriceRow& row = rows[bar];
             if ((row.Close >= row.Open) != rising) {
                 continue;
             }
@@ -217,10 +219,10 @@ void Candles(std::string& svg, const std::vector<PriceRow>& rows, const Slots& s
     }
 }
 
-void VolumeBars(std::string& svg, const std::vector<PriceRow>& rows, const Slots& slots, double top,
+void VolumeBars(std::string& svg, const std::vector<price_reader::PriceRow>& rows, const Slots& slots, double top,
                 double bottom) {
     double most = 0.0;
-    for (const PriceRow& row : rows) {
+    for (const price_reader::PriceRow& row : rows) {
         most = std::max(most, std::isnan(row.Volume) ? 0.0 : row.Volume);
     }
     PaneFrame(svg, "volume-pane", top, bottom);
@@ -231,7 +233,7 @@ void VolumeBars(std::string& svg, const std::vector<PriceRow>& rows, const Slots
     const double body = std::max(1.0, slots.Width * 0.7);
     svg += "<g id=\"volume\" fill-opacity=\"0.5\">\n";
     for (std::size_t bar = 0; bar < rows.size() && most > 0.0; ++bar) {
-        const PriceRow& row = rows[bar];
+        const price_reader::PriceRow& row = rows[bar];
         const double height = (std::isnan(row.Volume) ? 0.0 : row.Volume) / most * (bottom - top - 4.0);
         svg += fmt::format("<rect x=\"{:.2f}\" y=\"{:.2f}\" width=\"{:.2f}\" height=\"{:.2f}\" fill=\"{}\"/>\n",
                            slots.Centre(bar) - body / 2.0, bottom - height, body, height,
@@ -339,12 +341,12 @@ void Legend(std::string& svg, const Shown& shown, double top) {
 
 // `panes`: the top and bottom of each pane that the date grid crosses, so
 // that it never runs through the legend's strip between them.
-void DateAxis(std::string& svg, const std::vector<PriceRow>& rows, const Slots& slots, bool intraday,
+void DateAxis(std::string& svg, const std::vector<price_reader::PriceRow>& rows, const Slots& slots, bool intraday,
               const std::vector<std::pair<double, double>>& panes) {
     std::vector<std::int64_t> times;
     times.reserve(rows.size());
-    for (const PriceRow& row : rows) {
-        times.push_back(LocalTime(row.Time, row.Zone));  // the file's clock
+    for (const price_reader::PriceRow& row : rows) {
+        times.push_back(price_reader::LocalTime(row.Time, row.Zone));  // the file's clock
     }
     svg += fmt::format("<g id=\"date-axis\" font-size=\"11\" fill=\"{}\" text-anchor=\"middle\">\n", LabelColour);
     // Labels are spaced by the room they take: a date is about 70 pixels wide.
@@ -369,13 +371,13 @@ void DateAxis(std::string& svg, const std::vector<PriceRow>& rows, const Slots& 
     svg += "</g>\n";
 }
 
-std::string Title(const PriceFile& prices, const ChartSettings& settings, std::size_t group) {
+std::string Title(const price_reader::PriceFile& prices, const ChartSettings& settings, std::size_t group) {
     const std::size_t slash = prices.Name.find_last_of("/\\");
     const std::string file = slash == std::string::npos ? prices.Name : prices.Name.substr(slash + 1);
     std::string params;
     for (const double value : settings.Params.empty() ? std::vector<double>{14.0, 3.0, 3.0} : settings.Params) {
         params += params.empty() ? "" : ",";
-        params += ShortestText(value);
+        params += price_reader::ShortestText(value);
     }
     const std::string merged = group > 1 ? fmt::format("  (each candle {} bars)", group) : std::string();
     return fmt::format("{}  KDJ({}){}", file, params, merged);
@@ -400,11 +402,11 @@ std::pair<double, double> OscillatorRange(const Shown& shown) {
 
 }  // namespace
 
-std::string RenderChart(const PriceFile& prices, const OutputsOf& outputsOf, const ChartSettings& settings) {
+std::string RenderChart(const price_reader::PriceFile& prices, const OutputsOf& outputsOf, const ChartSettings& settings) {
     const std::size_t count =
         settings.Last > 0 ? std::min(prices.Rows.size(), static_cast<std::size_t>(settings.Last)) : prices.Rows.size();
     const Shown shown = ShownBars(prices.Rows, prices.Rows.size() - count, outputsOf);
-    const std::vector<PriceRow>& rows = shown.Rows;
+    const std::vector<price_reader::PriceRow>& rows = shown.Rows;
     const Slots slots{(Right - Left) / static_cast<double>(std::max<std::size_t>(rows.size(), 1))};
 
     const double legendTop = OscillatorTop - LegendHeight;
@@ -413,7 +415,7 @@ std::string RenderChart(const PriceFile& prices, const OutputsOf& outputsOf, con
 
     double low = std::numeric_limits<double>::infinity();
     double high = -low;
-    for (const PriceRow& row : rows) {
+    for (const price_reader::PriceRow& row : rows) {
         low = std::min({low, row.Low, row.Open, row.Close});
         high = std::max({high, row.High, row.Open, row.Close});
     }
@@ -437,7 +439,7 @@ std::string RenderChart(const PriceFile& prices, const OutputsOf& outputsOf, con
     PaneFrame(svg, "price-pane", PriceTop, priceBottom);
     std::vector<Tag> priceTags;
     if (!rows.empty()) {
-        const PriceRow& last = rows.back();
+        const price_reader::PriceRow& last = rows.back();
         priceTags.push_back(Tag{last.Close, AxisNumber(last.Close, std::max(priceAxis.Decimals, 2)),
                                 last.Close >= last.Open ? UpColour : DownColour});
     }
@@ -485,3 +487,5 @@ std::string RenderChart(const PriceFile& prices, const OutputsOf& outputsOf, con
     svg += "</svg>\n";
     return svg;
 }
+
+}  // namespace kdj_cli

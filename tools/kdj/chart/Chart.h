@@ -7,6 +7,8 @@
 #include "tools/kdj/calculation/IndicatorRun.h"
 #include "price_reader/PriceFile.h"
 
+namespace kdj_cli {
+
 struct ChartSettings {
     std::int32_t Last = 0;       // the newest bars shown; all when 0
     std::vector<double> Params;  // the parameters shown in the title; the defaults when empty
@@ -20,4 +22,6 @@ struct ChartSettings {
 // bars than pixels a candle stands for several bars, and each line shows their
 // last value with a band over their range. Values that are not finite (or
 // beyond a million) are gaps.
-std::string RenderChart(const PriceFile& prices, const OutputsOf& outputs, const ChartSettings& settings);
+std::string RenderChart(const price_reader::PriceFile& prices, const OutputsOf& outputs, const ChartSettings& settings);
+
+}  // namespace kdj_cli

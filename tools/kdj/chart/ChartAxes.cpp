@@ -10,6 +10,8 @@
 
 #include "price_reader/Timestamp.h"
 
+namespace kdj_cli {
+
 ValueAxis RoundAxis(double low, double high, int wanted) {
     // A span within the values' last digits is drawn as flat: round steps
     // across it would be too small to move a tick.
@@ -91,7 +93,7 @@ constexpr std::size_t FirstWithinDay = 6;  // the kinds from here on are parts o
 // 2024 for years, 2024-03 for months and quarters, 2024-03-15 for weeks and
 // days; within a day 09:30, or the date at the day's first bar.
 std::string LabelText(const std::vector<std::int64_t>& times, std::size_t bar, std::size_t kindIndex) {
-    const std::string full = FormatTimestamp(times[bar], NoZone, true);
+    const std::string full = price_reader::FormatTimestamp(times[bar], price_reader::NoZone, true);
     if (kindIndex == 0) {
         return full.substr(0, 4);
     }
@@ -140,33 +142,35 @@ std::vector<TimeLabel> TimeLabels(const std::vector<std::int64_t>& times, double
     // No calendar period begins among the bars: evenly spaced labels.
     const auto step = static_cast<std::size_t>(std::max(1.0, std::ceil(spacingWanted)));
     for (std::size_t bar = 0; bar < times.size(); bar += step) {
-        labels.push_back(TimeLabel{bar, FormatTimestamp(times[bar], NoZone, !IsMidnight(times[bar], NoZone))});
+        labels.push_back(TimeLabel{bar, price_reader::FormatTimestamp(times[bar], price_reader::NoZone, !price_reader::IsMidnight(times[bar], price_reader::NoZone))});
     }
     return labels;
 }
 
-std::string ZoneCaption(const std::vector<PriceRow>& rows) {
-    const auto named = [](WrittenZone zone) { return zone == NoZone ? std::string("no zone") : ZoneName(zone); };
+std::string ZoneCaption(const std::vector<price_reader::PriceRow>& rows) {
+    const auto named = [](price_reader::WrittenZone zone) { return zone == price_reader::NoZone ? std::string("no zone") : price_reader::ZoneName(zone); };
     std::vector<std::size_t> changes;
     for (std::size_t bar = 1; bar < rows.size(); ++bar) {
         if (rows[bar].Zone != rows[bar - 1].Zone) {
             changes.push_back(bar);
         }
     }
-    const WrittenZone first = rows.empty() ? NoZone : rows.front().Zone;
+    const price_reader::WrittenZone first = rows.empty() ? price_reader::NoZone : rows.front().Zone;
     if (changes.empty()) {
-        return first == NoZone    ? "times as in the file, which names no zone"
-               : first == UtcZone ? "times in UTC"
-                                  : fmt::format("times in {}, as in the file", ZoneName(first));
+        return first == price_reader::NoZone    ? "times as in the file, which names no zone"
+               : first == price_reader::UtcZone ? "times in UTC"
+                                  : fmt::format("times in {}, as in the file", price_reader::ZoneName(first));
     }
     constexpr std::size_t MostNamed = 3;
     std::string caption = "times as in the file: " + named(first);
     for (std::size_t i = 0; i < std::min(changes.size(), MostNamed); ++i) {
-        const PriceRow& row = rows[changes[i]];
-        caption += fmt::format(", {} from {}", named(row.Zone), FormatTimestamp(row.Time, row.Zone, true).substr(0, 16));
+        const price_reader::PriceRow& row = rows[changes[i]];
+        caption += fmt::format(", {} from {}", named(row.Zone), price_reader::FormatTimestamp(row.Time, row.Zone, true).substr(0, 16));
     }
     if (changes.size() > MostNamed) {
         caption += fmt::format(" and {} more changes", changes.size() - MostNamed);
     }
     return caption + " (the offset changes)";
 }
+
+}  // namespace kdj_cli

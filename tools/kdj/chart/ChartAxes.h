@@ -7,6 +7,8 @@
 
 #include "price_reader/PriceFile.h"
 
+namespace kdj_cli {
+
 // A value axis: the range it shows and the values that carry a label.
 struct ValueAxis {
     double Low;
@@ -37,4 +39,6 @@ std::vector<TimeLabel> TimeLabels(const std::vector<std::int64_t>& times, double
 // What the date axis says of the zone of the bars' times: UTC, the file's
 // offset, or that the file names none; and where the file's offset changes
 // (daylight saving), the offset from each change on.
-std::string ZoneCaption(const std::vector<PriceRow>& rows);
+std::string ZoneCaption(const std::vector<price_reader::PriceRow>& rows);
+
+}  // namespace kdj_cli

@@ -2,6 +2,8 @@
 
 #include "tools/kdj/chart/PngImage.h"
 
+namespace kdj_cli {
+
 namespace {
 
 bool EndsWithCaseBlind(std::string_view text, std::string_view ending) {
@@ -33,3 +35,5 @@ std::optional<ChartFormat> ChartFormatOf(std::string_view path) {
 std::string ChartFileContents(const std::string& svg, ChartFormat format) {
     return format == ChartFormat::Svg ? svg : PngFromSvg(svg);
 }
+
+}  // namespace kdj_cli

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace kdj_cli {
+
 enum class ChartFormat { Svg, Png };
 
 // The format a chart file's extension asks for, case blind: .svg or .png;
@@ -12,3 +14,5 @@ std::optional<ChartFormat> ChartFormatOf(std::string_view path);
 
 // The file's contents: the drawing itself, or a PNG rendered from it.
 std::string ChartFileContents(const std::string& svg, ChartFormat format);
+
+}  // namespace kdj_cli

@@ -8,6 +8,8 @@
 #include <librsvg/rsvg.h>
 #endif
 
+namespace kdj_cli {
+
 #if defined(KDJ_PNG_CHARTS)
 
 namespace {
@@ -74,3 +76,5 @@ std::string PngFromSvg(std::string_view) {
 bool RendersPng() { return false; }
 
 #endif
+
+}  // namespace kdj_cli

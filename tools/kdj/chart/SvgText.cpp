@@ -1,5 +1,7 @@
 #include "tools/kdj/chart/SvgText.h"
 
+namespace kdj_cli {
+
 namespace {
 
 // The length of the well-formed UTF-8 sequence at `at`, or 0.
@@ -50,3 +52,5 @@ std::string SvgText(std::string_view text) {
     }
     return escaped;
 }
+
+}  // namespace kdj_cli

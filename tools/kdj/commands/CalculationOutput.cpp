@@ -14,6 +14,8 @@
 #include "tools/kdj/output/OutputFile.h"
 #include "tools/kdj/output/OutputTable.h"
 
+namespace kdj_cli {
+
 void PrintNotes(const std::vector<std::string>& notes) {
     for (const std::string& note : notes) {
         fmt::print(stderr, "kdj: {}\n", note);
@@ -60,7 +62,7 @@ void RefuseOverwritingInputs(const CalculationRequest& request, const stand_in::
     }
 }
 
-void CheckPrices(const PriceFile& prices, const RunSettings& settings) {
+void CheckPrices(const price_reader::PriceFile& prices, const RunSettings& settings) {
     PrintNotes(prices.Notes);
     if (static_cast<std::size_t>(settings.From) >= prices.Rows.size()) {
         throw std::runtime_error(
@@ -75,7 +77,7 @@ CalculationTargets::CalculationTargets(const CalculationRequest& request) : Tabl
     }
 }
 
-void WriteChart(const CalculationRequest& request, CalculationTargets& targets, const PriceFile& prices,
+void WriteChart(const CalculationRequest& request, CalculationTargets& targets, const price_reader::PriceFile& prices,
                 const OutputsOf& outputs) {
     if (targets.Chart) {
         ChartSettings chart;
@@ -86,7 +88,7 @@ void WriteChart(const CalculationRequest& request, CalculationTargets& targets, 
     }
 }
 
-void WriteCalculation(const CalculationRequest& request, CalculationTargets& targets, const PriceFile& prices,
+void WriteCalculation(const CalculationRequest& request, CalculationTargets& targets, const price_reader::PriceFile& prices,
                       const OutputsOf& outputs) {
     // The chart first: a table on standard output is then only printed when
     // everything else has been written.
@@ -94,3 +96,5 @@ void WriteCalculation(const CalculationRequest& request, CalculationTargets& tar
     WriteTable(targets.Table, prices, outputs, request.Digits);
     targets.Table.Commit();
 }
+
+}  // namespace kdj_cli

@@ -7,6 +7,8 @@
 #include "tools/kdj/commands/Commands.h"
 #include "tools/kdj/output/OutputFile.h"
 
+namespace kdj_cli {
+
 // Notes and warnings, one line each on standard error.
 void PrintNotes(const std::vector<std::string>& notes);
 
@@ -26,12 +28,14 @@ struct CalculationTargets {
 
 // Before a calculation: prints the price file's notes, refuses a first bar
 // that the file does not have, then prints the run's warnings.
-void CheckPrices(const PriceFile& prices, const RunSettings& settings);
+void CheckPrices(const price_reader::PriceFile& prices, const RunSettings& settings);
 
 // Draws the chart of a calculation, when asked for.
-void WriteChart(const CalculationRequest& request, CalculationTargets& targets, const PriceFile& prices,
+void WriteChart(const CalculationRequest& request, CalculationTargets& targets, const price_reader::PriceFile& prices,
                 const OutputsOf& outputs);
 
 // Writes the chart, when asked for, then the table of a calculation.
-void WriteCalculation(const CalculationRequest& request, CalculationTargets& targets, const PriceFile& prices,
+void WriteCalculation(const CalculationRequest& request, CalculationTargets& targets, const price_reader::PriceFile& prices,
                       const OutputsOf& outputs);
+
+}  // namespace kdj_cli

@@ -7,11 +7,13 @@
 #include "tools/kdj/calculation/IndicatorRun.h"
 #include "price_reader/TimedCsv.h"
 
+namespace kdj_cli {
+
 // What `run` and `live` were asked for.
 struct CalculationRequest {
     std::string Plugin;  // the plug-in library to load
     std::string Prices;  // the price file
-    ReadOptions Reading;
+    price_reader::ReadOptions Reading;
     RunSettings Settings;
     std::string Out = "-";  // the table's file, "-" for standard output
     std::optional<int> Digits;  // decimals of the table; shortest round-trip text when empty
@@ -34,3 +36,5 @@ int RunCommand(const CalculationRequest& request);
 int LiveCommand(const CalculationRequest& request);
 int FollowCommand(const CalculationRequest& request);
 int SampleCommand(const SampleRequest& request);
+
+}  // namespace kdj_cli

@@ -13,14 +13,16 @@
 #include "tools/kdj/output/OutputFile.h"
 #include "tools/kdj/output/OutputTable.h"
 
+namespace kdj_cli {
+
 namespace {
 
 constexpr auto LookEvery = std::chrono::milliseconds(100);
 
 // Waits for the file's first rows; none when interrupted first.
-std::vector<TimedRow> FirstRows(GrowingPriceFile& file) {
+std::vector<price_reader::TimedRow> FirstRows(price_reader::GrowingPriceFile& file) {
     for (;;) {
-        std::vector<TimedRow> rows = file.Look();
+        std::vector<price_reader::TimedRow> rows = file.Look();
         if (!rows.empty() || Interrupted()) {
             return rows;
         }
@@ -28,26 +30,26 @@ std::vector<TimedRow> FirstRows(GrowingPriceFile& file) {
     }
 }
 
-bool SameBar(const PriceRow& a, const PriceRow& b) {
+bool SameBar(const price_reader::PriceRow& a, const price_reader::PriceRow& b) {
     return a.High == b.High && a.Low == b.Low && a.Close == b.Close;
 }
 
 // The bars so far, as `run` sees a price file, except that a row with the
 // time of the one before is that bar as it stood later: a writer appends a
 // forming bar's updates.
-PriceFile History(const std::string& name, const std::vector<TimedRow>& rows, const TimedLayout& layout) {
-    PriceFile prices;
+price_reader::PriceFile History(const std::string& name, const std::vector<price_reader::TimedRow>& rows, const price_reader::TimedLayout& layout) {
+    price_reader::PriceFile prices;
     prices.Name = name;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (i > 0) {
-            CheckTimeGoesOn(rows[i - 1], rows[i], false, name);
+            price_reader::CheckTimeGoesOn(rows[i - 1], rows[i], false, name);
         }
         if (i > 0 && rows[i].Time == rows[i - 1].Time) {
-            prices.Rows.back() = PriceRowOf(rows[i]);
+            prices.Rows.back() = price_reader::PriceRowOf(rows[i]);
         } else {
-            prices.Rows.push_back(PriceRowOf(rows[i]));
+            prices.Rows.push_back(price_reader::PriceRowOf(rows[i]));
         }
-        prices.Intraday = prices.Intraday || !IsMidnight(rows[i].Time, rows[i].Zone);
+        prices.Intraday = prices.Intraday || !price_reader::IsMidnight(rows[i].Time, rows[i].Zone);
     }
     prices.Notes = layout.Notes;
     return prices;
@@ -63,12 +65,12 @@ int FollowCommand(const CalculationRequest& request) {
         throw UsageError("--follow reads UTF-8 files only: no --encoding");
     }
     CatchInterrupts();
-    GrowingPriceFile file(request.Prices, request.Reading);
-    const std::vector<TimedRow> first = FirstRows(file);
+    price_reader::GrowingPriceFile file(request.Prices, request.Reading);
+    const std::vector<price_reader::TimedRow> first = FirstRows(file);
     if (first.empty()) {
         return 0;
     }
-    PriceFile prices = History(request.Prices, first, *file.Layout());
+    price_reader::PriceFile prices = History(request.Prices, first, *file.Layout());
     CheckPrices(prices, request.Settings);
 
     // The bars in the file are on the chart when the indicator is put on it;
@@ -93,10 +95,10 @@ int FollowCommand(const CalculationRequest& request) {
         plugin.Execute(&session.Record());
         ++updates;
     };
-    const auto updateForming = [&](const TimedRow& row) {
+    const auto updateForming = [&](const price_reader::TimedRow& row) {
         const std::size_t forming = prices.Rows.size() - 1;
-        if (!SameBar(PriceRowOf(row), prices.Rows[forming])) {
-            prices.Rows[forming] = PriceRowOf(row);
+        if (!SameBar(price_reader::PriceRowOf(row), prices.Rows[forming])) {
+            prices.Rows[forming] = price_reader::PriceRowOf(row);
             session.SetBar(forming, SessionBar(prices.Rows[forming], request.Settings.Scale));
             execute(forming);
         }
@@ -106,21 +108,21 @@ int FollowCommand(const CalculationRequest& request) {
         table.Flush();
         text.clear();
         std::this_thread::sleep_for(LookEvery);
-        const std::vector<TimedRow> rows = file.Look();
+        const std::vector<price_reader::TimedRow> rows = file.Look();
         if (rows.empty()) {
             continue;
         }
         // The last row seen comes first, perhaps rewritten; it keeps its time.
         const std::size_t last = prices.Rows.size() - 1;
         if (rows.front().Time != prices.Rows[last].Time) {
-            throw InputError(request.Prices, rows.front().Place.Line, rows.front().Place.Column,
+            throw price_reader::InputError(request.Prices, rows.front().Place.Line, rows.front().Place.Column,
                              fmt::format("the last row's time became {}; --follow takes a changed last row with "
                                          "its time, and new rows after it",
-                                         FormatTimestamp(rows.front().Time, rows.front().Zone, true)));
+                                         price_reader::FormatTimestamp(rows.front().Time, rows.front().Zone, true)));
         }
         updateForming(rows.front());
         for (std::size_t i = 1; i < rows.size(); ++i) {
-            CheckTimeGoesOn(rows[i - 1], rows[i], false, request.Prices);
+            price_reader::CheckTimeGoesOn(rows[i - 1], rows[i], false, request.Prices);
             const std::size_t forming = prices.Rows.size() - 1;
             // A row with the forming bar's time is an update of that bar.
             if (rows[i].Time == prices.Rows[forming].Time) {
@@ -128,7 +130,7 @@ int FollowCommand(const CalculationRequest& request) {
                 continue;
             }
             closeBar(forming);
-            prices.Rows.push_back(PriceRowOf(rows[i]));
+            prices.Rows.push_back(price_reader::PriceRowOf(rows[i]));
             session.AppendBar(SessionBar(prices.Rows.back(), request.Settings.Scale));
             execute(prices.Rows.size() - 1);
         }
@@ -139,3 +141,5 @@ int FollowCommand(const CalculationRequest& request) {
                request.Prices, prices.Rows.size(), updates);
     return 0;
 }
+
+}  // namespace kdj_cli

@@ -1,5 +1,7 @@
 #include "tools/kdj/commands/HelpTexts.h"
 
+namespace kdj_cli {
+
 namespace {
 
 const char* const PriceFiles = R"(Price files: CSV separated by commas, semicolons, tabs, | or aligned blanks (or as a sep= line
@@ -72,3 +74,5 @@ Examples:
   kdj sample --bars 500 --out prices.csv
 )";
 }
+
+}  // namespace kdj_cli

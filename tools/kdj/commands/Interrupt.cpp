@@ -2,6 +2,8 @@
 
 #include <csignal>
 
+namespace kdj_cli {
+
 namespace {
 
 volatile std::sig_atomic_t interrupted = 0;
@@ -16,3 +18,5 @@ void CatchInterrupts() {
 }
 
 bool Interrupted() { return interrupted != 0; }
+
+}  // namespace kdj_cli

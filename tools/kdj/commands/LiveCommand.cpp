@@ -11,6 +11,8 @@
 #include "price_reader/PriceFile.h"
 #include "price_reader/TickFile.h"
 
+namespace kdj_cli {
+
 namespace {
 
 std::string Microseconds(std::int64_t nanoseconds) {
@@ -23,13 +25,13 @@ int LiveCommand(const CalculationRequest& request) {
     const stand_in::PluginLibrary plugin(request.Plugin);
     RefuseOverwritingInputs(request, plugin);
     CalculationTargets targets(request);
-    const PriceFile prices = ReadPriceFile(request.Prices, request.Reading);
+    const price_reader::PriceFile prices = ReadPriceFile(request.Prices, request.Reading);
     CheckPrices(prices, request.Settings);
     std::vector<std::vector<double>> ticks;
     if (!request.Ticks.empty()) {
-        const TickFile tickFile = ReadTickFile(request.Ticks, request.Reading);
+        const price_reader::TickFile tickFile = ReadTickFile(request.Ticks, request.Reading);
         PrintNotes(tickFile.Notes);
-        ticks = TicksByBar(prices, tickFile);
+        ticks = price_reader::TicksByBar(prices, tickFile);
     }
     // Each row is written as its bar closes; on standard output it is seen
     // within a moment, not only at the end.
@@ -64,3 +66,5 @@ int LiveCommand(const CalculationRequest& request) {
                Microseconds(Percentile(report.UpdateNanoseconds, 0.99)));
     return 0;
 }
+
+}  // namespace kdj_cli

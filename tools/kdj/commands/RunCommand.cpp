@@ -4,13 +4,17 @@
 #include "tools/kdj/calculation/IndicatorRun.h"
 #include "price_reader/PriceFile.h"
 
+namespace kdj_cli {
+
 int RunCommand(const CalculationRequest& request) {
     const stand_in::PluginLibrary plugin(request.Plugin);
     RefuseOverwritingInputs(request, plugin);
     CalculationTargets targets(request);
-    const PriceFile prices = ReadPriceFile(request.Prices, request.Reading);
+    const price_reader::PriceFile prices = ReadPriceFile(request.Prices, request.Reading);
     CheckPrices(prices, request.Settings);
     const std::unique_ptr<stand_in::HostSession> session = RunIndicator(plugin, prices, request.Settings);
     WriteCalculation(request, targets, prices, PublishedBy(*session));
     return 0;
 }
+
+}  // namespace kdj_cli

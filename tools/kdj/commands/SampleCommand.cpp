@@ -8,9 +8,11 @@
 #include "tools/kdj/commands/SampleSeries.h"
 #include "price_reader/Timestamp.h"
 
+namespace kdj_cli {
+
 int SampleCommand(const SampleRequest& request) {
-    const std::optional<ParsedTime> start = ParseTimestamp(request.Start, DayMonthOrder::MonthFirst);
-    if (!start || start->Form != TimeForm::Calendar || !IsMidnight(start->Time, start->Zone)) {
+    const std::optional<price_reader::ParsedTime> start = price_reader::ParseTimestamp(request.Start, price_reader::DayMonthOrder::MonthFirst);
+    if (!start || start->Form != price_reader::TimeForm::Calendar || !price_reader::IsMidnight(start->Time, start->Zone)) {
         throw std::runtime_error(fmt::format("--start {}: not a date", request.Start));
     }
     SampleSettings settings;
@@ -22,3 +24,5 @@ int SampleCommand(const SampleRequest& request) {
                    FormatSampleCsv(SampleSeries(settings), settings.Interval != SampleInterval::Day));
     return 0;
 }
+
+}  // namespace kdj_cli

@@ -9,6 +9,8 @@
 
 #include "price_reader/Timestamp.h"
 
+namespace kdj_cli {
+
 namespace {
 
 constexpr std::int64_t MsPerMinute = 60'000;
@@ -105,7 +107,7 @@ std::optional<SampleInterval> SampleIntervalOf(std::string_view text) {
     return std::nullopt;
 }
 
-std::vector<PriceRow> SampleSeries(const SampleSettings& settings) {
+std::vector<price_reader::PriceRow> SampleSeries(const SampleSettings& settings) {
     // A bar's share of a trading day: variance, drift and volume scale with it
     // (exactly 1 for daily bars).
     const double share =
@@ -125,7 +127,7 @@ std::vector<PriceRow> SampleSeries(const SampleSettings& settings) {
     const double pull = 0.05 * share;
 
     Draws draws(settings.Seed);
-    std::vector<PriceRow> bars;
+    std::vector<price_reader::PriceRow> bars;
     bars.reserve(static_cast<std::size_t>(std::max(settings.Bars, 0)));
     double variance = longRunVariance;
     double lastMove = 0.0;
@@ -140,7 +142,7 @@ std::vector<PriceRow> SampleSeries(const SampleSettings& settings) {
         if (flatLeft > 0) {
             // A halt or a market without trades: the price stands still.
             --flatLeft;
-            bars.push_back(PriceRow{time, close, close, close, close, 0.0});
+            bars.push_back(price_reader::PriceRow{time, close, close, close, close, 0.0});
             continue;
         }
         variance = std::min(ceiling, floor + Reaction * lastMove * lastMove + Persistence * variance);
@@ -161,17 +163,19 @@ std::vector<PriceRow> SampleSeries(const SampleSettings& settings) {
         close = next;
         const double volume = std::round(800'000.0 * share * std::exp(0.35 * draws.Normal()) *
                                          (1.0 + 25.0 * std::fabs(std::log(close / open) + gap)));
-        bars.push_back(PriceRow{time, open, high, low, close, volume});
+        bars.push_back(price_reader::PriceRow{time, open, high, low, close, volume});
     }
     return bars;
 }
 
-std::string FormatSampleCsv(const std::vector<PriceRow>& bars, bool intraday) {
+std::string FormatSampleCsv(const std::vector<price_reader::PriceRow>& bars, bool intraday) {
     std::string text = intraday ? "time,open,high,low,close,volume\n" : "date,open,high,low,close,volume\n";
     text.reserve(bars.size() * 56 + text.size());
-    for (const PriceRow& bar : bars) {
-        text += fmt::format("{},{:.2f},{:.2f},{:.2f},{:.2f},{:.0f}\n", FormatTimestamp(bar.Time, NoZone, intraday), bar.Open,
+    for (const price_reader::PriceRow& bar : bars) {
+        text += fmt::format("{},{:.2f},{:.2f},{:.2f},{:.2f},{:.0f}\n", price_reader::FormatTimestamp(bar.Time, price_reader::NoZone, intraday), bar.Open,
                             bar.High, bar.Low, bar.Close, bar.Volume);
     }
     return text;
 }
+
+}  // namespace kdj_cli

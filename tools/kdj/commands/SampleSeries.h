@@ -8,6 +8,8 @@
 
 #include "price_reader/PriceFile.h"
 
+namespace kdj_cli {
+
 // How long one bar of a sample lasts: a minute, five, an hour (trading hours
 // 09:30 to 16:00, the last hour's bar half an hour), or a day.
 enum class SampleInterval { Minute, FiveMinutes, Hour, Day };
@@ -27,7 +29,9 @@ struct SampleSettings {
 // move, prices on a grid of 0.01, volumes in whole units. The price stays
 // between a quarter and four times its start however many bars: beyond them
 // it is drawn back. The same settings give the same series.
-std::vector<PriceRow> SampleSeries(const SampleSettings& settings);
+std::vector<price_reader::PriceRow> SampleSeries(const SampleSettings& settings);
 
 // As a price file: date (time for intraday bars),open,high,low,close,volume.
-std::string FormatSampleCsv(const std::vector<PriceRow>& bars, bool intraday);
+std::string FormatSampleCsv(const std::vector<price_reader::PriceRow>& bars, bool intraday);
+
+}  // namespace kdj_cli

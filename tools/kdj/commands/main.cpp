@@ -23,6 +23,7 @@
 #include "price_reader/ColumnMeaning.h"
 #include "price_reader/TextEncoding.h"
 
+namespace kdj_cli {
 namespace {
 
 // A check whose failure says what is wanted in words, and which adds no tag to
@@ -84,7 +85,7 @@ void AddCalculationOptions(CLI::App& command, CalculationRequest& request, Calcu
         ->check(CLI::Validator(
             [](const std::string& text) {
                 try {
-                    ParseColumnList(text);
+                    price_reader::ParseColumnList(text);
                     return std::string();
                 } catch (const std::invalid_argument& error) {
                     return std::string(error.what());
@@ -111,10 +112,10 @@ void AddCalculationOptions(CLI::App& command, CalculationRequest& request, Calcu
         ->type_name("NAME")
         ->check(CLI::Validator(
             [](const std::string& name) {
-                if (!ConvertsEncodings()) {
+                if (!price_reader::ConvertsEncodings()) {
                     return std::string("this kdj reads UTF-8 and UTF-16 only (it was built without iconv)");
                 }
-                return KnowsEncoding(name) ? std::string() : fmt::format("\"{}\" is not an encoding kdj knows", name);
+                return price_reader::KnowsEncoding(name) ? std::string() : fmt::format("\"{}\" is not an encoding kdj knows", name);
             },
             ""));
     command.add_option("--scale", request.Settings.Scale,
@@ -154,7 +155,8 @@ void AddCalculationOptions(CLI::App& command, CalculationRequest& request, Calcu
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The program, within the CLI's own names.
+int Main(int argc, char** argv) {
     CLI::App app{"kdj: runs the KDJ indicator plug-in on price files, as its host does", "kdj"};
     app.set_version_flag("--version", "kdj " KDJ_VERSION);
     app.require_subcommand(1);
@@ -245,10 +247,10 @@ int main(int argc, char** argv) {
         request.Digits = options.Digits;
     }
     if (!options.Decimal.empty()) {
-        request.Reading.Decimal = options.Decimal == "." ? DecimalMark::Point : DecimalMark::Comma;
+        request.Reading.Decimal = options.Decimal == "." ? price_reader::DecimalMark::Point : price_reader::DecimalMark::Comma;
     }
     if (!options.Columns.empty()) {
-        request.Reading.Columns = ParseColumnList(options.Columns);
+        request.Reading.Columns = price_reader::ParseColumnList(options.Columns);
     }
     try {
         if (run->parsed()) {
@@ -272,3 +274,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 }
+
+}  // namespace kdj_cli
+
+int main(int argc, char** argv) { return kdj_cli::Main(argc, argv); }

@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace kdj_cli {
+
 namespace {
 
 constexpr std::size_t LongestName = NAME_MAX;
@@ -259,3 +261,5 @@ void WriteFileWhole(const std::string& path, std::string_view contents) {
     file.Write(contents);
     file.Commit();
 }
+
+}  // namespace kdj_cli

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace kdj_cli {
+
 // The name that stands for standard output.
 inline constexpr std::string_view StandardOutputName = "-";
 
@@ -56,3 +58,5 @@ private:
 };
 
 void WriteFileWhole(const std::string& path, std::string_view contents);
+
+}  // namespace kdj_cli

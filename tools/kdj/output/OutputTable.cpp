@@ -11,6 +11,8 @@
 #include "price_reader/Timestamp.h"
 #include "price_reader/Parallel.h"
 
+namespace kdj_cli {
+
 namespace {
 
 void AppendShortest(std::string& text, double value) {
@@ -54,9 +56,9 @@ std::string TableHeader(bool intraday) {
     return header;
 }
 
-void AppendTableRow(std::string& text, const PriceRow& bar, bool intraday, const BarOutputs& outputs,
+void AppendTableRow(std::string& text, const price_reader::PriceRow& bar, bool intraday, const BarOutputs& outputs,
                     std::optional<int> digits) {
-    AppendTimestamp(text, bar.Time, bar.Zone, intraday);
+    price_reader::AppendTimestamp(text, bar.Time, bar.Zone, intraday);
     for (const std::optional<double>& value : outputs) {
         text += ',';
         if (value) {
@@ -66,19 +68,19 @@ void AppendTableRow(std::string& text, const PriceRow& bar, bool intraday, const
     text += '\n';
 }
 
-void WriteTable(OutputFile& file, const PriceFile& prices, const OutputsOf& outputs, std::optional<int> digits) {
+void WriteTable(OutputFile& file, const price_reader::PriceFile& prices, const OutputsOf& outputs, std::optional<int> digits) {
     // Formatted by several threads a wave at a time, and written in order
     // while the next wave is formatted: a long table is never held whole.
     constexpr std::size_t PieceBars = 1 << 15;
     const std::size_t bars = prices.Rows.size();
-    std::array<std::vector<std::string>, 2> waves{std::vector<std::string>(WorkerCount()),
-                                                  std::vector<std::string>(WorkerCount())};
+    std::array<std::vector<std::string>, 2> waves{std::vector<std::string>(price_reader::WorkerCount()),
+                                                  std::vector<std::string>(price_reader::WorkerCount())};
     const std::size_t waveBars = waves[0].size() * PieceBars;
     file.Write(TableHeader(prices.Intraday));
     std::future<void> writing;
     for (std::size_t first = 0, wave = 0; first < bars; first += waveBars, wave ^= 1) {
         std::vector<std::string>& pieces = waves[wave];
-        ForEachInParallel(pieces.size(), [&](std::size_t piece) {
+        price_reader::ForEachInParallel(pieces.size(), [&](std::size_t piece) {
             // Built apart and handed over at the end: strings side by side
             // would share their cache lines.
             std::string text = std::move(pieces[piece]);
@@ -103,3 +105,5 @@ void WriteTable(OutputFile& file, const PriceFile& prices, const OutputsOf& outp
         writing.get();
     }
 }
+
+}  // namespace kdj_cli

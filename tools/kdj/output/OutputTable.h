@@ -8,6 +8,8 @@
 #include "price_reader/PriceFile.h"
 #include "tools/kdj/output/OutputFile.h"
 
+namespace kdj_cli {
+
 // A value of the table: the shortest round-trip text, or with `digits` fixed
 // decimals (rounded, never "-0"); NaN, Inf and -Inf for values not finite, as
 // R, pandas and spreadsheets read them back.
@@ -20,8 +22,10 @@ std::string TableHeader(bool intraday);
 // One bar's line: its date (with the time of day when intraday, and the
 // offset the file wrote it with), then its outputs, empty where nothing was
 // published.
-void AppendTableRow(std::string& text, const PriceRow& bar, bool intraday, const BarOutputs& outputs,
+void AppendTableRow(std::string& text, const price_reader::PriceRow& bar, bool intraday, const BarOutputs& outputs,
                     std::optional<int> digits);
 
 // The header and every bar's line.
-void WriteTable(OutputFile& file, const PriceFile& prices, const OutputsOf& outputs, std::optional<int> digits);
+void WriteTable(OutputFile& file, const price_reader::PriceFile& prices, const OutputsOf& outputs, std::optional<int> digits);
+
+}  // namespace kdj_cli

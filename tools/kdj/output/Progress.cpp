@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+namespace kdj_cli {
+
 namespace {
 
 constexpr auto ShownAfter = std::chrono::seconds(1);
@@ -99,3 +101,5 @@ void Progress::Look(std::size_t done) {
     fmt::print(stderr, "\r{}\x1b[K", ProgressLine(label_, done, total_, static_cast<double>(done) / elapsed, left));
     std::fflush(stderr);
 }
+
+}  // namespace kdj_cli

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+namespace kdj_cli {
+
 // A progress line on standard error, drawn only when standard error is a
 // terminal and the work has taken more than a second: the bars done, the rate
 // and the time left, redrawn every 1/10 s or so.
@@ -45,3 +47,5 @@ std::string ProgressLine(const std::string& label, std::size_t done, std::size_t
                          double secondsLeft);
 
 bool StandardErrorIsTerminal();
+
+}  // namespace kdj_cli

@@ -9,6 +9,8 @@
 #include <climits>
 #include <unistd.h>
 
+namespace kdj_cli {
+
 namespace {
 
 // Few files are ever written at once: the table and the chart.
@@ -78,3 +80,5 @@ void Forget(int slot) {
         guarded[slot].Claimed.store(false);
     }
 }
+
+}  // namespace kdj_cli

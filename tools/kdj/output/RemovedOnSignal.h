@@ -1,5 +1,7 @@
 #pragma once
 
+namespace kdj_cli {
+
 // Names of files that exist only while the program writes them, removed
 // should it be ended by SIGINT, SIGTERM or SIGHUP while they exist; the
 // signal then ends the program as it would have. A signal whose handling the
@@ -10,3 +12,5 @@
 // guarded). `folder` is an open descriptor of the folder that holds `name`.
 int RemoveOnSignal(int folder, const char* name);
 void Forget(int slot);
+
+}  // namespace kdj_cli

@@ -19,6 +19,7 @@
 #include "tools/kdj/chart/ChartAxes.h"
 #include "tools/kdj/tests/KdjProgram.h"
 
+namespace kdj_cli {
 namespace {
 
 const xmlChar* XmlString(const std::string& text) { return reinterpret_cast<const xmlChar*>(text.c_str()); }
@@ -228,10 +229,10 @@ TEST_F(KdjTest, ChartAxesShowTheFilesClockAndNameItsZoneAndWhereItsOffsetChanges
 }
 
 TEST(ZoneCaption, NamesEachChangeOfTheFilesZoneUpToThreeThenCountsTheRest) {
-    std::vector<PriceRow> rows;
-    for (const WrittenZone zone : {WrittenZone{60}, WrittenZone{120}, NoZone, WrittenZone{60}, UtcZone, UtcZone,
-                                   WrittenZone{120}}) {
-        rows.push_back(PriceRow{static_cast<std::int64_t>(rows.size()) * 3'600'000, 1, 1, 1, 1, 0, zone});
+    std::vector<price_reader::PriceRow> rows;
+    for (const price_reader::WrittenZone zone : {price_reader::WrittenZone{60}, price_reader::WrittenZone{120}, price_reader::NoZone, price_reader::WrittenZone{60}, price_reader::UtcZone, price_reader::UtcZone,
+                                   price_reader::WrittenZone{120}}) {
+        rows.push_back(price_reader::PriceRow{static_cast<std::int64_t>(rows.size()) * 3'600'000, 1, 1, 1, 1, 0, zone});
     }
     EXPECT_EQ(ZoneCaption(rows), "times as in the file: UTC+01:00, UTC+02:00 from 1970-01-01 03:00, no zone from "
                                  "1970-01-01 02:00, UTC+01:00 from 1970-01-01 04:00 and 2 more changes "
@@ -333,3 +334,4 @@ TEST(RoundAxis, SpansOfTheLastDigitsAreDrawnAsFlat) {
 }
 
 }  // namespace
+}  // namespace kdj_cli

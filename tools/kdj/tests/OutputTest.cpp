@@ -23,6 +23,7 @@
 #include "tools/kdj/output/Progress.h"
 #include "tools/kdj/tests/KdjProgram.h"
 
+namespace kdj_cli {
 namespace {
 
 TEST_F(KdjTest, OutWritesTheTableToAFileAndReplacesAnOldOne) {
@@ -319,3 +320,4 @@ TEST_F(KdjTest, AFileGuardedForSignalsIsRemovedBySignalsThatEndTheProgram) {
 }
 
 }  // namespace
+}  // namespace kdj_cli
