@@ -5,9 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "tools/kdj/calculation/RunCost.h"
 #include "price_reader/InputError.h"
-#include "tools/kdj/output/Progress.h"
 
 namespace kdj_cli {
 
@@ -47,15 +45,14 @@ OutputsOf PublishedBy(const stand_in::HostSession& session) {
 }
 
 std::unique_ptr<stand_in::HostSession> RunIndicator(const stand_in::PluginLibrary& plugin, const price_reader::PriceFile& prices,
-                                          const RunSettings& settings) {
+                                          const RunSettings& settings, const BarsDone& done) {
     CheckBarCount(prices);
     auto session = std::make_unique<stand_in::HostSession>();
     LoadSession(*session, prices.Rows, settings);
-    const std::array<double, 3> lengths = LengthsOf(settings);
-    Progress progress("calculating", prices.Rows.size(),
-                      [&lengths](std::size_t count) { return EstimatedSeconds(count, lengths); });
-    session->OnCheckout(
-        [&progress](stand_in::HostSession& host) { progress.Update(static_cast<std::size_t>(host.Record().CurrentBar) + 1); });
+    if (done) {
+        session->OnCheckout(
+            [&done](stand_in::HostSession& host) { done(static_cast<std::size_t>(host.Record().CurrentBar) + 1); });
+    }
     session->Record().CurrentBar = settings.From;
     plugin.Execute(&session->Record());
     session->OnCheckout(nullptr);

@@ -41,11 +41,14 @@ BarOutputs OutputsAt(const stand_in::HostSession& session, std::int32_t bar);
 // The outputs as the session keeps them; it must outlive what this gives.
 OutputsOf PublishedBy(const stand_in::HostSession& session);
 
+// Hears how many bars of a calculation are done, as it goes.
+using BarsDone = std::function<void(std::size_t bars)>;
+
 // One Execute over the whole file, from the settings' first bar: the way a host
 // calculates an indicator put onto a chart. The session keeps what was
-// published, one entry per bar of the file.
+// published, one entry per bar of the file; `done` hears of each bar.
 std::unique_ptr<stand_in::HostSession> RunIndicator(const stand_in::PluginLibrary& plugin, const price_reader::PriceFile& prices,
-                                          const RunSettings& settings);
+                                          const RunSettings& settings, const BarsDone& done = {});
 
 // The largest number of bars a host record can hold.
 void CheckBarCount(const price_reader::PriceFile& prices);

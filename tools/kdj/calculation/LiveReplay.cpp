@@ -4,8 +4,6 @@
 #include <chrono>
 #include <cmath>
 
-#include "tools/kdj/calculation/RunCost.h"
-#include "tools/kdj/output/Progress.h"
 
 namespace kdj_cli {
 
@@ -56,7 +54,8 @@ std::int64_t TimedExecute(const stand_in::PluginLibrary& plugin, stand_in::HostS
 
 LiveReport ReplayLive(const stand_in::PluginLibrary& plugin, const price_reader::PriceFile& prices, const RunSettings& settings,
                       const std::vector<std::vector<double>>* ticksByBar,
-                      const std::function<void(const stand_in::HostSession&, std::size_t bar)>& closed) {
+                      const std::function<void(const stand_in::HostSession&, std::size_t bar)>& closed,
+                      const BarsDone& done) {
     CheckBarCount(prices);
     const auto bars = static_cast<std::int32_t>(prices.Rows.size());
     LiveReport report;
@@ -73,9 +72,6 @@ LiveReport ReplayLive(const stand_in::PluginLibrary& plugin, const price_reader:
             closed(session, static_cast<std::size_t>(bar));
         }
     }
-    const std::array<double, 3> lengths = LengthsOf(settings);
-    Progress progress("replaying", prices.Rows.size(),
-                      [&lengths](std::size_t count) { return EstimatedSeconds(count, lengths); });
     for (std::int32_t bar = history; bar < bars; ++bar) {
         const auto slot = static_cast<std::size_t>(bar);
         std::vector<stand_in::PriceBar> states;
@@ -92,7 +88,9 @@ LiveReport ReplayLive(const stand_in::PluginLibrary& plugin, const price_reader:
             report.UpdateNanoseconds.push_back(TimedExecute(plugin, session, bar));
         }
         closed(session, slot);
-        progress.Update(slot + 1);
+        if (done) {
+            done(slot + 1);
+        }
     }
     return report;
 }

@@ -37,10 +37,12 @@ struct LiveReport {
 // With `ticksByBar` (one list per bar) the bars are formed by those ticks.
 // `closed` hears of each bar, in order, once its values are final: at once for
 // the bars on the chart before the indicator, after its last tick for the
-// others.
+// others; `done` hears how many bars are done as each bar that arrived live
+// closes.
 LiveReport ReplayLive(const stand_in::PluginLibrary& plugin, const price_reader::PriceFile& prices, const RunSettings& settings,
                       const std::vector<std::vector<double>>* ticksByBar,
-                      const std::function<void(const stand_in::HostSession&, std::size_t bar)>& closed);
+                      const std::function<void(const stand_in::HostSession&, std::size_t bar)>& closed,
+                      const BarsDone& done = {});
 
 // The value below which `share` of the sorted samples lie (nearest rank).
 std::int64_t Percentile(std::vector<std::int64_t> samples, double share);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,14 +15,12 @@ namespace kdj_cli {
 // - a length that is not a whole number of at least 1, with what the plug-in
 //   does with it;
 // - a length given longer than the history, which makes every bar sum and
-//   scan all bars so far, with roughly how long that takes;
+//   scan all bars so far, with roughly how long that takes (`secondsFor(bars)`,
+//   asked only then);
 // - a first bar above 0, whose windows never receive the bars before it;
 // - prices so small that the plug-in's absolute tolerance of 1e-7 decides its
 //   comparisons, with the --scale that would lift them clear of it.
-std::vector<std::string> RunWarnings(const price_reader::PriceFile& prices, const RunSettings& settings);
-
-// 0.4 s as "under a second", then "about 12 s", "about 4 min", "about 3 h",
-// "about 2 days".
-std::string RoughDuration(double seconds);
+std::vector<std::string> RunWarnings(const price_reader::PriceFile& prices, const RunSettings& settings,
+                                     const std::function<double(std::size_t bars)>& secondsFor);
 
 }  // namespace kdj_cli

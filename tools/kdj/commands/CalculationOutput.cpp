@@ -3,16 +3,19 @@
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 
 #include <fmt/format.h>
 
+#include "tools/kdj/calculation/RunCost.h"
 #include "tools/kdj/calculation/RunWarnings.h"
 #include "tools/kdj/chart/Chart.h"
 #include "tools/kdj/chart/ChartFile.h"
 #include "tools/kdj/commands/UsageError.h"
 #include "tools/kdj/output/OutputFile.h"
 #include "tools/kdj/output/OutputTable.h"
+#include "tools/kdj/output/Progress.h"
 
 namespace kdj_cli {
 
@@ -62,13 +65,30 @@ void RefuseOverwritingInputs(const CalculationRequest& request, const stand_in::
     }
 }
 
-void CheckPrices(const price_reader::PriceFile& prices, const RunSettings& settings) {
+void CheckPrices(const price_reader::PriceFile& prices, const RunSettings& settings, const stand_in::PluginLibrary& plugin) {
     PrintNotes(prices.Notes);
     if (static_cast<std::size_t>(settings.From) >= prices.Rows.size()) {
         throw std::runtime_error(
             fmt::format("--from {}: {} has bars 0 to {}", settings.From, prices.Name, prices.Rows.size() - 1));
     }
-    PrintNotes(RunWarnings(prices, settings));
+    PrintNotes(RunWarnings(prices, settings, [&](std::size_t bars) {
+        return EstimatedSeconds(MeasureRunCost(plugin, settings), bars);
+    }));
+}
+
+BarsDone ProgressOf(std::string label, std::size_t total, const stand_in::PluginLibrary& plugin, const RunSettings& settings) {
+    if (!StandardErrorIsTerminal()) {
+        return {};
+    }
+    const RunCost cost = MeasureRunCost(plugin, settings);
+    // Shared, for the report is copied; the line closes as the last copy goes.
+    auto progress = std::make_shared<std::optional<Progress>>();
+    return [progress, label = std::move(label), total, cost](std::size_t done) {
+        if (!*progress) {
+            progress->emplace(label, total, [cost](std::size_t bars) { return EstimatedSeconds(cost, bars); });
+        }
+        (*progress)->Update(done);
+    };
 }
 
 CalculationTargets::CalculationTargets(const CalculationRequest& request) : Table(request.Out) {

@@ -71,11 +71,11 @@ int FollowCommand(const CalculationRequest& request) {
         return 0;
     }
     price_reader::PriceFile prices = History(request.Prices, first, *file.Layout());
-    CheckPrices(prices, request.Settings);
+    const stand_in::PluginLibrary plugin(request.Plugin);
+    CheckPrices(prices, request.Settings, plugin);
 
     // The bars in the file are on the chart when the indicator is put on it;
     // its last bar is still forming.
-    const stand_in::PluginLibrary plugin(request.Plugin);
     stand_in::HostSession session;
     LoadSession(session, prices.Rows, request.Settings);
     session.Record().CurrentBar = request.Settings.From;

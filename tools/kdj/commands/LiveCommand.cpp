@@ -26,7 +26,7 @@ int LiveCommand(const CalculationRequest& request) {
     RefuseOverwritingInputs(request, plugin);
     CalculationTargets targets(request);
     const price_reader::PriceFile prices = ReadPriceFile(request.Prices, request.Reading);
-    CheckPrices(prices, request.Settings);
+    CheckPrices(prices, request.Settings, plugin);
     std::vector<std::vector<double>> ticks;
     if (!request.Ticks.empty()) {
         const price_reader::TickFile tickFile = ReadTickFile(request.Ticks, request.Reading);
@@ -50,7 +50,8 @@ int LiveCommand(const CalculationRequest& request) {
                 rows.clear();
                 shown = now;
             }
-        });
+        },
+        ProgressOf("replaying", prices.Rows.size(), plugin, request.Settings));
     table.Write(rows);
     table.Flush();
     WriteChart(request, targets, prices, PublishedBy(*report.Session));

@@ -11,8 +11,9 @@ int RunCommand(const CalculationRequest& request) {
     RefuseOverwritingInputs(request, plugin);
     CalculationTargets targets(request);
     const price_reader::PriceFile prices = ReadPriceFile(request.Prices, request.Reading);
-    CheckPrices(prices, request.Settings);
-    const std::unique_ptr<stand_in::HostSession> session = RunIndicator(plugin, prices, request.Settings);
+    CheckPrices(prices, request.Settings, plugin);
+    const std::unique_ptr<stand_in::HostSession> session = RunIndicator(plugin, prices, request.Settings,
+                     ProgressOf("calculating", prices.Rows.size(), plugin, request.Settings));
     WriteCalculation(request, targets, prices, PublishedBy(*session));
     return 0;
 }

@@ -1,0 +1,123 @@
+#include "plugin_warnings/PluginWarnings.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "price_reader/NumberText.h"
+
+namespace plugin_warnings {
+namespace {
+
+// The plug-in compares prices within an absolute tolerance of 1e-7: a typical
+// range below a hundred times that is decided by it.
+constexpr double Tolerance = 1e-7;
+constexpr double SmallRange = 100.0 * Tolerance;
+
+constexpr std::array<std::string_view, 3> LengthNames{"N", "M1", "M2"};
+
+bool IsWholeFromOne(double length) { return length >= 1.0 && std::floor(length) == length; }
+
+// The count of bars the plug-in makes of a length: short of a whole number by
+// at most 0.2 it counts as that number, otherwise its fraction is dropped, and
+// negative lengths mirror positive ones; a NaN, or a count beyond 32 bits,
+// comes out as the most negative count.
+std::int64_t CountOf(double length) {
+    const double nudged = length > 0.0 ? length + 0.2 : length - 0.2;
+    if (!(nudged > -2147483649.0 && nudged < 2147483648.0)) {
+        return -2147483648;
+    }
+    return static_cast<std::int64_t>(nudged);
+}
+
+// A power of ten that lifts the range to 0.01 or more.
+double ScaleFor(double range) { return std::pow(10.0, std::ceil(std::log10(0.01 / range))); }
+
+}  // namespace
+
+std::optional<std::string> LengthNotWhole(std::string_view name, double length) {
+    if (IsWholeFromOne(length)) {
+        return std::nullopt;
+    }
+    const std::int64_t count = CountOf(length);
+    const std::string what =
+        fmt::format("{} {} is not a whole number of at least 1: the plug-in ", name, price_reader::ShortestText(length));
+    if (name == "N") {
+        return what + "then never lets a bar leave the highest high and the lowest low, which span every bar so far";
+    }
+    if (name == "M1") {
+        if (count >= 1) {
+            return what + fmt::format("sums K's terms over {} bars, as with M1 {}", count, count);
+        }
+        if (count < 0) {
+            return what + "reads its sums from bars that do not exist: K is not a number after the first bar";
+        }
+        return what + (length > 0.0 ? "never lets a bar leave its sums: K keeps the first bar's value"
+                                    : "keeps its sums at 0: K is 0 on every bar");
+    }
+    const std::string window = count >= 1 ? fmt::format("sums K over {} bars, then ", count) : std::string();
+    return what + fmt::format("{}divides by M2 as it stands, so D is not an average of K (J with it)", window);
+}
+
+std::optional<std::string> LongerThanHistory(const std::vector<double>& lengths, std::size_t bars,
+                                             std::string_view history,
+                                             const std::function<double(std::size_t bars)>& secondsFor) {
+    std::vector<std::string> longer;
+    for (std::size_t i = 0; i < lengths.size() && i < LengthNames.size(); ++i) {
+        if (lengths[i] > static_cast<double>(bars)) {
+            longer.push_back(fmt::format("{} {}", LengthNames[i], price_reader::ShortestText(lengths[i])));
+        }
+    }
+    if (longer.empty()) {
+        return std::nullopt;
+    }
+    std::string list = longer.front();
+    for (std::size_t i = 1; i < longer.size(); ++i) {
+        list += (i + 1 == longer.size() ? " and " : ", ") + longer[i];
+    }
+    return fmt::format("{} {} longer than {} {} bars: every bar then sums and scans all bars so far, {} in all", list,
+                       longer.size() == 1 ? "is" : "are", history, bars, RoughDuration(secondsFor(bars)));
+}
+
+std::string FirstBarAboveZero(std::int32_t first) {
+    return fmt::format(
+        "the plug-in's windows start at bar {} and never receive the bars before it, so its sums stay short and K "
+        "can leave 0..100 for good",
+        first);
+}
+
+std::optional<SmallPrices> SmallPricesOf(std::vector<double> ranges) {
+    std::erase_if(ranges, [](double range) { return !(range > 0.0); });
+    if (ranges.empty()) {
+        return std::nullopt;
+    }
+    const auto middle = ranges.begin() + static_cast<std::ptrdiff_t>(ranges.size() / 2);
+    std::nth_element(ranges.begin(), middle, ranges.end());
+    if (*middle >= SmallRange) {
+        return std::nullopt;
+    }
+    return SmallPrices{*middle, ScaleFor(*middle),
+                       fmt::format("prices this small (a bar's range is typically {:.2g}) come close to the plug-in's "
+                                   "absolute tolerance of 1e-7, which then decides its comparisons",
+                                   *middle)};
+}
+
+std::string RoughDuration(double seconds) {
+    if (seconds < 1.0) {
+        return "under a second";
+    }
+    if (seconds < 120.0) {
+        return fmt::format("about {:.0f} s", seconds);
+    }
+    if (seconds < 7200.0) {
+        return fmt::format("about {:.0f} min", seconds / 60.0);
+    }
+    if (seconds < 172800.0) {
+        return fmt::format("about {:.0f} h", seconds / 3600.0);
+    }
+    return fmt::format("about {:.0f} days", seconds / 86400.0);
+}
+
+}  // namespace plugin_warnings
