@@ -217,4 +217,33 @@ std::string_view MeaningName(ColumnMeaning meaning) {
     return "column";
 }
 
+HeaderMeanings MeaningsOfNames(const std::vector<std::string_view>& names) {
+    std::vector<std::optional<HeaderWord>> words;
+    HeaderMeanings result;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::optional<HeaderWord> word = WordOfHeader(names[i]);
+        const auto same = std::find_if(words.begin(), words.end(), [&](const std::optional<HeaderWord>& other) {
+            return word && other && other->Meaning == word->Meaning && word->Meaning != ColumnMeaning::Instrument;
+        });
+        if (same == words.end()) {
+            words.push_back(word);
+            continue;
+        }
+        if ((*same)->Rank == word->Rank) {
+            result.Clashes.push_back({static_cast<std::size_t>(same - words.begin()), i, word->Meaning});
+            words.push_back(std::nullopt);
+            continue;
+        }
+        const bool takesPrecedence = word->Rank < (*same)->Rank;
+        if (takesPrecedence) {
+            *same = std::nullopt;
+        }
+        words.push_back(takesPrecedence ? word : std::nullopt);
+    }
+    for (const std::optional<HeaderWord>& word : words) {
+        result.Meanings.push_back(word ? std::optional(word->Meaning) : std::nullopt);
+    }
+    return result;
+}
+
 }  // namespace price_reader

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,22 @@ struct HeaderWord {
 //   symbol, ticker, contract, instrument, secid    the instrument (a file may have several such columns)
 // Empty for any other name, "adj close" among them.
 std::optional<HeaderWord> WordOfHeader(std::string_view name);
+
+// What each column holds by its header name: of two columns of one meaning,
+// the one whose word takes precedence (a close before a last), the other
+// none; a file may name its instrument in several columns. Two columns whose
+// words are of one meaning and one rank clash (close, Close): the first
+// keeps the meaning, and the pair is among the clashes, in the order found.
+struct HeaderMeanings {
+    std::vector<std::optional<ColumnMeaning>> Meanings;
+    struct Clash {
+        std::size_t First;
+        std::size_t Second;
+        ColumnMeaning Meaning;
+    };
+    std::vector<Clash> Clashes;
+};
+HeaderMeanings MeaningsOfNames(const std::vector<std::string_view>& names);
 
 // The meanings that --columns lists: date, time, timestamp, open, high, low,
 // close, volume, symbol, and "-" for a column to ignore (empty). Throws

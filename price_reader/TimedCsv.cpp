@@ -60,35 +60,21 @@ std::string SuggestedColumns(const CsvRecord& row) {
 // meaning the one of the word that takes precedence, or an error when their
 // words are of one rank.
 std::vector<std::optional<ColumnMeaning>> MeaningsOfHeader(const CsvRecord& header, const std::string& name) {
-    std::vector<std::optional<HeaderWord>> words;
-    for (std::size_t i = 0; i < header.Fields.size(); ++i) {
-        const std::optional<HeaderWord> word = WordOfHeader(header.Fields[i].Text);
-        // A file may name its instrument twice: a symbol and a rolling contract.
-        const auto same = std::find_if(words.begin(), words.end(), [&](const std::optional<HeaderWord>& other) {
-            return word && other && other->Meaning == word->Meaning && word->Meaning != ColumnMeaning::Instrument;
-        });
-        if (same == words.end()) {
-            words.push_back(word);
-            continue;
-        }
-        const auto other = static_cast<std::size_t>(same - words.begin());
-        if ((*same)->Rank == word->Rank) {
-            throw InputError(name, header.End.Line, 0,
-                             fmt::format("columns {} {} and {} {} both hold the {}", other + 1,
-                                         QuotedExcerpt(header.Fields[other].Text), i + 1,
-                                         QuotedExcerpt(header.Fields[i].Text), MeaningName(word->Meaning)));
-        }
-        const bool takesPrecedence = word->Rank < (*same)->Rank;
-        if (takesPrecedence) {
-            *same = std::nullopt;
-        }
-        words.push_back(takesPrecedence ? word : std::nullopt);
+    std::vector<std::string_view> names;
+    names.reserve(header.Fields.size());
+    for (const CsvField& field : header.Fields) {
+        names.push_back(field.Text);
     }
-    std::vector<std::optional<ColumnMeaning>> meanings;
-    for (const std::optional<HeaderWord>& word : words) {
-        meanings.push_back(word ? std::optional(word->Meaning) : std::nullopt);
+    HeaderMeanings meanings = MeaningsOfNames(names);
+    if (!meanings.Clashes.empty()) {
+        const HeaderMeanings::Clash clash = meanings.Clashes.front();
+        throw InputError(name, header.End.Line, 0,
+                         fmt::format("columns {} {} and {} {} both hold the {}", clash.First + 1,
+                                     QuotedExcerpt(header.Fields[clash.First].Text), clash.Second + 1,
+                                     QuotedExcerpt(header.Fields[clash.Second].Text),
+                                     MeaningName(clash.Meaning)));
     }
-    return meanings;
+    return std::move(meanings.Meanings);
 }
 
 bool SameWord(std::string_view text, std::string_view word) {

@@ -17,23 +17,16 @@ def price_columns(df: pd.DataFrame, argument: str = "df") -> dict[str, object]:
     Of two columns of one meaning the one whose word takes precedence is
     taken (a close before a last), as kdj's reader takes it; errors name the
     `argument`."""
-    found: dict[str, tuple[object, int]] = {}
-    for label in df.columns:
-        word = _kdj.header_word(label) if isinstance(label, str) else None
-        if word is None or word[0] not in _PRICE_COLUMNS:
-            continue
-        meaning, rank = word
-        if meaning in found:
-            other, other_rank = found[meaning]
-            if rank == other_rank:
-                raise ValueError(f"{argument}'s columns {other!r} and {label!r} both hold the {meaning}")
-            if rank > other_rank:
-                continue
-        found[meaning] = (label, rank)
+    labels = list(df.columns)
+    meanings, clashes = _kdj.header_meanings([label if isinstance(label, str) else "" for label in labels])
+    for first, second, meaning in clashes:
+        if meaning in _PRICE_COLUMNS:
+            raise ValueError(f"{argument}'s columns {labels[first]!r} and {labels[second]!r} both hold the {meaning}")
+    found = {meaning: label for label, meaning in zip(labels, meanings) if meaning in _PRICE_COLUMNS}
     missing = [meaning for meaning in _PRICE_COLUMNS if meaning not in found]
     if missing:
         raise ValueError(f"{argument} has no {' and no '.join(missing)} column (its columns: {list(df.columns)!r})")
-    return {meaning: label for meaning, (label, _) in found.items()}
+    return found
 
 
 def frame(

@@ -109,12 +109,21 @@ py::tuple LoadHistory(LiveRecord& live, const Prices& high, const Prices& low, c
     return out.Tuple();
 }
 
-py::object HeaderWordOf(const std::string& name) {
-    const std::optional<price_reader::HeaderWord> word = price_reader::WordOfHeader(name);
-    if (!word) {
-        return py::none();
+// The meaning of each column by its name (None where it has none) and the
+// clashes (first, second, meaning) of two columns whose words are of one
+// meaning and rank, as the price reader takes a header.
+py::tuple HeaderMeaningsOf(const std::vector<std::string>& names) {
+    const std::vector<std::string_view> views(names.begin(), names.end());
+    const price_reader::HeaderMeanings meanings = price_reader::MeaningsOfNames(views);
+    py::list columns;
+    for (const std::optional<price_reader::ColumnMeaning>& meaning : meanings.Meanings) {
+        columns.append(meaning ? py::object(py::str(std::string(price_reader::MeaningName(*meaning)))) : py::none());
     }
-    return py::make_tuple(std::string(price_reader::MeaningName(word->Meaning)), word->Rank);
+    py::list clashes;
+    for (const price_reader::HeaderMeanings::Clash& clash : meanings.Clashes) {
+        clashes.append(py::make_tuple(clash.First, clash.Second, std::string(price_reader::MeaningName(clash.Meaning))));
+    }
+    return py::make_tuple(columns, clashes);
 }
 
 }  // namespace
@@ -131,10 +140,10 @@ PYBIND11_MODULE(_kdj, module) {
     module.def("compute", &Compute, py::arg("plugin"), py::arg("high"), py::arg("low"), py::arg("close"),
                py::arg("lengths"), "K, D and J of every bar from one Execute on a fresh record.");
 
-    module.def("header_word", &HeaderWordOf, py::arg("name"),
-               "What a price file's column of that header holds (date, time, timestamp, open, high, low, close, "
-               "volume, tick volume, symbol) and the rank of its word among those of that meaning (the lower "
-               "takes precedence), or None.");
+    module.def("header_meanings", &HeaderMeaningsOf, py::arg("names"),
+               "What each column of a price file's header holds (date, time, timestamp, open, high, low, close, "
+               "volume, tick volume, symbol; None for another name), of two columns of one meaning the one whose "
+               "word takes precedence, and the clashes (first, second, meaning) of two whose words are of one rank.");
 
     py::class_<LiveRecord>(module, "LiveRecord", "One indicator instance on a chart whose last bar is forming.")
         .def(py::init([](std::shared_ptr<stand_in::PluginLibrary> plugin, const Lengths& lengths) {
