@@ -8,11 +8,11 @@ package), run through the stand-in host the way the platform runs it:
 - `kdj.dask.frame` calculates many symbols on a Dask cluster.
 """
 
-from ._arguments import MissingPriceWarning
+from ._arguments import LengthWarning, MissingPriceWarning
 from ._compute import compute
 from ._frame import frame
 from ._live import Live
 from ._plugin import installed_plugin
 from ._version import __version__
 
-__all__ = ["compute", "frame", "Live", "MissingPriceWarning", "installed_plugin", "__version__"]
+__all__ = ["compute", "frame", "Live", "MissingPriceWarning", "LengthWarning", "installed_plugin", "__version__"]

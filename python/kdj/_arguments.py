@@ -10,13 +10,22 @@ from typing import Any
 
 import numpy as np
 
+from . import _kdj
+
 
 class MissingPriceWarning(UserWarning):
     """Prices that are NaN: they go to the plug-in as they are."""
 
 
-def check_lengths(n: Any, m1: Any, m2: Any) -> tuple[float, float, float]:
-    """N, M1 and M2 as the plug-in's parameter records take them."""
+class LengthWarning(UserWarning):
+    """A length that is not a whole number of at least 1: the plug-in takes
+    it as it stands, and the warning says what it then does, as kdj says."""
+
+
+def check_lengths(n: Any, m1: Any, m2: Any, stacklevel: int) -> tuple[float, float, float]:
+    """N, M1 and M2 as the plug-in's parameter records take them; one
+    `LengthWarning` for each that is not a whole number of at least 1,
+    attributed `stacklevel` frames up."""
     lengths = []
     for name, value in (("n", n), ("m1", m1), ("m2", m2)):
         if isinstance(value, bool) or not isinstance(value, numbers.Real):
@@ -25,6 +34,8 @@ def check_lengths(n: Any, m1: Any, m2: Any) -> tuple[float, float, float]:
         if not math.isfinite(length):
             raise ValueError(f"{name} must be a finite number, not {length!r}")
         lengths.append(length)
+    for warning in _kdj.length_warnings((lengths[0], lengths[1], lengths[2])):
+        warnings.warn(warning, LengthWarning, stacklevel=stacklevel + 1)
     return lengths[0], lengths[1], lengths[2]
 
 

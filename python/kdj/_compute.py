@@ -83,6 +83,6 @@ def compute(
 def _compute(
     high: Any, low: Any, close: Any, n: Any, m1: Any, m2: Any, plugin: PathLike | None, stacklevel: int
 ) -> tuple[np.ndarray, np.ndarray, np.ndarray]:
-    lengths = check_lengths(n, m1, m2)
+    lengths = check_lengths(n, m1, m2, stacklevel=stacklevel + 1)
     highs, lows, closes = price_arrays(high, low, close, stacklevel=stacklevel + 1)
     return _kdj.compute(load_plugin(plugin), highs, lows, closes, lengths)

@@ -62,7 +62,7 @@ class Live:
         history: pd.DataFrame | None = None,
         plugin: PathLike | None = None,
     ) -> None:
-        self._record = _kdj.LiveRecord(load_plugin(plugin), check_lengths(n, m1, m2))
+        self._record = _kdj.LiveRecord(load_plugin(plugin), check_lengths(n, m1, m2, stacklevel=2))
         self._history = pd.DataFrame({name: pd.Series(dtype="float64") for name in "KDJ"})
         self._times: list[Any] = []
         self._closed: list[Values] = []

@@ -138,7 +138,7 @@ def frame(
         dtype = ddf._meta[label].dtype
         if not pd.api.types.is_numeric_dtype(dtype) or pd.api.types.is_bool_dtype(dtype):
             raise TypeError(f"ddf's column {label!r} must hold numbers, not {dtype}")
-    lengths = check_lengths(n, m1, m2)
+    lengths = check_lengths(n, m1, m2, stacklevel=2)
     load_plugin(plugin)
     meta = ddf._meta.assign(**{name: np.float64() for name in _OUTPUTS})
 

@@ -7,6 +7,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -21,6 +22,7 @@
 #include "stand_in_host/application/PluginLibrary.h"
 #include "python/src/LiveRecord.h"
 #include "python/src/PluginRuns.h"
+#include "plugin_warnings/PluginWarnings.h"
 #include "price_reader/ColumnMeaning.h"
 
 namespace py = pybind11;
@@ -109,6 +111,19 @@ py::tuple LoadHistory(LiveRecord& live, const Prices& high, const Prices& low, c
     return out.Tuple();
 }
 
+// What the plug-in does with each length that is not a whole number of at
+// least 1, in kdj's words.
+std::vector<std::string> LengthWarningsOf(const Lengths& lengths) {
+    constexpr std::array<const char*, 3> names{"N", "M1", "M2"};
+    std::vector<std::string> warnings;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (auto warning = plugin_warnings::LengthNotWhole(names[i], lengths[i])) {
+            warnings.push_back(std::move(*warning));
+        }
+    }
+    return warnings;
+}
+
 // The meaning of each column by its name (None where it has none) and the
 // clashes (first, second, meaning) of two columns whose words are of one
 // meaning and rank, as the price reader takes a header.
@@ -139,6 +154,10 @@ PYBIND11_MODULE(_kdj, module) {
 
     module.def("compute", &Compute, py::arg("plugin"), py::arg("high"), py::arg("low"), py::arg("close"),
                py::arg("lengths"), "K, D and J of every bar from one Execute on a fresh record.");
+
+    module.def("length_warnings", &LengthWarningsOf, py::arg("lengths"),
+               "What the plug-in does with each of N, M1 and M2 that is not a whole number of at least 1, one "
+               "sentence each, as kdj warns of it.");
 
     module.def("header_meanings", &HeaderMeaningsOf, py::arg("names"),
                "What each column of a price file's header holds (date, time, timestamp, open, high, low, close, "

@@ -1,6 +1,7 @@
 from __future__ import annotations
 
 import re
+import warnings
 
 import numpy as np
 import pandas as pd
@@ -48,6 +49,26 @@ def test_any_finite_length_reaches_the_plug_in_without_harm(length):
     live = kdj.Live(length, length, length)
     live.open(0, 1.0)
     assert len(live.tick(2.0)) == 3
+
+
+def test_a_length_not_whole_warns_in_kdjs_words_at_the_callers_line():
+    prices = np.linspace(1.0, 2.0, 10)
+    frame = pd.DataFrame({"high": prices + 0.5, "low": prices - 0.5, "close": prices})
+    calls = [
+        lambda: kdj.compute(prices + 0.5, prices - 0.5, prices, 14, 3.5, 3),
+        lambda: kdj.frame(frame, 14, 3.5, 3),
+        lambda: kdj.Live(14, 3.5, 3),
+    ]
+    for call in calls:
+        with pytest.warns(kdj.LengthWarning) as caught:
+            call()
+        assert [str(warning.message) for warning in caught] == [
+            "M1 3.5 is not a whole number of at least 1: the plug-in sums K's terms over 3 bars, as with M1 3"
+        ]
+        assert caught[0].filename == __file__
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        kdj.compute(prices + 0.5, prices - 0.5, prices, 14, 3, 3)
 
 
 def test_a_plugin_path_that_holds_none_is_refused(tmp_path):
