@@ -8,6 +8,9 @@
 
 #include <gmock/gmock.h>
 
+#include "price_reader/PriceFile.h"
+#include "tools/kdj/calculation/IndicatorRun.h"
+#include "tools/kdj/calculation/LiveReplay.h"
 #include "tools/kdj/tests/KdjProgram.h"
 
 namespace {
@@ -218,3 +221,31 @@ TEST_F(KdjTest, TicksBeforeTheFirstBarOrOutOfOrderStopTheReplay) {
 }
 
 }  // namespace
+
+namespace kdj_cli {
+namespace {
+
+// What a progress line hears of a calculation: each bar done, in order, from
+// the first calculated to the last; in a replay, from the first that arrives
+// live (bars 0 to 5 are on the chart at once).
+TEST(BarsDone, HearOfEachBarInOrderInARunAndInAReplay) {
+    const PluginLibrary plugin(PluginLibrary::BesideExecutable());
+    const price_reader::PriceFile prices = price_reader::ReadPriceFile(KDJ_SAMPLE, price_reader::ReadOptions{});
+    RunSettings settings;
+    settings.From = 5;
+    std::vector<std::size_t> expected;
+    for (std::size_t bars = 6; bars <= prices.Rows.size(); ++bars) {
+        expected.push_back(bars);
+    }
+    std::vector<std::size_t> heard;
+    RunIndicator(plugin, prices, settings, [&](std::size_t bars) { heard.push_back(bars); });
+    EXPECT_EQ(heard, expected);
+    heard.clear();
+    expected.erase(expected.begin());
+    ReplayLive(plugin, prices, settings, nullptr, [](const HostSession&, std::size_t) {},
+               [&](std::size_t bars) { heard.push_back(bars); });
+    EXPECT_EQ(heard, expected);
+}
+
+}  // namespace
+}  // namespace kdj_cli
