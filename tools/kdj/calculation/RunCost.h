@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "host_application/PluginLibrary.h"
+#include "stand_in_host/application/PluginLibrary.h"
 #include "tools/kdj/calculation/IndicatorRun.h"
 
 namespace kdj_cli {

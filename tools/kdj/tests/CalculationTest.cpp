@@ -229,7 +229,7 @@ namespace {
 // the first calculated to the last; in a replay, from the first that arrives
 // live (bars 0 to 5 are on the chart at once).
 TEST(BarsDone, HearOfEachBarInOrderInARunAndInAReplay) {
-    const PluginLibrary plugin(PluginLibrary::BesideExecutable());
+    const stand_in::PluginLibrary plugin(stand_in::PluginLibrary::BesideExecutable());
     const price_reader::PriceFile prices = price_reader::ReadPriceFile(KDJ_SAMPLE, price_reader::ReadOptions{});
     RunSettings settings;
     settings.From = 5;
@@ -242,7 +242,7 @@ TEST(BarsDone, HearOfEachBarInOrderInARunAndInAReplay) {
     EXPECT_EQ(heard, expected);
     heard.clear();
     expected.erase(expected.begin());
-    ReplayLive(plugin, prices, settings, nullptr, [](const HostSession&, std::size_t) {},
+    ReplayLive(plugin, prices, settings, nullptr, [](const stand_in::HostSession&, std::size_t) {},
                [&](std::size_t bars) { heard.push_back(bars); });
     EXPECT_EQ(heard, expected);
 }
