@@ -35,12 +35,7 @@ std::int64_t CountOf(double length) {
 // A power of ten that lifts the range to 0.01 or more.
 double ScaleFor(double range) { return std::pow(10.0, std::ceil(std::log10(0.01 / range))); }
 
-}  // namespace
-
-std::optional<std::string> LengthNotWhole(std::string_view name, double length) {
-    if (IsWholeFromOne(length)) {
-        return std::nullopt;
-    }
+std::string LengthNotWhole(std::string_view name, double length) {
     const std::int64_t count = CountOf(length);
     const std::string what =
         fmt::format("{} {} is not a whole number of at least 1: the plug-in ", name, price_reader::ShortestText(length));
@@ -59,6 +54,18 @@ std::optional<std::string> LengthNotWhole(std::string_view name, double length) 
     }
     const std::string window = count >= 1 ? fmt::format("sums K over {} bars, then ", count) : std::string();
     return what + fmt::format("{}divides by M2 as it stands, so D is not an average of K (J with it)", window);
+}
+
+}  // namespace
+
+std::vector<std::string> LengthsNotWhole(const std::vector<double>& lengths) {
+    std::vector<std::string> warnings;
+    for (std::size_t i = 0; i < lengths.size() && i < LengthNames.size(); ++i) {
+        if (!IsWholeFromOne(lengths[i])) {
+            warnings.push_back(LengthNotWhole(LengthNames[i], lengths[i]));
+        }
+    }
+    return warnings;
 }
 
 std::optional<std::string> LongerThanHistory(const std::vector<double>& lengths, std::size_t bars,

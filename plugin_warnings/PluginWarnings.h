@@ -14,10 +14,10 @@ namespace plugin_warnings {
 // words; the values stay those of the plug-in. kdj and the Python package say
 // the same.
 
-// A length that is not a whole number of at least 1 ("N", "M1" or "M2"), with
-// what the plug-in does with it: "N 14.5 is not a whole number of at least 1:
-// the plug-in then ..."; empty for a whole length.
-std::optional<std::string> LengthNotWhole(std::string_view name, double length);
+// Each of the lengths given (N, M1, M2) that is not a whole number of at
+// least 1, with what the plug-in does with it: "N 14.5 is not a whole number
+// of at least 1: the plug-in then ...".
+std::vector<std::string> LengthsNotWhole(const std::vector<double>& lengths);
 
 // The lengths given (N, M1, M2) that are longer than the history, which makes
 // every bar sum and scan all bars so far: "N 20 is longer than the file's 6

@@ -111,19 +111,6 @@ py::tuple LoadHistory(LiveRecord& live, const Prices& high, const Prices& low, c
     return out.Tuple();
 }
 
-// What the plug-in does with each length that is not a whole number of at
-// least 1, in kdj's words.
-std::vector<std::string> LengthWarningsOf(const Lengths& lengths) {
-    constexpr std::array<const char*, 3> names{"N", "M1", "M2"};
-    std::vector<std::string> warnings;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (auto warning = plugin_warnings::LengthNotWhole(names[i], lengths[i])) {
-            warnings.push_back(std::move(*warning));
-        }
-    }
-    return warnings;
-}
-
 // The meaning of each column by its name (None where it has none) and the
 // clashes (first, second, meaning) of two columns whose words are of one
 // meaning and rank, as the price reader takes a header.
@@ -155,7 +142,12 @@ PYBIND11_MODULE(_kdj, module) {
     module.def("compute", &Compute, py::arg("plugin"), py::arg("high"), py::arg("low"), py::arg("close"),
                py::arg("lengths"), "K, D and J of every bar from one Execute on a fresh record.");
 
-    module.def("length_warnings", &LengthWarningsOf, py::arg("lengths"),
+    module.def(
+        "length_warnings",
+        [](const Lengths& lengths) {
+            return plugin_warnings::LengthsNotWhole(std::vector<double>(lengths.begin(), lengths.end()));
+        },
+        py::arg("lengths"),
                "What the plug-in does with each of N, M1 and M2 that is not a whole number of at least 1, one "
                "sentence each, as kdj warns of it.");
 

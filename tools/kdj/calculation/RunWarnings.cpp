@@ -1,7 +1,5 @@
 #include "tools/kdj/calculation/RunWarnings.h"
 
-#include <array>
-
 #include <fmt/format.h>
 
 #include "plugin_warnings/PluginWarnings.h"
@@ -11,13 +9,10 @@ namespace kdj_cli {
 std::vector<std::string> RunWarnings(const price_reader::PriceFile& prices, const RunSettings& settings,
                                      const std::function<double(std::size_t bars)>& secondsFor) {
     std::vector<std::string> warnings;
-    constexpr std::array<const char*, 3> LengthNames{"N", "M1", "M2"};
     // Without parameters the plug-in's own lengths apply, which are whole; on
     // a short file they are its choice, not the user's.
-    for (std::size_t i = 0; i < settings.Params.size() && i < LengthNames.size(); ++i) {
-        if (auto warning = plugin_warnings::LengthNotWhole(LengthNames[i], settings.Params[i])) {
-            warnings.push_back("warning: " + *warning);
-        }
+    for (const std::string& warning : plugin_warnings::LengthsNotWhole(settings.Params)) {
+        warnings.push_back("warning: " + warning);
     }
     if (auto longer =
             plugin_warnings::LongerThanHistory(settings.Params, prices.Rows.size(), "the file's", secondsFor)) {
