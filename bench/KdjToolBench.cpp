@@ -60,7 +60,8 @@ void KdjFileHistory(benchmark::State& state) {
     const price_reader::PriceFile prices = price_reader::ReadPriceFile(MinuteFile(), price_reader::ReadOptions{});
     const stand_in::PluginLibrary plugin(stand_in::PluginLibrary::BesideExecutable());
     for (auto _ : state) {
-        const std::unique_ptr<stand_in::HostSession> session = kdj_cli::RunIndicator(plugin, prices, kdj_cli::RunSettings{});
+        const std::unique_ptr<stand_in::HostSession> session =
+            kdj_cli::RunIndicator(plugin, prices, kdj_cli::RunSettings{});
         benchmark::DoNotOptimize(session.get());
     }
     SetBars(state);

@@ -37,8 +37,8 @@ double ScaleFor(double range) { return std::pow(10.0, std::ceil(std::log10(0.01 
 
 std::string LengthNotWhole(std::string_view name, double length) {
     const std::int64_t count = CountOf(length);
-    const std::string what =
-        fmt::format("{} {} is not a whole number of at least 1: the plug-in ", name, price_reader::ShortestText(length));
+    const std::string what = fmt::format("{} {} is not a whole number of at least 1: the plug-in ", name,
+                                         price_reader::ShortestText(length));
     if (name == "N") {
         return what + "then never lets a bar leave the highest high and the lowest low, which span every bar so far";
     }

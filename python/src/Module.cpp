@@ -123,7 +123,8 @@ py::tuple HeaderMeaningsOf(const std::vector<std::string>& names) {
     }
     py::list clashes;
     for (const price_reader::HeaderMeanings::Clash& clash : meanings.Clashes) {
-        clashes.append(py::make_tuple(clash.First, clash.Second, std::string(price_reader::MeaningName(clash.Meaning))));
+        clashes.append(
+            py::make_tuple(clash.First, clash.Second, std::string(price_reader::MeaningName(clash.Meaning))));
     }
     return py::make_tuple(columns, clashes);
 }

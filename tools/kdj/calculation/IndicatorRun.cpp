@@ -20,9 +20,12 @@ stand_in::PriceBar Scaled(stand_in::PriceBar bar, double scale) {
     return scale == 1.0 ? bar : stand_in::PriceBar{bar.High * scale, bar.Low * scale, bar.Close * scale};
 }
 
-stand_in::PriceBar SessionBar(const price_reader::PriceRow& row, double scale) { return Scaled(stand_in::PriceBar{row.High, row.Low, row.Close}, scale); }
+stand_in::PriceBar SessionBar(const price_reader::PriceRow& row, double scale) {
+    return Scaled(stand_in::PriceBar{row.High, row.Low, row.Close}, scale);
+}
 
-void LoadSession(stand_in::HostSession& session, const std::vector<price_reader::PriceRow>& rows, const RunSettings& settings) {
+void LoadSession(stand_in::HostSession& session, const std::vector<price_reader::PriceRow>& rows,
+                 const RunSettings& settings) {
     std::vector<stand_in::PriceBar> bars;
     bars.reserve(rows.size());
     for (const price_reader::PriceRow& row : rows) {
@@ -44,8 +47,9 @@ OutputsOf PublishedBy(const stand_in::HostSession& session) {
     return [&session](std::size_t bar) { return OutputsAt(session, static_cast<std::int32_t>(bar)); };
 }
 
-std::unique_ptr<stand_in::HostSession> RunIndicator(const stand_in::PluginLibrary& plugin, const price_reader::PriceFile& prices,
-                                          const RunSettings& settings, const BarsDone& done) {
+std::unique_ptr<stand_in::HostSession> RunIndicator(const stand_in::PluginLibrary& plugin,
+                                                    const price_reader::PriceFile& prices, const RunSettings& settings,
+                                                    const BarsDone& done) {
     CheckBarCount(prices);
     auto session = std::make_unique<stand_in::HostSession>();
     LoadSession(*session, prices.Rows, settings);

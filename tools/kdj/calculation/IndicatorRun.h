@@ -34,7 +34,8 @@ stand_in::PriceBar SessionBar(const price_reader::PriceRow& row, double scale);
 stand_in::PriceBar Scaled(stand_in::PriceBar bar, double scale);
 
 // A session holding the file's bars, with the settings' parameter records.
-void LoadSession(stand_in::HostSession& session, const std::vector<price_reader::PriceRow>& rows, const RunSettings& settings);
+void LoadSession(stand_in::HostSession& session, const std::vector<price_reader::PriceRow>& rows,
+                 const RunSettings& settings);
 
 BarOutputs OutputsAt(const stand_in::HostSession& session, std::int32_t bar);
 
@@ -47,8 +48,9 @@ using BarsDone = std::function<void(std::size_t bars)>;
 // One Execute over the whole file, from the settings' first bar: the way a host
 // calculates an indicator put onto a chart. The session keeps what was
 // published, one entry per bar of the file; `done` hears of each bar.
-std::unique_ptr<stand_in::HostSession> RunIndicator(const stand_in::PluginLibrary& plugin, const price_reader::PriceFile& prices,
-                                          const RunSettings& settings, const BarsDone& done = {});
+std::unique_ptr<stand_in::HostSession> RunIndicator(const stand_in::PluginLibrary& plugin,
+                                                    const price_reader::PriceFile& prices, const RunSettings& settings,
+                                                    const BarsDone& done = {});
 
 // The largest number of bars a host record can hold.
 void CheckBarCount(const price_reader::PriceFile& prices);

@@ -27,9 +27,9 @@ std::vector<stand_in::PriceBar> TickFileStates(const price_reader::PriceRow& row
     std::vector<stand_in::PriceBar> states;
     states.reserve(ticks.size() + 1);
     for (const double price : ticks) {
-        states.push_back(
-            states.empty() ? stand_in::PriceBar{price, price, price}
-                           : stand_in::PriceBar{std::max(states.back().High, price), std::min(states.back().Low, price), price});
+        states.push_back(states.empty() ? stand_in::PriceBar{price, price, price}
+                                        : stand_in::PriceBar{std::max(states.back().High, price),
+                                                             std::min(states.back().Low, price), price});
     }
     const stand_in::PriceBar whole{row.High, row.Low, row.Close};
     if (states.empty() || states.back().High != whole.High || states.back().Low != whole.Low ||
@@ -52,8 +52,8 @@ std::int64_t TimedExecute(const stand_in::PluginLibrary& plugin, stand_in::HostS
 
 }  // namespace
 
-LiveReport ReplayLive(const stand_in::PluginLibrary& plugin, const price_reader::PriceFile& prices, const RunSettings& settings,
-                      const std::vector<std::vector<double>>* ticksByBar,
+LiveReport ReplayLive(const stand_in::PluginLibrary& plugin, const price_reader::PriceFile& prices,
+                      const RunSettings& settings, const std::vector<std::vector<double>>* ticksByBar,
                       const std::function<void(const stand_in::HostSession&, std::size_t bar)>& closed,
                       const BarsDone& done) {
     CheckBarCount(prices);

@@ -39,8 +39,8 @@ struct LiveReport {
 // the bars on the chart before the indicator, after its last tick for the
 // others; `done` hears how many bars are done as each bar that arrived live
 // closes.
-LiveReport ReplayLive(const stand_in::PluginLibrary& plugin, const price_reader::PriceFile& prices, const RunSettings& settings,
-                      const std::vector<std::vector<double>>* ticksByBar,
+LiveReport ReplayLive(const stand_in::PluginLibrary& plugin, const price_reader::PriceFile& prices,
+                      const RunSettings& settings, const std::vector<std::vector<double>>* ticksByBar,
                       const std::function<void(const stand_in::HostSession&, std::size_t bar)>& closed,
                       const BarsDone& done = {});
 

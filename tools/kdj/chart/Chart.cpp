@@ -196,7 +196,8 @@ void PaneFrame(std::string& svg, const char* id, double top, double bottom) {
         Left, top, Right - Left, bottom - top);
 }
 
-void Candles(std::string& svg, const std::vector<price_reader::PriceRow>& rows, const Slots& slots, const Scale& scale) {
+void Candles(std::string& svg, const std::vector<price_reader::PriceRow>& rows, const Slots& slots,
+             const Scale& scale) {
     const double body = std::max(1.0, slots.Width * 0.7);
     for (const bool rising : {true, false}) {
         const char* colour = rising ? UpColour : DownColour;
@@ -402,7 +403,8 @@ std::pair<double, double> OscillatorRange(const Shown& shown) {
 
 }  // namespace
 
-std::string RenderChart(const price_reader::PriceFile& prices, const OutputsOf& outputsOf, const ChartSettings& settings) {
+std::string RenderChart(const price_reader::PriceFile& prices, const OutputsOf& outputsOf,
+                        const ChartSettings& settings) {
     const std::size_t count =
         settings.Last > 0 ? std::min(prices.Rows.size(), static_cast<std::size_t>(settings.Last)) : prices.Rows.size();
     const Shown shown = ShownBars(prices.Rows, prices.Rows.size() - count, outputsOf);

@@ -142,13 +142,17 @@ std::vector<TimeLabel> TimeLabels(const std::vector<std::int64_t>& times, double
     // No calendar period begins among the bars: evenly spaced labels.
     const auto step = static_cast<std::size_t>(std::max(1.0, std::ceil(spacingWanted)));
     for (std::size_t bar = 0; bar < times.size(); bar += step) {
-        labels.push_back(TimeLabel{bar, price_reader::FormatTimestamp(times[bar], price_reader::NoZone, !price_reader::IsMidnight(times[bar], price_reader::NoZone))});
+        labels.push_back(
+            TimeLabel{bar, price_reader::FormatTimestamp(times[bar], price_reader::NoZone,
+                                                         !price_reader::IsMidnight(times[bar], price_reader::NoZone))});
     }
     return labels;
 }
 
 std::string ZoneCaption(const std::vector<price_reader::PriceRow>& rows) {
-    const auto named = [](price_reader::WrittenZone zone) { return zone == price_reader::NoZone ? std::string("no zone") : price_reader::ZoneName(zone); };
+    const auto named = [](price_reader::WrittenZone zone) {
+        return zone == price_reader::NoZone ? std::string("no zone") : price_reader::ZoneName(zone);
+    };
     std::vector<std::size_t> changes;
     for (std::size_t bar = 1; bar < rows.size(); ++bar) {
         if (rows[bar].Zone != rows[bar - 1].Zone) {
@@ -165,7 +169,8 @@ std::string ZoneCaption(const std::vector<price_reader::PriceRow>& rows) {
     std::string caption = "times as in the file: " + named(first);
     for (std::size_t i = 0; i < std::min(changes.size(), MostNamed); ++i) {
         const price_reader::PriceRow& row = rows[changes[i]];
-        caption += fmt::format(", {} from {}", named(row.Zone), price_reader::FormatTimestamp(row.Time, row.Zone, true).substr(0, 16));
+        caption += fmt::format(", {} from {}", named(row.Zone),
+                               price_reader::FormatTimestamp(row.Time, row.Zone, true).substr(0, 16));
     }
     if (changes.size() > MostNamed) {
         caption += fmt::format(" and {} more changes", changes.size() - MostNamed);

@@ -65,7 +65,8 @@ void RefuseOverwritingInputs(const CalculationRequest& request, const stand_in::
     }
 }
 
-void CheckPrices(const price_reader::PriceFile& prices, const RunSettings& settings, const stand_in::PluginLibrary& plugin) {
+void CheckPrices(const price_reader::PriceFile& prices, const RunSettings& settings,
+                 const stand_in::PluginLibrary& plugin) {
     PrintNotes(prices.Notes);
     if (static_cast<std::size_t>(settings.From) >= prices.Rows.size()) {
         throw std::runtime_error(
@@ -76,7 +77,8 @@ void CheckPrices(const price_reader::PriceFile& prices, const RunSettings& setti
     }));
 }
 
-BarsDone ProgressOf(std::string label, std::size_t total, const stand_in::PluginLibrary& plugin, const RunSettings& settings) {
+BarsDone ProgressOf(std::string label, std::size_t total, const stand_in::PluginLibrary& plugin,
+                    const RunSettings& settings) {
     if (!StandardErrorIsTerminal()) {
         return {};
     }
@@ -108,8 +110,8 @@ void WriteChart(const CalculationRequest& request, CalculationTargets& targets, 
     }
 }
 
-void WriteCalculation(const CalculationRequest& request, CalculationTargets& targets, const price_reader::PriceFile& prices,
-                      const OutputsOf& outputs) {
+void WriteCalculation(const CalculationRequest& request, CalculationTargets& targets,
+                      const price_reader::PriceFile& prices, const OutputsOf& outputs) {
     // The chart first: a table on standard output is then only printed when
     // everything else has been written.
     WriteChart(request, targets, prices, outputs);

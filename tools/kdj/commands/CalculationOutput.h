@@ -31,20 +31,22 @@ struct CalculationTargets {
 // Before a calculation: prints the price file's notes, refuses a first bar
 // that the file does not have, then prints the run's warnings (timing the
 // plug-in when one needs how long the run takes).
-void CheckPrices(const price_reader::PriceFile& prices, const RunSettings& settings, const stand_in::PluginLibrary& plugin);
+void CheckPrices(const price_reader::PriceFile& prices, const RunSettings& settings,
+                 const stand_in::PluginLibrary& plugin);
 
 // The progress line of a calculation over `total` bars (`label`: "calculating",
 // "replaying"), its clock started at the first bar it hears of and its time
 // left counted with the plug-in's cost as measured before the run: on a
 // terminal, where it may be shown.
-BarsDone ProgressOf(std::string label, std::size_t total, const stand_in::PluginLibrary& plugin, const RunSettings& settings);
+BarsDone ProgressOf(std::string label, std::size_t total, const stand_in::PluginLibrary& plugin,
+                    const RunSettings& settings);
 
 // Draws the chart of a calculation, when asked for.
 void WriteChart(const CalculationRequest& request, CalculationTargets& targets, const price_reader::PriceFile& prices,
                 const OutputsOf& outputs);
 
 // Writes the chart, when asked for, then the table of a calculation.
-void WriteCalculation(const CalculationRequest& request, CalculationTargets& targets, const price_reader::PriceFile& prices,
-                      const OutputsOf& outputs);
+void WriteCalculation(const CalculationRequest& request, CalculationTargets& targets,
+                      const price_reader::PriceFile& prices, const OutputsOf& outputs);
 
 }  // namespace kdj_cli

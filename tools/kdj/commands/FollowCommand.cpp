@@ -37,7 +37,8 @@ bool SameBar(const price_reader::PriceRow& a, const price_reader::PriceRow& b) {
 // The bars so far, as `run` sees a price file, except that a row with the
 // time of the one before is that bar as it stood later: a writer appends a
 // forming bar's updates.
-price_reader::PriceFile History(const std::string& name, const std::vector<price_reader::TimedRow>& rows, const price_reader::TimedLayout& layout) {
+price_reader::PriceFile History(const std::string& name, const std::vector<price_reader::TimedRow>& rows,
+                                const price_reader::TimedLayout& layout) {
     price_reader::PriceFile prices;
     prices.Name = name;
     for (std::size_t i = 0; i < rows.size(); ++i) {

@@ -11,8 +11,10 @@
 namespace kdj_cli {
 
 int SampleCommand(const SampleRequest& request) {
-    const std::optional<price_reader::ParsedTime> start = price_reader::ParseTimestamp(request.Start, price_reader::DayMonthOrder::MonthFirst);
-    if (!start || start->Form != price_reader::TimeForm::Calendar || !price_reader::IsMidnight(start->Time, start->Zone)) {
+    const std::optional<price_reader::ParsedTime> start =
+        price_reader::ParseTimestamp(request.Start, price_reader::DayMonthOrder::MonthFirst);
+    if (!start || start->Form != price_reader::TimeForm::Calendar ||
+        !price_reader::IsMidnight(start->Time, start->Zone)) {
         throw std::runtime_error(fmt::format("--start {}: not a date", request.Start));
     }
     SampleSettings settings;

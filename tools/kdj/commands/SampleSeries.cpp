@@ -172,8 +172,9 @@ std::string FormatSampleCsv(const std::vector<price_reader::PriceRow>& bars, boo
     std::string text = intraday ? "time,open,high,low,close,volume\n" : "date,open,high,low,close,volume\n";
     text.reserve(bars.size() * 56 + text.size());
     for (const price_reader::PriceRow& bar : bars) {
-        text += fmt::format("{},{:.2f},{:.2f},{:.2f},{:.2f},{:.0f}\n", price_reader::FormatTimestamp(bar.Time, price_reader::NoZone, intraday), bar.Open,
-                            bar.High, bar.Low, bar.Close, bar.Volume);
+        text += fmt::format("{},{:.2f},{:.2f},{:.2f},{:.2f},{:.0f}\n",
+                            price_reader::FormatTimestamp(bar.Time, price_reader::NoZone, intraday), bar.Open, bar.High,
+                            bar.Low, bar.Close, bar.Volume);
     }
     return text;
 }

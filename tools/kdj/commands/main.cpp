@@ -115,7 +115,8 @@ void AddCalculationOptions(CLI::App& command, CalculationRequest& request, Calcu
                 if (!price_reader::ConvertsEncodings()) {
                     return std::string("this kdj reads UTF-8 and UTF-16 only (it was built without iconv)");
                 }
-                return price_reader::KnowsEncoding(name) ? std::string() : fmt::format("\"{}\" is not an encoding kdj knows", name);
+                return price_reader::KnowsEncoding(name) ? std::string()
+                                                         : fmt::format("\"{}\" is not an encoding kdj knows", name);
             },
             ""));
     command.add_option("--scale", request.Settings.Scale,
@@ -247,7 +248,8 @@ int Main(int argc, char** argv) {
         request.Digits = options.Digits;
     }
     if (!options.Decimal.empty()) {
-        request.Reading.Decimal = options.Decimal == "." ? price_reader::DecimalMark::Point : price_reader::DecimalMark::Comma;
+        request.Reading.Decimal =
+            options.Decimal == "." ? price_reader::DecimalMark::Point : price_reader::DecimalMark::Comma;
     }
     if (!options.Columns.empty()) {
         request.Reading.Columns = price_reader::ParseColumnList(options.Columns);

@@ -68,7 +68,8 @@ void AppendTableRow(std::string& text, const price_reader::PriceRow& bar, bool i
     text += '\n';
 }
 
-void WriteTable(OutputFile& file, const price_reader::PriceFile& prices, const OutputsOf& outputs, std::optional<int> digits) {
+void WriteTable(OutputFile& file, const price_reader::PriceFile& prices, const OutputsOf& outputs,
+                std::optional<int> digits) {
     // Formatted by several threads a wave at a time, and written in order
     // while the next wave is formatted: a long table is never held whole.
     constexpr std::size_t PieceBars = 1 << 15;

@@ -26,6 +26,7 @@ void AppendTableRow(std::string& text, const price_reader::PriceRow& bar, bool i
                     std::optional<int> digits);
 
 // The header and every bar's line.
-void WriteTable(OutputFile& file, const price_reader::PriceFile& prices, const OutputsOf& outputs, std::optional<int> digits);
+void WriteTable(OutputFile& file, const price_reader::PriceFile& prices, const OutputsOf& outputs,
+                std::optional<int> digits);
 
 }  // namespace kdj_cli

@@ -230,8 +230,10 @@ TEST_F(KdjTest, ChartAxesShowTheFilesClockAndNameItsZoneAndWhereItsOffsetChanges
 
 TEST(ZoneCaption, NamesEachChangeOfTheFilesZoneUpToThreeThenCountsTheRest) {
     std::vector<price_reader::PriceRow> rows;
-    for (const price_reader::WrittenZone zone : {price_reader::WrittenZone{60}, price_reader::WrittenZone{120}, price_reader::NoZone, price_reader::WrittenZone{60}, price_reader::UtcZone, price_reader::UtcZone,
-                                   price_reader::WrittenZone{120}}) {
+    for (const price_reader::WrittenZone zone :
+         {price_reader::WrittenZone{60}, price_reader::WrittenZone{120}, price_reader::NoZone,
+          price_reader::WrittenZone{60}, price_reader::UtcZone, price_reader::UtcZone,
+          price_reader::WrittenZone{120}}) {
         rows.push_back(price_reader::PriceRow{static_cast<std::int64_t>(rows.size()) * 3'600'000, 1, 1, 1, 1, 0, zone});
     }
     EXPECT_EQ(ZoneCaption(rows), "times as in the file: UTC+01:00, UTC+02:00 from 1970-01-01 03:00, no zone from "

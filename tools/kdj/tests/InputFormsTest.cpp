@@ -659,9 +659,10 @@ TEST_F(KdjTest, AnUndecidedMarkThatMakesBarsImpossibleGivesWayToTheOther) {
 }
 
 TEST(PriceVolumes, ReadWithTheirSuffixesOrAreLeftOut) {
-    const price_reader::PriceFile suffixes = price_reader::ParsePriceText("date,open,high,low,close,vol.\n2024-01-11,10,12,8,11,1.2K\n"
-                                              "2024-01-12,11,13,9,10,3.4M\n2024-01-15,10,11,10,10.5,1.44b\n",
-                                              "volumes.csv", {});
+    const price_reader::PriceFile suffixes = price_reader::ParsePriceText(
+        "date,open,high,low,close,vol.\n2024-01-11,10,12,8,11,1.2K\n"
+        "2024-01-12,11,13,9,10,3.4M\n2024-01-15,10,11,10,10.5,1.44b\n",
+        "volumes.csv", {});
     ASSERT_TRUE(suffixes.HasVolume);
     EXPECT_EQ(suffixes.Rows[0].Volume, 1200.0);
     EXPECT_EQ(suffixes.Rows[1].Volume, 3.4e6);
@@ -674,13 +675,13 @@ TEST(PriceVolumes, ReadWithTheirSuffixesOrAreLeftOut) {
 
 TEST(PriceVolumes, TickVolumesStandInForAVolumeColumnOfZeros) {
     const std::string header = "<DATE>\t<OPEN>\t<HIGH>\t<LOW>\t<CLOSE>\t<TICKVOL>\t<VOL>\n";
-    const price_reader::PriceFile zeros =
-        price_reader::ParsePriceText(header + "2024.01.11\t10\t12\t8\t11\t120\t0\n2024.01.12\t11\t13\t9\t10\t95\t0\n", "fx.csv", {});
+    const price_reader::PriceFile zeros = price_reader::ParsePriceText(
+        header + "2024.01.11\t10\t12\t8\t11\t120\t0\n2024.01.12\t11\t13\t9\t10\t95\t0\n", "fx.csv", {});
     ASSERT_TRUE(zeros.HasVolume);
     EXPECT_EQ(zeros.Rows[0].Volume, 120.0);
     EXPECT_EQ(zeros.Rows[1].Volume, 95.0);
-    const price_reader::PriceFile real =
-        price_reader::ParsePriceText(header + "2024.01.11\t10\t12\t8\t11\t120\t0\n2024.01.12\t11\t13\t9\t10\t95\t7\n", "cfd.csv", {});
+    const price_reader::PriceFile real = price_reader::ParsePriceText(
+        header + "2024.01.11\t10\t12\t8\t11\t120\t0\n2024.01.12\t11\t13\t9\t10\t95\t7\n", "cfd.csv", {});
     EXPECT_EQ(real.Rows[0].Volume, 0.0);
     EXPECT_EQ(real.Rows[1].Volume, 7.0);
 }
