@@ -157,7 +157,6 @@ void RequireUtf8(std::string_view text, const std::string& name) {
                                  byte));
 }
 
-bool ConvertsEncodings() { return true; }
 
 bool KnowsEncoding(const std::string& encoding) {
     const iconv_t converter = iconv_open("UTF-8", encoding.c_str());

@@ -20,9 +20,6 @@ std::size_t Utf8SequenceLength(std::string_view text);
 // `text`, or npos when all of it is UTF-8.
 std::size_t FirstNotUtf8(std::string_view text);
 
-// Whether this build can convert other encodings (through iconv).
-bool ConvertsEncodings();
-
 // Whether `encoding` is a name iconv knows.
 bool KnowsEncoding(const std::string& encoding);
 

@@ -3,14 +3,10 @@
 #include <memory>
 #include <stdexcept>
 
-#if defined(KDJ_PNG_CHARTS)
 #include <cairo.h>
 #include <librsvg/rsvg.h>
-#endif
 
 namespace kdj_cli {
-
-#if defined(KDJ_PNG_CHARTS)
 
 namespace {
 
@@ -64,17 +60,5 @@ std::string PngFromSvg(std::string_view svg) {
     }
     return png;
 }
-
-bool RendersPng() { return true; }
-
-#else
-
-std::string PngFromSvg(std::string_view) {
-    throw std::runtime_error("this kdj was built without librsvg and draws SVG charts only");
-}
-
-bool RendersPng() { return false; }
-
-#endif
 
 }  // namespace kdj_cli

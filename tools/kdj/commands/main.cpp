@@ -15,7 +15,6 @@
 
 #include "stand_in_host/application/PluginLibrary.h"
 #include "tools/kdj/chart/ChartFile.h"
-#include "tools/kdj/chart/PngImage.h"
 #include "tools/kdj/commands/Commands.h"
 #include "tools/kdj/commands/HelpTexts.h"
 #include "tools/kdj/commands/SampleSeries.h"
@@ -112,9 +111,6 @@ void AddCalculationOptions(CLI::App& command, CalculationRequest& request, Calcu
         ->type_name("NAME")
         ->check(CLI::Validator(
             [](const std::string& name) {
-                if (!price_reader::ConvertsEncodings()) {
-                    return std::string("this kdj reads UTF-8 and UTF-16 only (it was built without iconv)");
-                }
                 return price_reader::KnowsEncoding(name) ? std::string()
                                                          : fmt::format("\"{}\" is not an encoding kdj knows", name);
             },
@@ -143,10 +139,7 @@ void AddCalculationOptions(CLI::App& command, CalculationRequest& request, Calcu
                 if (!format) {
                     return fmt::format("\"{}\" is not a .svg or a .png file", path);
                 }
-                return *format == ChartFormat::Png && !RendersPng()
-                           ? fmt::format("\"{}\": this kdj draws SVG charts only (it was built without librsvg)",
-                                         path)
-                           : std::string();
+                return std::string();
             },
             ""));
     command.add_option("--last", request.Last, "Show only the newest N bars on the chart")
