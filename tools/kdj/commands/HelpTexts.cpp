@@ -13,8 +13,8 @@ not the close), or columns named by --columns. Dates such as 2024-01-05, 05.01.2
 and zone, epoch seconds, milliseconds or microseconds from 1990, or spreadsheet day numbers (45293);
 numbers such as 4,678.75, 16.843,50, "187,15", $186.86, 11'205.16 (--decimal sets the mark); volumes
 also as 1.2K, 3.4M. Rows may run newest first; rows without prices and text after the rows are
-skipped, and exact repeats dropped. One instrument per series: --symbol takes one of several. The
-README's kdj section describes every form.
+skipped, and exact repeats dropped. One instrument per series: --symbol takes one of several.
+docs/kdj.md describes every form.
 )";
 
 const char* const Table = R"(Output: one CSV row per bar: date (time for intraday bars), K, D, J, Ref1, Ref2, each the
