@@ -5,7 +5,8 @@ package), run through the stand-in host the way the platform runs it:
 
 - `compute` on arrays and `frame` on a DataFrame calculate a whole history;
 - `Live` recalculates the forming bar tick by tick, as on a chart;
-- `kdj.dask.frame` calculates many symbols on a Dask cluster.
+- `kdj.dask.frame` calculates many symbols on a Dask cluster;
+- `read_prices` reads any price file that ``kdj`` reads, as it reads it.
 """
 
 from ._arguments import LengthWarning, MissingPriceWarning
@@ -13,6 +14,18 @@ from ._compute import compute
 from ._frame import frame
 from ._live import Live
 from ._plugin import installed_plugin
+from ._prices import PriceFileError, PriceFileWarning, read_prices
 from ._version import __version__
 
-__all__ = ["compute", "frame", "Live", "MissingPriceWarning", "LengthWarning", "installed_plugin", "__version__"]
+__all__ = [
+    "compute",
+    "frame",
+    "Live",
+    "read_prices",
+    "MissingPriceWarning",
+    "LengthWarning",
+    "PriceFileWarning",
+    "PriceFileError",
+    "installed_plugin",
+    "__version__",
+]

@@ -22,6 +22,7 @@
 #include "stand_in_host/application/PluginLibrary.h"
 #include "python/src/LiveRecord.h"
 #include "python/src/PluginRuns.h"
+#include "python/src/PriceReading.h"
 #include "plugin_warnings/PluginWarnings.h"
 #include "price_reader/ColumnMeaning.h"
 
@@ -156,6 +157,8 @@ PYBIND11_MODULE(_kdj, module) {
                "What each column of a price file's header holds (date, time, timestamp, open, high, low, close, "
                "volume, tick volume, symbol; None for another name), of two columns of one meaning the one whose "
                "word takes precedence, and the clashes (first, second, meaning) of two whose words are of one rank.");
+
+    AddPriceReading(module);
 
     py::class_<LiveRecord>(module, "LiveRecord", "One indicator instance on a chart whose last bar is forming.")
         .def(py::init([](std::shared_ptr<stand_in::PluginLibrary> plugin, const Lengths& lengths) {

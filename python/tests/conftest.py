@@ -53,13 +53,15 @@ def kdj_program() -> str:
     return program
 
 
-def kdj_run(program: str, *options: str) -> pd.DataFrame:
-    """The table of `kdj run` on the sample; its shortest round-trip numbers
-    read back as the very doubles the plug-in published."""
+def kdj_run(program: str, *options: str, prices: Path = SAMPLE) -> pd.DataFrame:
+    """The table of `kdj run` on `prices`, indexed by its time column as kdj
+    writes it; its shortest round-trip numbers read back as the very doubles
+    the plug-in published."""
     table = subprocess.run(
-        [program, "run", str(SAMPLE), "--out", "-", *options], check=True, capture_output=True, text=True
+        [program, "run", str(prices), "--out", "-", *options], check=True, capture_output=True, text=True
     ).stdout
     rows = [line.split(",") for line in table.splitlines()[1:]]
     return pd.DataFrame(
-        {name: [float(row[column]) for row in rows] for column, name in ((1, "K"), (2, "D"), (3, "J"))}
+        {name: [float(row[column]) for row in rows] for column, name in ((1, "K"), (2, "D"), (3, "J"))},
+        index=pd.Index([row[0] for row in rows]),
     )

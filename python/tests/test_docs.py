@@ -8,17 +8,18 @@ import kdj
 import kdj._compute
 import kdj._frame
 import kdj._live
+import kdj._prices
 import kdj.dask
 
 
-@pytest.mark.parametrize("module", [kdj._compute, kdj._frame, kdj._live, kdj.dask], ids=lambda module: module.__name__)
+@pytest.mark.parametrize("module", [kdj._compute, kdj._frame, kdj._live, kdj._prices, kdj.dask], ids=lambda module: module.__name__)
 def test_the_examples_in_the_docstrings_run(module):
     failures, tried = doctest.testmod(module, optionflags=doctest.NORMALIZE_WHITESPACE)
     assert tried > 0 and failures == 0
 
 
 def test_help_tells_the_parameters_and_the_errors():
-    for documented in (kdj.compute, kdj.frame, kdj.Live, kdj.Live.tick, kdj.dask.frame):
+    for documented in (kdj.compute, kdj.frame, kdj.Live, kdj.Live.tick, kdj.read_prices, kdj.dask.frame):
         text = documented.__doc__
         assert "Parameters" in text or "Returns" in text
     assert "Raises" in kdj.compute.__doc__ and "ValueError" in kdj.compute.__doc__

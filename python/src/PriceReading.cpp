@@ -1,0 +1,121 @@
+#include "python/src/PriceReading.h"
+
+#include <pybind11/numpy.h>
+#include <pybind11/stl.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "price_reader/ColumnMeaning.h"
+#include "price_reader/InputError.h"
+#include "price_reader/PriceFile.h"
+#include "price_reader/TextEncoding.h"
+
+namespace py = pybind11;
+
+namespace kdj::python {
+namespace {
+
+// kdj's reading options as the package passes them, checked already but for
+// what only the reader knows: the column list.
+price_reader::ReadOptions OptionsOf(const std::optional<std::string>& columns, bool dayFirst,
+                                    const std::optional<std::string>& decimal, const std::string& encoding,
+                                    const std::string& symbol) {
+    price_reader::ReadOptions options;
+    if (columns) {
+        try {
+            options.Columns = price_reader::ParseColumnList(*columns);
+        } catch (const std::invalid_argument& error) {
+            throw py::value_error(std::string("columns: ") + error.what());
+        }
+    }
+    options.DayFirst = dayFirst;
+    if (decimal) {
+        if (*decimal != "." && *decimal != ",") {
+            throw py::value_error("decimal must be \".\" or \",\"");
+        }
+        options.Decimal = *decimal == "." ? price_reader::DecimalMark::Point : price_reader::DecimalMark::Comma;
+    }
+    options.Encoding = encoding;
+    options.Symbol = symbol;
+    return options;
+}
+
+// The file's bars as columns: the instants (milliseconds since 1970 UTC) and
+// the zones they were written in; the prices as one array of a column each,
+// open, high, low, close and the volume where the file has one, column by
+// column in memory so that a DataFrame takes it as it is; whether some bar has
+// a time of day; the reader's notes.
+py::dict ReadPrices(const std::string& path, const std::optional<std::string>& columns, bool dayFirst,
+                    const std::optional<std::string>& decimal, const std::string& encoding,
+                    const std::string& symbol) {
+    const price_reader::ReadOptions options = OptionsOf(columns, dayFirst, decimal, encoding, symbol);
+    price_reader::PriceFile prices;
+    {
+        py::gil_scoped_release unlocked;
+        prices = price_reader::ReadPriceFile(path, options);
+    }
+    const auto count = static_cast<py::ssize_t>(prices.Rows.size());
+    py::array_t<std::int64_t> times(count);
+    py::array_t<std::int16_t> zones(count);
+    py::array_t<double, py::array::f_style> values({count, py::ssize_t{prices.HasVolume ? 5 : 4}});
+    {
+        // The arrays are this call's own until it returns.
+        std::int64_t* time = times.mutable_data();
+        std::int16_t* zone = zones.mutable_data();
+        double* open = values.mutable_data();
+        double* high = open + count;
+        double* low = high + count;
+        double* close = low + count;
+        double* volume = close + count;
+        py::gil_scoped_release unlocked;
+        for (py::ssize_t bar = 0; bar < count; ++bar) {
+            const price_reader::PriceRow& row = prices.Rows[static_cast<std::size_t>(bar)];
+            time[bar] = row.Time;
+            zone[bar] = row.Zone;
+            open[bar] = row.Open;
+            high[bar] = row.High;
+            low[bar] = row.Low;
+            close[bar] = row.Close;
+            if (prices.HasVolume) {
+                volume[bar] = row.Volume;
+            }
+        }
+    }
+    py::list notes;
+    for (const std::string& note : prices.Notes) {
+        // A path that is not UTF-8 stays readable, as in the reader's errors.
+        notes.append(py::str(price_reader::Printable(note)));
+    }
+    py::dict read;
+    read["time"] = times;
+    read["zone"] = zones;
+    read["prices"] = values;
+    read["intraday"] = prices.Intraday;
+    read["notes"] = notes;
+    return read;
+}
+
+}  // namespace
+
+void AddPriceReading(py::module_& module) {
+    auto& error = py::register_exception<price_reader::InputError>(module, "PriceFileError", PyExc_ValueError);
+    error.attr("__doc__") = "A price file that the reader refuses, in kdj's words: the file, line and column, and the fault.";
+
+    module.def("read_prices", &ReadPrices, py::arg("path"), py::arg("columns"), py::arg("dayfirst"),
+               py::arg("decimal"), py::arg("encoding"), py::arg("symbol"),
+               "A price file read as kdj reads it: the bars' instants and the zones they were written in (NO_ZONE "
+               "for none, UTC_ZONE for Z or an epoch number, else the offset in minutes), their prices, whether "
+               "some bar has a time of day, and the reader's notes.");
+    module.attr("NO_ZONE") = price_reader::NoZone;
+    module.attr("UTC_ZONE") = price_reader::UtcZone;
+    module.def("converts_encodings", &price_reader::ConvertsEncodings,
+               "Whether the reader converts encodings other than UTF-8 and UTF-16 (it was built with iconv).");
+    module.def("knows_encoding", &price_reader::KnowsEncoding, py::arg("name"),
+               "Whether the reader converts from the encoding of this name.");
+}
+
+}  // namespace kdj::python

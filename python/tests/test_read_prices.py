@@ -1,0 +1,203 @@
+from __future__ import annotations
+
+import re
+import subprocess
+import warnings
+from pathlib import Path
+
+import numpy as np
+import pandas as pd
+import pytest
+
+import kdj
+from conftest import SAMPLE, assert_same_bits, kdj_run
+
+# Six bars of January 2024: day, open, high, low, close.
+SIX = [(11, 10, 12, 8, 11), (12, 11, 13, 9, 10), (15, 10, 11, 10, 10.5), (16, 10.5, 14, 9.5, 13),
+       (17, 12, 12.5, 10.5, 11), (18, 11, 13.5, 11, 13)]
+
+
+def rows(line) -> str:
+    return "".join(line(*bar) for bar in SIX)
+
+
+def comma(number: float) -> str:
+    return str(number).replace(".", ",")
+
+
+# Each: the file's text (bytes where it is not UTF-8), read_prices' options,
+# kdj's options for the same, and the zone of the index.
+SHAPES = {
+    "semicolons, decimal commas, German header, volume": (
+        "Datum;Eröffnung;Hoch;Tief;Schluss;Volumen\n"
+        + rows(lambda d, o, h, l, c: f"{d}.01.2024;{comma(o)};{comma(h)};{comma(l)};{comma(c)};{d * 100}\n"),
+        {}, [], None),
+    "offset zone": (
+        "time,open,high,low,close\n"
+        + rows(lambda d, o, h, l, c: f"2024-01-{d} 09:{d + 10}:00-05:00,{o},{h},{l},{c}\n"),
+        {}, [], "UTC-05:00"),
+    "offsets that change with daylight saving": (
+        "time,open,high,low,close\n"
+        + "".join(f"2024-11-0{day} 09:30:00{zone},{o},{h},{l},{c}\n"
+                  for (day, zone), (_, o, h, l, c) in zip([(1, "-04:00"), (4, "-05:00"), (5, "-05:00"),
+                                                           (6, "-05:00"), (7, "-05:00"), (8, "-05:00")], SIX)),
+        {}, [], "UTC"),
+    "Z": (
+        "timestamp,open,high,low,close\n" + rows(lambda d, o, h, l, c: f"2024-01-{d}T14:30:00Z,{o},{h},{l},{c}\n"),
+        {}, [], "UTC"),
+    "epoch seconds": (
+        "time,open,high,low,close\n" + rows(lambda d, o, h, l, c: f"{1704931200 + d * 86400},{o},{h},{l},{c}\n"),
+        {}, [], "UTC"),
+    "no header: columns, one ignored, day first": (
+        rows(lambda d, o, h, l, c: f"0{d - 10}/02/2024,x,{o},{h},{l},{c}\n"),
+        {"columns": ["date", None, "open", "high", "low", "close"], "dayfirst": True},
+        ["--columns", "date,-,open,high,low,close", "--dayfirst"], None),
+    "several instruments, one taken": (
+        "symbol,date,open,high,low,close\n"
+        + rows(lambda d, o, h, l, c: f"AAA,2024-01-{d},1,2,1,1\nBBB,2024-01-{d},{o},{h},{l},{c}\n"),
+        {"symbol": "BBB"}, ["--symbol", "BBB"], None),
+    "windows-1252, encoding by Python's name": (
+        ("Fecha,Apertura,Máximo,Mínimo,Cierre\n" + rows(lambda d, o, h, l, c: f"2024-01-{d},{o},{h},{l},{c}\n"))
+        .encode("cp1252"),
+        {"encoding": "latin_1"}, ["--encoding", "latin1"], None),
+    "newest first, the day order guessed": (
+        "Date,Open,High,Low,Close\n"
+        + "".join(f"01/0{d - 10}/2024,{o},{h},{l},{c}\n" for d, o, h, l, c in reversed(SIX)),
+        {}, [], None),
+}
+
+
+def write(folder: Path, name: str, text: str | bytes) -> Path:
+    path = folder / name
+    if isinstance(text, bytes):
+        path.write_bytes(text)
+    else:
+        path.write_text(text, encoding="utf-8")
+    return path
+
+
+def kdj_says(program: str, path: Path, *options: str) -> tuple[int, list[str]]:
+    """kdj run's exit status and what it writes on standard error, each line
+    without kdj's "kdj: " and its "note: " or "warning: "."""
+    run = subprocess.run([program, "run", str(path), "--out", "-", *options], capture_output=True, text=True)
+    lines = [re.sub(r"^kdj: (note: |warning: )?", "", line) for line in run.stderr.splitlines()]
+    return run.returncode, lines
+
+
+def read_with_warnings(path: Path, **options) -> tuple[pd.DataFrame, list[str]]:
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        prices = kdj.read_prices(path, **options)
+    assert all(warning.category is kdj.PriceFileWarning for warning in caught)
+    assert all(warning.filename == __file__ for warning in caught)
+    return prices, [str(warning.message) for warning in caught]
+
+
+def test_the_sample_reads_as_the_golden_tables_prices(golden, sample):
+    prices = kdj.read_prices(SAMPLE)
+    assert list(prices.columns) == ["open", "high", "low", "close", "volume"]
+    assert prices.index.name == "date" and prices.index.tz is None
+    assert prices.index.equals(sample.index)
+    for name in ("high", "low", "close"):
+        assert_same_bits(prices[name].to_numpy(), golden[name])
+    values = kdj.frame(prices)
+    assert_same_bits(values["J"].to_numpy(), golden["j"])
+
+
+@pytest.mark.parametrize("shape", list(SHAPES))
+def test_read_prices_then_frame_is_kdj_run(tmp_path, kdj_program, shape):
+    text, options, kdj_options, zone = SHAPES[shape]
+    path = write(tmp_path, "prices.csv", text)
+    prices, notes = read_with_warnings(path, **options)
+    table = kdj_run(kdj_program, *kdj_options, prices=path)
+    values = kdj.frame(prices)
+    for column in "KDJ":
+        assert_same_bits(values[column].to_numpy(), table[column].to_numpy())
+    # The same instants, on the clock kdj writes them on.
+    assert str(prices.index.tz) == str(zone)
+    expected = pd.to_datetime(list(table.index), utc=zone is not None)
+    assert np.array_equal(prices.index.asi8, expected.asi8)
+    if zone not in (None, "UTC"):
+        assert [str(time) for time in prices.index] == list(table.index)
+    assert prices.index.name == ("time" if ":" in table.index[0] else "date")
+    assert ("volume" in prices.columns) == ("volume" in shape)
+    assert notes == kdj_says(kdj_program, path, *kdj_options)[1]
+
+
+def test_the_readers_notes_are_warnings_in_kdjs_words(tmp_path):
+    text = SHAPES["newest first, the day order guessed"][0]
+    _, notes = read_with_warnings(write(tmp_path, "bars.csv", text))
+    assert len(notes) == 2
+    assert notes[0].startswith(f"{tmp_path / 'bars.csv'}: no date has a day above 12")
+    assert "the times go backwards (newest first)" in notes[1]
+
+
+# Each: the file, read_prices' options and kdj's.
+REFUSALS = {
+    "a price that is not a number": ("date,open,high,low,close\n2024-01-02,1,2,1,x\n", {}, []),
+    "times that go both ways": (
+        "date,open,high,low,close\n2024-01-02,1,2,1,1\n2024-01-04,1,2,1,1\n2024-01-03,1,2,1,1\n", {}, []),
+    "no close column": ("date,open,high,low\n2024-01-02,1,2,1\n", {}, []),
+    "several instruments": ("symbol,date,open,high,low,close\nA,2024-01-02,1,2,1,1\nB,2024-01-02,1,2,1,1\n", {}, []),
+    "a symbol no row holds": (
+        "symbol,date,open,high,low,close\nA,2024-01-02,1,2,1,1\n", {"symbol": "Z"}, ["--symbol", "Z"]),
+    "an empty file": ("", {}, []),
+    "not UTF-8": (b"date,open,high,low,close\n2024-01-02,1,2,1,1\xe1\n", {}, []),
+}
+
+
+@pytest.mark.parametrize("refusal", list(REFUSALS))
+def test_a_refused_file_raises_kdjs_own_message(tmp_path, kdj_program, refusal):
+    text, options, kdj_options = REFUSALS[refusal]
+    path = write(tmp_path, "prices.csv", text)
+    status, said = kdj_says(kdj_program, path, *kdj_options)
+    assert status == 1
+    with pytest.raises(kdj.PriceFileError) as refused:
+        kdj.read_prices(path, **options)
+    assert str(refused.value) == said[-1]
+    assert str(refused.value).startswith(str(path))
+    assert isinstance(refused.value, ValueError)
+
+
+def test_the_message_names_the_line_and_the_column(tmp_path):
+    path = write(tmp_path, "bars.csv", "date,open,high,low,close\n2024-01-02,1,2,1,1\n2024-01-03,1,2,1,x\n")
+    with pytest.raises(kdj.PriceFileError, match=re.escape(f"{path}:3:")):
+        kdj.read_prices(path)
+
+
+@pytest.mark.parametrize(
+    "options, error, message",
+    [
+        ({"columns": 3}, TypeError, "columns must be a list of column names, not int"),
+        ({"columns": ["date", 3]}, TypeError, "columns must hold names (or None for a column to ignore), not int"),
+        ({"columns": ["date,open"]}, ValueError, "columns: 'date,open' is one name, without a comma"),
+        ({"columns": "date,open,high,low"}, ValueError, "columns: no close among the columns"),
+        ({"columns": ["date", "open", "high", "low", "shut"]}, ValueError, 'columns: "shut" is none of date'),
+        ({"dayfirst": "yes"}, TypeError, "dayfirst must be True or False, not str"),
+        ({"decimal": ";"}, ValueError, 'decimal must be "." or ","'),
+        ({"decimal": 1}, TypeError, 'decimal must be "." or ",", not int'),
+        ({"encoding": "no-such-encoding"}, ValueError, 'encoding: "no-such-encoding" is not an encoding kdj knows'),
+        ({"encoding": b"latin1"}, TypeError, "encoding must be the name of an encoding, not bytes"),
+        ({"symbol": 7}, TypeError, "symbol must be the text of an instrument, not int"),
+        ({"symbol": ""}, ValueError, "symbol must name an instrument"),
+        ({"delimiter": ";"}, TypeError, "unexpected keyword argument 'delimiter'"),
+    ],
+)
+def test_bad_options_are_refused_by_name(options, error, message):
+    with pytest.raises(error, match=re.escape(message)):
+        kdj.read_prices(SAMPLE, **options)
+
+
+def test_a_path_must_be_a_file_that_is_there(tmp_path):
+    with pytest.raises(FileNotFoundError):
+        kdj.read_prices(tmp_path / "none.csv")
+    with pytest.raises(TypeError, match="path must be a path, not int"):
+        kdj.read_prices(3)
+    with pytest.raises(kdj.PriceFileError, match="it is a folder"):
+        kdj.read_prices(tmp_path)
+
+
+def test_times_beyond_a_pandas_index_are_refused_by_name(tmp_path):
+    path = write(tmp_path, "far.csv", "date,open,high,low,close\n2300-01-02,1,2,1,1\n")
+    with pytest.raises(pd.errors.OutOfBoundsDatetime, match=r"the time 2300-01-02T00:00:00.000 \(UTC\)"):
+        kdj.read_prices(path)
