@@ -41,6 +41,7 @@ def test_bad_arguments_are_refused_by_name(high, low, close, lengths, error, mes
             kdj.Live(**lengths)
 
 
+@pytest.mark.filterwarnings("ignore::kdj.LengthWarning")
 @pytest.mark.parametrize("length", [0, -3, 2.5, 1e300, -1e-300])
 def test_any_finite_length_reaches_the_plug_in_without_harm(length):
     prices = np.linspace(1.0, 2.0, 50)

@@ -1,5 +1,7 @@
 from __future__ import annotations
 
+import warnings
+
 import numpy as np
 import pandas as pd
 import pytest
@@ -58,6 +60,22 @@ def test_a_time_column_orders_the_bars(client, sample):
     computed = kdj.dask.frame(ddf, time="date").compute()
     expected = serial(bars.set_index("date")).reset_index()
     pd.testing.assert_frame_equal(computed, expected, check_exact=True)
+
+
+def test_a_length_not_whole_warns_once_where_the_frame_is_asked_for(client, sample):
+    bars = market(sample)
+    ddf = dd.from_pandas(bars, npartitions=3, sort=False)
+    with pytest.warns(kdj.LengthWarning) as caught:
+        result = kdj.dask.frame(ddf, m2=2.5)
+    assert [str(warning.message) for warning in caught] == [
+        "M2 2.5 is not a whole number of at least 1: the plug-in sums K over 2 bars, then divides by M2 as it "
+        "stands, so D is not an average of K (J with it)"
+    ]
+    assert caught[0].filename == __file__
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", kdj.LengthWarning)
+        expected = serial(bars, m2=2.5)
+    pd.testing.assert_frame_equal(result.compute(), expected, check_exact=True)
 
 
 def test_bad_arguments_are_refused_before_anything_runs(sample):
