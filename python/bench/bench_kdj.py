@@ -1,7 +1,7 @@
 """Side by side on one million one-minute bars: kdj.compute, a plain pandas
 KDJ of the same formula, and kdj run on the same prices in a file; the calling
-overhead of compute and of Live.tick; threads calculating symbols at once.
-Prints a Markdown table.
+overhead of compute and of Live.tick; threads calculating symbols at once;
+kdj.read_prices against pandas' reader on the file. Prints a Markdown table.
 
 Usage: bench_kdj.py KDJ_PROGRAM [BARS]  (the package importable, e.g. from
 build/release/python)
@@ -87,6 +87,11 @@ def main() -> None:
     assert all((table[name].to_numpy().view(np.uint64) == values.view(np.uint64)).all()
                for name, values in zip("KDJ", ours)), "kdj run and kdj.compute differ"
 
+    read_time = best_of(3, lambda: kdj.read_prices(prices_file))
+    pandas_read_time = best_of(
+        3, lambda: pd.read_csv(prices_file, index_col=0, parse_dates=True, float_precision="round_trip")
+    )
+
     one_bar = [np.array([price]) for price in (high[0], low[0], close[0])]
     compute_call = per_call(20_000, lambda: kdj.compute(*one_bar))
     plugin = load_plugin(None)
@@ -128,6 +133,11 @@ def main() -> None:
     print("| --- | --- |")
     for name, theirs_values, ours_values in zip("KDJ", theirs, ours):
         print(f"| {name} | {deviation(theirs_values, ours_values)} |")
+    print()
+    print(f"| reading the file of {bars:,} bars into a DataFrame | time |")
+    print("| --- | --- |")
+    print(f"| kdj.read_prices | {read_time * 1e3:.0f} ms |")
+    print(f"| pandas.read_csv, dates parsed, numbers correctly rounded | {pandas_read_time * 1e3:.0f} ms |")
     print()
     print("| one call | time |")
     print("| --- | --- |")
