@@ -1,7 +1,10 @@
 from __future__ import annotations
 
+import os
 import re
 import subprocess
+import threading
+import time
 import warnings
 from pathlib import Path
 
@@ -201,3 +204,22 @@ def test_times_beyond_a_pandas_index_are_refused_by_name(tmp_path):
     path = write(tmp_path, "far.csv", "date,open,high,low,close\n2300-01-02,1,2,1,1\n")
     with pytest.raises(pd.errors.OutOfBoundsDatetime, match=r"the time 2300-01-02T00:00:00.000 \(UTC\)"):
         kdj.read_prices(path)
+
+
+def test_the_file_is_read_without_the_gil(tmp_path):
+    # The reader waits a second on a pipe that another process fills late:
+    # this thread runs meanwhile only if the wait does not hold the GIL.
+    pipe = tmp_path / "pipe.csv"
+    os.mkfifo(pipe)
+    source = write(tmp_path, "bars.csv", "date,open,high,low,close\n2024-01-02,1,2,1,1\n")
+    writer = subprocess.Popen(["sh", "-c", 'sleep 1; cat "$0" > "$1"', str(source), str(pipe)])
+    read: list[pd.DataFrame] = []
+    reader = threading.Thread(target=lambda: read.append(kdj.read_prices(pipe)))
+    reader.start()
+    turns = 0
+    while reader.is_alive():
+        turns += 1
+        time.sleep(0.01)
+    writer.wait()
+    assert len(read[0]) == 1
+    assert turns >= 10
