@@ -84,7 +84,8 @@ def _time_index(path: str, times: np.ndarray, zones: np.ndarray, intraday: bool)
             f"{path}: the time {np.datetime64(int(outside), 'ms')} (UTC) is outside what a pandas index holds "
             f"({pd.Timestamp.min} to {pd.Timestamp.max})"
         )
-    index = pd.DatetimeIndex(times.astype("datetime64[ms]").astype("datetime64[ns]"), name="time" if intraday else "date")
+    instants = times.astype("datetime64[ms]").astype("datetime64[ns]")
+    index = pd.DatetimeIndex(instants, name="time" if intraday else "date")
     if not zones.size:
         return index
     first, last = int(zones.min()), int(zones.max())

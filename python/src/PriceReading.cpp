@@ -103,7 +103,8 @@ py::dict ReadPrices(const std::string& path, const std::optional<std::string>& c
 
 void AddPriceReading(py::module_& module) {
     auto& error = py::register_exception<price_reader::InputError>(module, "PriceFileError", PyExc_ValueError);
-    error.attr("__doc__") = "A price file that the reader refuses, in kdj's words: the file, line and column, and the fault.";
+    error.attr("__doc__") =
+        "A price file that the reader refuses, in kdj's words: the file, line and column, and the fault.";
 
     module.def("read_prices", &ReadPrices, py::arg("path"), py::arg("columns"), py::arg("dayfirst"),
                py::arg("decimal"), py::arg("encoding"), py::arg("symbol"),
