@@ -61,8 +61,6 @@ def _encoding_name(encoding: Any) -> str:
         return ""
     if not isinstance(encoding, str):
         raise TypeError(f"encoding must be the name of an encoding, not {type(encoding).__name__}")
-    if not _kdj.converts_encodings():
-        raise ValueError("encoding: this reader reads UTF-8 and UTF-16 only (it was built without iconv)")
     if encoding and _kdj.knows_encoding(encoding):
         return encoding
     try:

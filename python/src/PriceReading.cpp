@@ -113,8 +113,6 @@ void AddPriceReading(py::module_& module) {
                "some bar has a time of day, and the reader's notes.");
     module.attr("NO_ZONE") = price_reader::NoZone;
     module.attr("UTC_ZONE") = price_reader::UtcZone;
-    module.def("converts_encodings", &price_reader::ConvertsEncodings,
-               "Whether the reader converts encodings other than UTF-8 and UTF-16 (it was built with iconv).");
     module.def("knows_encoding", &price_reader::KnowsEncoding, py::arg("name"),
                "Whether the reader converts from the encoding of this name.");
 }
