@@ -20,7 +20,7 @@ extern "C" void Execute(CQZBaseData* record) {
     // CurrentBar during a checkout is overwritten at the next bar.
     for (std::int32_t bar = std::max(record->CurrentBar, 0); bar < record->BarCount; ++bar) {
         record->CurrentBar = bar;
-        const kdj::KdjParameters parameters = held > 0 ? kdj::ReadParameters(*record, held) : kdj::DefaultParameters;
+        const kdj::KdjParameters parameters = kdj::ReadParameters(*record, held);
         kdj::KDJ(*context, parameters.N, parameters.M1, parameters.M2, names);
         context->BarCheckout();
     }

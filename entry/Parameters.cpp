@@ -13,13 +13,4 @@ std::size_t CountParameterRecords(const CQZBaseData& record) {
     return end > first ? (end - first) / sizeof(ParamRecord) : 0;
 }
 
-KdjParameters ReadParameters(const CQZBaseData& record, std::size_t held) {
-    KdjParameters parameters = DefaultParameters;
-    double* const slots[] = {&parameters.N, &parameters.M1, &parameters.M2};
-    for (std::size_t i = 0; i < held && i < 3; ++i) {
-        *slots[i] = record.ParamsFirst[i].Value;
-    }
-    return parameters;
-}
-
 }  // namespace kdj

@@ -22,6 +22,15 @@ std::size_t CountParameterRecords(const CQZBaseData& record);
 // read afresh from Params (first); a record beyond the `held` ones keeps its
 // default, so a short array is never read past its end and an empty one is
 // not read at all.
-KdjParameters ReadParameters(const CQZBaseData& record, std::size_t held);
+// Inline: every bar reads them, and a call without parameter records then
+// reads nothing at all.
+inline KdjParameters ReadParameters(const CQZBaseData& record, std::size_t held) {
+    KdjParameters parameters = DefaultParameters;
+    double* const slots[] = {&parameters.N, &parameters.M1, &parameters.M2};
+    for (std::size_t i = 0; i < held && i < 3; ++i) {
+        *slots[i] = record.ParamsFirst[i].Value;
+    }
+    return parameters;
+}
 
 }  // namespace kdj
