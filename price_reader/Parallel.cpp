@@ -8,7 +8,7 @@
 
 namespace price_reader {
 
-std::size_t WorkerCount() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8); }
+std::size_t WorkerCount() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16); }
 
 void ForEachInParallel(std::size_t count, const std::function<void(std::size_t piece)>& work) {
     std::vector<std::exception_ptr> failures(count);

@@ -6,7 +6,7 @@
 namespace price_reader {
 
 // How many threads share work that splits into independent pieces: the
-// processor's, at most 8, at least 1.
+// processor's, at most 16, at least 1.
 std::size_t WorkerCount();
 
 // Runs work(0) .. work(count - 1), each on a thread of its own (at most

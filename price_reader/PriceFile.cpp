@@ -11,6 +11,7 @@
 #include "price_reader/BarCheck.h"
 #include "price_reader/BarSequence.h"
 #include "price_reader/FileText.h"
+#include "price_reader/Prefault.h"
 #include "price_reader/Timestamp.h"
 #include "price_reader/Parallel.h"
 
@@ -151,12 +152,13 @@ PricesRead ReadPrices(std::string_view text, const std::string& name, const Read
     // lines held no row.
     std::vector<std::size_t> starts{0};
     for (const RowPiece& piece : pieces) {
-        const std::string_view lines = text.substr(piece.Offset, piece.End - piece.Offset);
-        starts.push_back(starts.back() + LinesWithText(lines, layout.Separator));
+        starts.push_back(starts.back() + piece.Room);
     }
     PricesRead prices;
     PriceFile& file = prices.File;
     file.Name = name;
+    file.Rows.reserve(starts.back());
+    PrefaultInParallel(file.Rows.data(), starts.back() * sizeof(PriceRow));
     file.Rows.resize(starts.back());
     std::vector<double> tickVolumes(ticksBeside ? starts.back() : 0);
     std::vector<PieceRead> reads(pieces.size());

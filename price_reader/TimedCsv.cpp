@@ -8,6 +8,7 @@
 
 #include "price_reader/CsvReader.h"
 #include "price_reader/Instruments.h"
+#include "price_reader/Parallel.h"
 
 namespace price_reader {
 
@@ -617,20 +618,36 @@ std::size_t LinesWithText(std::string_view text, char separator) {
 
 std::vector<RowPiece> SplitRows(std::string_view text, const TimedLayout& layout, std::size_t count) {
     const std::size_t begin = layout.RowsOffset;
-    if (count <= 1 || text.find('"', begin) != std::string_view::npos) {
-        return {RowPiece{begin, text.size(), layout.RowsLine}};
-    }
     std::vector<RowPiece> pieces;
-    const std::size_t step = (text.size() - begin) / count + 1;
-    std::size_t offset = begin;
-    std::int64_t line = layout.RowsLine;
-    while (offset < text.size()) {
+    const std::size_t step = (text.size() - begin) / std::max<std::size_t>(count, 1) + 1;
+    for (std::size_t offset = begin; offset < text.size();) {
         std::size_t end = std::min(text.size(), offset + step);
         end = end == text.size() ? end : std::min(text.size(), text.find('\n', end) + 1);
         end = end == 0 ? text.size() : end;  // no line break after the step: the rest
-        pieces.push_back(RowPiece{offset, end, line});
-        line += static_cast<std::int64_t>(LineEnds(text.substr(offset, end - offset)));
+        pieces.push_back(RowPiece{offset, end, 0, 0});
         offset = end;
+    }
+    // Each piece's lines are counted by a thread of its own, as reading them
+    // will be: in one pass over the text these counts took as long as a third
+    // of the reading.
+    std::vector<std::size_t> lineEnds(pieces.size());
+    std::vector<char> quoted(pieces.size());
+    ForEachInParallel(pieces.size(), [&](std::size_t index) {
+        RowPiece& piece = pieces[index];
+        const std::string_view lines = text.substr(piece.Offset, piece.End - piece.Offset);
+        piece.Room = LinesWithText(lines, layout.Separator);
+        lineEnds[index] = LineEnds(lines);
+        quoted[index] = lines.find('"') != std::string_view::npos ? 1 : 0;
+    });
+    std::size_t room = 0;
+    std::int64_t line = layout.RowsLine;
+    for (std::size_t index = 0; index < pieces.size(); ++index) {
+        pieces[index].Line = line;
+        line += static_cast<std::int64_t>(lineEnds[index]);
+        room += pieces[index].Room;
+    }
+    if (count <= 1 || std::find(quoted.begin(), quoted.end(), 1) != quoted.end()) {
+        return {RowPiece{begin, text.size(), layout.RowsLine, room}};
     }
     return pieces;
 }

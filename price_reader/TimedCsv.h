@@ -141,6 +141,7 @@ struct RowPiece {
     std::size_t Offset;
     std::size_t End;
     std::int64_t Line;
+    std::size_t Room;  // the rows it may hold: its lines that hold more than separators
 };
 
 // The line ends in `text` as the reader counts them: LF, CRLF or a lone CR
@@ -152,8 +153,9 @@ std::size_t LineEnds(std::string_view text);
 // ends or separators stand around them.
 std::size_t LinesWithText(std::string_view text, char separator);
 
-// The rows of `text` in about `count` pieces of lines; one piece when the rows
-// hold a double quote, which could hide a line break.
+// The rows of `text` in about `count` pieces of lines, counted by as many
+// threads; one piece when the rows hold a double quote, which could hide a
+// line break.
 std::vector<RowPiece> SplitRows(std::string_view text, const TimedLayout& layout, std::size_t count);
 
 // The end of the rows of `text`: before the lines of text after the last row
