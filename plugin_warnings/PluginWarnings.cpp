@@ -97,7 +97,10 @@ std::string FirstBarAboveZero(std::int32_t first) {
 
 std::optional<SmallPrices> SmallPricesOf(std::vector<double> ranges) {
     std::erase_if(ranges, [](double range) { return !(range > 0.0); });
-    if (ranges.empty()) {
+    // The middle range is small only when more than half are: counted first,
+    // since finding the middle of millions takes a while.
+    const auto small = std::count_if(ranges.begin(), ranges.end(), [](double range) { return range < SmallRange; });
+    if (ranges.empty() || static_cast<std::size_t>(small) <= ranges.size() / 2) {
         return std::nullopt;
     }
     const auto middle = ranges.begin() + static_cast<std::ptrdiff_t>(ranges.size() / 2);

@@ -529,42 +529,46 @@ void AppendTimestamp(std::string& text, std::int64_t time, WrittenZone zone, boo
     const std::int64_t inDay = local - days * MsPerDay;
     const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{days}}};
     const int year = static_cast<int>(date.year());
-    // Digit by digit: a table of millions of rows formats a time a row.
-    const auto digits = [&text](std::int64_t value, int count) {
-        char buffer[4];
+    if (year < 0 || year > 9999) {
+        text += fmt::format("{:04}", year);
+    }
+    // Digit by digit into one buffer, appended once: a table of millions of
+    // rows formats a time a row. "2024-01-02 09:30:00.125+05:30" is the longest.
+    char buffer[32];
+    char* at = buffer;
+    const auto digits = [&at](std::int64_t value, int count) {
         for (int i = count; i-- > 0; value /= 10) {
-            buffer[i] = static_cast<char>('0' + value % 10);
+            at[i] = static_cast<char>('0' + value % 10);
         }
-        text.append(buffer, static_cast<std::size_t>(count));
+        at += count;
     };
     if (year >= 0 && year <= 9999) {
         digits(year, 4);
-    } else {
-        text += fmt::format("{:04}", year);
     }
-    text += '-';
+    *at++ = '-';
     digits(static_cast<unsigned>(date.month()), 2);
-    text += '-';
+    *at++ = '-';
     digits(static_cast<unsigned>(date.day()), 2);
     if (withTimeOfDay) {
-        text += ' ';
+        *at++ = ' ';
         digits(inDay / MsPerHour, 2);
-        text += ':';
+        *at++ = ':';
         digits(inDay / MsPerMinute % 60, 2);
-        text += ':';
+        *at++ = ':';
         digits(inDay / MsPerSecond % 60, 2);
         if (inDay % MsPerSecond != 0) {
-            text += '.';
+            *at++ = '.';
             digits(inDay % MsPerSecond, 3);
         }
         if (HasOffset(zone)) {
             const int minutes = zone < 0 ? -zone : zone;
-            text += zone < 0 ? '-' : '+';
+            *at++ = zone < 0 ? '-' : '+';
             digits(minutes / 60, 2);
-            text += ':';
+            *at++ = ':';
             digits(minutes % 60, 2);
         }
     }
+    text.append(buffer, static_cast<std::size_t>(at - buffer));
 }
 
 std::string FormatTimestamp(std::int64_t time, WrittenZone zone, bool withTimeOfDay) {

@@ -39,15 +39,20 @@ void HostSession::SetParams(const std::vector<double>& values) {
 void HostSession::SetParam(std::size_t index, double value) { params_.at(index).Value = value; }
 
 std::optional<double> HostSession::Plot(std::int32_t bar, std::string_view name) const {
+    const std::span<const std::optional<double>> values = Published(name);
+    if (bar < 0 || static_cast<std::size_t>(bar) >= values.size()) {
+        return std::nullopt;
+    }
+    return values[static_cast<std::size_t>(bar)];
+}
+
+std::span<const std::optional<double>> HostSession::Published(std::string_view name) const {
     for (const PlotLine& line : plots_) {
         if (line.Name == name) {
-            if (bar < 0 || static_cast<std::size_t>(bar) >= line.Values.size()) {
-                return std::nullopt;
-            }
-            return line.Values[static_cast<std::size_t>(bar)];
+            return line.Values;
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 void HostSession::ClearPlots() {

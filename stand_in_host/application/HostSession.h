@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,9 @@ public:
     // Published values: empty when nothing was published under that name for
     // that bar.
     std::optional<double> Plot(std::int32_t bar, std::string_view name) const;
+    // Every value published under a name, slot i for bar i, as far as any
+    // was published; none when nothing was. Valid until the next publication.
+    std::span<const std::optional<double>> Published(std::string_view name) const;
     void ClearPlots();
 
     // Runs in every BarCheckout, after the host has closed the bar.

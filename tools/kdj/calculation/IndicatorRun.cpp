@@ -44,7 +44,18 @@ BarOutputs OutputsAt(const stand_in::HostSession& session, std::int32_t bar) {
 }
 
 OutputsOf PublishedBy(const stand_in::HostSession& session) {
-    return [&session](std::size_t bar) { return OutputsAt(session, static_cast<std::int32_t>(bar)); };
+    // Each output's line found once: a table asks for every bar, millions.
+    std::array<std::span<const std::optional<double>>, OutputNames.size()> lines;
+    for (std::size_t i = 0; i < OutputNames.size(); ++i) {
+        lines[i] = session.Published(OutputNames[i]);
+    }
+    return [lines](std::size_t bar) {
+        BarOutputs outputs;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            outputs[i] = bar < lines[i].size() ? lines[i][bar] : std::nullopt;
+        }
+        return outputs;
+    };
 }
 
 std::unique_ptr<stand_in::HostSession> RunIndicator(const stand_in::PluginLibrary& plugin,

@@ -39,7 +39,8 @@ void LoadSession(stand_in::HostSession& session, const std::vector<price_reader:
 
 BarOutputs OutputsAt(const stand_in::HostSession& session, std::int32_t bar);
 
-// The outputs as the session keeps them; it must outlive what this gives.
+// The outputs as the session keeps them; it must outlive what this gives, and
+// publish nothing more meanwhile.
 OutputsOf PublishedBy(const stand_in::HostSession& session);
 
 // Hears how many bars of a calculation are done, as it goes.
