@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
+#include <system_error>
 
 #include <fmt/format.h>
 
@@ -111,12 +113,26 @@ void WriteChart(const CalculationRequest& request, CalculationTargets& targets, 
 }
 
 void WriteCalculation(const CalculationRequest& request, CalculationTargets& targets,
-                      const price_reader::PriceFile& prices, const OutputsOf& outputs) {
+                      const price_reader::PriceFile& prices, const OutputsOf& outputs,
+                      const std::function<void()>& release) {
     // The chart first: a table on standard output is then only printed when
     // everything else has been written.
     WriteChart(request, targets, prices, outputs);
     WriteTable(targets.Table, prices, outputs, request.Digits);
-    targets.Table.Commit();
+    if (!release) {
+        targets.Table.Commit();
+        return;
+    }
+    std::future<void> committed;
+    try {
+        committed = std::async(std::launch::async, [&targets] { targets.Table.Commit(); });
+    } catch (const std::system_error&) {
+        targets.Table.Commit();  // no thread to be had: one after the other
+    }
+    release();
+    if (committed.valid()) {
+        committed.get();
+    }
 }
 
 }  // namespace kdj_cli

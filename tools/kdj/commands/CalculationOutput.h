@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,8 +46,12 @@ BarsDone ProgressOf(std::string label, std::size_t total, const stand_in::Plugin
 void WriteChart(const CalculationRequest& request, CalculationTargets& targets, const price_reader::PriceFile& prices,
                 const OutputsOf& outputs);
 
-// Writes the chart, when asked for, then the table of a calculation.
+// Writes the chart, when asked for, then the table of a calculation, and puts
+// them in place. `release`, when given, runs while the table reaches the disk,
+// once neither `prices` nor `outputs` is read again: it frees what the
+// calculation held, work that the program's end would otherwise do after it.
 void WriteCalculation(const CalculationRequest& request, CalculationTargets& targets,
-                      const price_reader::PriceFile& prices, const OutputsOf& outputs);
+                      const price_reader::PriceFile& prices, const OutputsOf& outputs,
+                      const std::function<void()>& release = {});
 
 }  // namespace kdj_cli
