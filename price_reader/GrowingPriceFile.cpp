@@ -28,9 +28,18 @@ std::string GrowingPriceFile::ReadFrom(std::uintmax_t offset, std::uintmax_t siz
 }
 
 std::vector<TimedRow> GrowingPriceFile::Look() {
+    // Rows are found again by their place in the file, which a pipe or a
+    // device does not keep (and /dev/zero never ends).
     std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path_, error);
-    const std::filesystem::file_time_type modified = std::filesystem::last_write_time(path_, error);
+    const std::filesystem::file_status status = std::filesystem::status(path_, error);
+    if (!error && !std::filesystem::is_regular_file(status)) {
+        throw InputError(path_, 0, 0,
+                         "not a regular file: --follow watches a file that another program adds rows to, not a "
+                         "pipe or a device");
+    }
+    const std::uintmax_t size = error ? 0 : std::filesystem::file_size(path_, error);
+    const std::filesystem::file_time_type modified =
+        error ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(path_, error);
     if (error) {
         throw InputError(path_, 0, 0, fmt::format("cannot read: {}", error.message()));
     }

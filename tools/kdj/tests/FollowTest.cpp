@@ -122,6 +122,16 @@ TEST_F(KdjTest, FollowStopsAtAFileCutShortOrRowsOutOfOrder) {
     }
 }
 
+TEST_F(KdjTest, FollowRefusesAFileThatCannotBeFollowed) {
+    for (const auto& [prices, message] : std::vector<std::pair<std::string, std::string>>{
+             {"/dev/zero", "/dev/zero: not a regular file: --follow watches a file that another program adds rows"},
+             {Path("missing.csv").string(), "missing.csv: cannot read: No such file or directory"}}) {
+        const ProgramRun run = RunKdj({"live", "--follow", prices});
+        EXPECT_EQ(run.Status, 1) << prices;
+        EXPECT_NE(run.Err.find(message), std::string::npos) << run.Err;
+    }
+}
+
 TEST_F(KdjTest, FollowWritesToStandardOutputOnly) {
     const std::string prices = File("feed.csv", SixBars);
     const ProgramRun run = RunKdj({"live", "--follow", prices, "--out", Path("t.csv").string()});
