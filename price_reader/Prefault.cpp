@@ -16,10 +16,13 @@ void PrefaultInParallel(const void* data, std::size_t bytes) {
     // Whole pages inside the buffer: those at its ends may hold other data.
     const std::uintptr_t first = (start + page - 1) / page * page;
     const std::uintptr_t end = (start + bytes) / page * page;
-    if (first >= end) {
+    // A thread is worth starting for a few hundred pages, not for fewer.
+    constexpr std::uintptr_t LeastPieceBytes = std::uintptr_t{1} << 20;
+    const std::size_t pieces =
+        first < end ? std::min<std::size_t>(WorkerCount(), (end - first) / LeastPieceBytes) : 0;
+    if (pieces < 2) {
         return;
     }
-    const std::size_t pieces = WorkerCount();
     const std::uintptr_t step = ((end - first) / pieces + page - 1) / page * page;
     ForEachInParallel(pieces, [&](std::size_t piece) {
         const std::uintptr_t from = std::min(end, first + piece * step);

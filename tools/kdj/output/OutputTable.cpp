@@ -72,7 +72,7 @@ void WriteTable(OutputFile& file, const price_reader::PriceFile& prices, const O
                 std::optional<int> digits) {
     // Formatted by several threads a wave at a time, and written in order
     // while the next wave is formatted: a long table is never held whole.
-    constexpr std::size_t PieceBars = 1 << 15;
+    constexpr std::size_t PieceBars = 1 << 14;
     const std::size_t bars = prices.Rows.size();
     std::array<std::vector<std::string>, 2> waves{std::vector<std::string>(price_reader::WorkerCount()),
                                                   std::vector<std::string>(price_reader::WorkerCount())};
