@@ -43,4 +43,12 @@ std::optional<std::string> BarCheck::Warning(const std::string& file) const {
                        Description());
 }
 
+std::string OtherMarkNote(const std::string& file, const TimedLayout& undecided, const BarCheck& bars) {
+    const DecimalMark other = OtherMark(undecided.Decimal);
+    return fmt::format("note: {}: no number shows the decimal mark (such as {}, which reads either way), and with "
+                       "the decimal {} {}: read with the decimal {} (--decimal {})",
+                       file, undecided.DecimalUndecidedBy, MarkName(undecided.Decimal), bars.Fault(),
+                       MarkName(other), MarkOption(other));
+}
+
 }  // namespace price_reader

@@ -33,4 +33,8 @@ private:
     PriceRow first_{};
 };
 
+// The note on rows read with the other decimal mark: no number showed the
+// mark, and the one first taken made the bars that `bars` found impossible.
+std::string OtherMarkNote(const std::string& file, const TimedLayout& undecided, const BarCheck& bars);
+
 }  // namespace price_reader

@@ -4,11 +4,56 @@
 
 #include <fmt/format.h>
 
+#include "price_reader/BarCheck.h"
 #include "price_reader/Instruments.h"
+#include "price_reader/NumberText.h"
 #include "price_reader/PriceFile.h"
 #include "price_reader/TextEncoding.h"
 
 namespace price_reader {
+
+namespace {
+
+std::vector<TimedRow> RowsOf(std::string_view text, const TimedLayout& layout, std::size_t offset,
+                             std::int64_t line) {
+    std::vector<TimedRow> rows;
+    ReadRows(text, layout, offset, line, [&rows](const TimedRow& row) { rows.push_back(row); });
+    return rows;
+}
+
+BarCheck CheckOf(const std::vector<TimedRow>& rows) {
+    BarCheck bars;
+    for (const TimedRow& row : rows) {
+        bars.Look(PriceRowOf(row), row.Place.Line);
+    }
+    return bars;
+}
+
+// The first rows judged as a price file's are: when no number shows the
+// decimal mark and the one taken makes bars impossible where the other does
+// not, the other is taken, with a note; bars that stay impossible are named.
+void JudgeFirstRows(std::string_view text, const std::string& path, const ReadOptions& options,
+                    TimedLayout& layout, std::vector<TimedRow>& rows) {
+    BarCheck bars = CheckOf(rows);
+    if (!bars.Whole() && !layout.DecimalUndecidedBy.empty()) {
+        ReadOptions other = options;
+        other.Decimal = OtherMark(layout.Decimal);
+        TimedLayout otherLayout = ReadLayout(text, path, PriceColumns(), other, "price rows", false);
+        std::vector<TimedRow> otherRows = RowsOf(text, otherLayout, otherLayout.RowsOffset, otherLayout.RowsLine);
+        const BarCheck otherBars = CheckOf(otherRows);
+        if (otherBars.Whole()) {
+            otherLayout.Notes.insert(otherLayout.Notes.begin(), OtherMarkNote(path, layout, bars));
+            layout = std::move(otherLayout);
+            rows = std::move(otherRows);
+            bars = otherBars;
+        }
+    }
+    if (const std::optional<std::string> warning = bars.Warning(path)) {
+        layout.Notes.push_back(*warning);
+    }
+}
+
+}  // namespace
 
 GrowingPriceFile::GrowingPriceFile(std::string path, ReadOptions options)
     : path_(std::move(path)), options_(std::move(options)) {}
@@ -77,13 +122,14 @@ std::vector<TimedRow> GrowingPriceFile::Look() {
             return {};
         }
     }
-    const TimedLayout layout =
-        layout_ ? *layout_ : ReadLayout(text, path_, PriceColumns(), options_, "price rows", false);
-    std::vector<TimedRow> rows;
-    ReadRows(text, layout, layout_ ? 0 : layout.RowsOffset, layout_ ? lastLine_ : layout.RowsLine,
-             [&rows](const TimedRow& row) { rows.push_back(row); });
+    TimedLayout layout = layout_ ? *layout_ : ReadLayout(text, path_, PriceColumns(), options_, "price rows", false);
+    std::vector<TimedRow> rows =
+        RowsOf(text, layout, layout_ ? 0 : layout.RowsOffset, layout_ ? lastLine_ : layout.RowsLine);
     if (rows.empty()) {
         return rows;
+    }
+    if (!layout_) {
+        JudgeFirstRows(text, path_, options_, layout, rows);
     }
     // A row with the time of the one before updates that bar, unless it is
     // another instrument's.

@@ -237,12 +237,7 @@ PriceFile ParsePriceText(std::string_view text, const std::string& name, const R
         PricesRead otherRead = ReadPrices(text, name, other);
         if (otherRead.Bars.Whole()) {
             otherRead.File.Notes = std::move(otherRead.Layout.Notes);
-            otherRead.File.Notes.insert(
-                otherRead.File.Notes.begin(),
-                fmt::format("note: {}: no number shows the decimal mark (such as {}, which reads either way), and "
-                            "with the decimal {} {}: read with the decimal {} (--decimal {})",
-                            name, read.Layout.DecimalUndecidedBy, MarkName(read.Layout.Decimal),
-                            read.Bars.Fault(), MarkName(*other.Decimal), MarkOption(*other.Decimal)));
+            otherRead.File.Notes.insert(otherRead.File.Notes.begin(), OtherMarkNote(name, read.Layout, read.Bars));
             return std::move(otherRead.File);
         }
     }

@@ -122,6 +122,23 @@ TEST_F(KdjTest, FollowStopsAtAFileCutShortOrRowsOutOfOrder) {
     }
 }
 
+TEST_F(KdjTest, FollowJudgesAnUndecidedDecimalMarkAsRunDoes) {
+    // Yen prices separated by semicolons: with the decimal comma a high of
+    // 1.01 lies below a low of 998, so the rows are read with the point.
+    const std::string rows = "Date;Open;High;Low;Close\n2024-01-11;1,006;1,010;998;1,002\n"
+                             "2024-01-12;1,002;1,015;1,001;1,012\n2024-01-15;1,012;1,020;1,005;1,010\n";
+    const std::string prices = File("yen.csv", rows);
+    const std::string table = RunKdj({"run", prices, "--decimal", "."}).Out;
+    BackgroundKdj kdj({"live", "--follow", prices});
+    ASSERT_TRUE(kdj.WaitForOutput(table.substr(0, table.rfind("2024-01-15"))));
+    const ProgramRun run = kdj.Interrupt();
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Err.find("and with the decimal comma line 2: its high 1.01 is below its low 998: read with the "
+                           "decimal point (--decimal .)"),
+              std::string::npos)
+        << run.Err;
+}
+
 TEST_F(KdjTest, FollowRefusesAFileThatCannotBeFollowed) {
     for (const auto& [prices, message] : std::vector<std::pair<std::string, std::string>>{
              {"/dev/zero", "/dev/zero: not a regular file: --follow watches a file that another program adds rows"},
