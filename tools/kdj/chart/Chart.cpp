@@ -107,9 +107,28 @@ Shown ShownBars(const std::vector<price_reader::PriceRow>& rows, std::size_t fir
     return shown;
 }
 
-// A price of a million and more in short form, to fit beside the pane.
+// A value as its axis labels it, to `decimals` places (below none for ticks
+// tens and more apart); from a million on in millions, billions or trillions
+// (1.235M), to fit beside the pane and still tell the ticks apart.
 std::string AxisNumber(double value, int decimals) {
-    return std::fabs(value) >= 1e6 ? fmt::format("{:.3g}", value) : fmt::format("{:.{}f}", value, decimals);
+    constexpr std::pair<int, const char*> Units[] = {{12, "T"}, {9, "B"}, {6, "M"}};
+    if (std::fabs(value) >= 1e15) {
+        return fmt::format("{:.3g}", value);
+    }
+    for (const auto& [exponent, suffix] : Units) {
+        const double size = std::pow(10.0, exponent);
+        if (std::fabs(value) >= size) {
+            return fmt::format("{:.{}f}{}", value / size, std::max(decimals + exponent, 0), suffix);
+        }
+    }
+    return fmt::format("{:.{}f}", value, std::max(decimals, 0));
+}
+
+// The last close on its tag: to two decimals at least; from a million on to
+// one place finer than the ticks.
+std::string TagNumber(double value, int axisDecimals) {
+    return std::fabs(value) >= 1e6 ? AxisNumber(value, axisDecimals + 1)
+                                   : AxisNumber(value, std::max(axisDecimals, 2));
 }
 
 // A count as traders write it: 950, 12.5K, 2.53M, 1.44B, to three figures.
@@ -442,7 +461,7 @@ std::string RenderChart(const price_reader::PriceFile& prices, const OutputsOf& 
     std::vector<Tag> priceTags;
     if (!rows.empty()) {
         const price_reader::PriceRow& last = rows.back();
-        priceTags.push_back(Tag{last.Close, AxisNumber(last.Close, std::max(priceAxis.Decimals, 2)),
+        priceTags.push_back(Tag{last.Close, TagNumber(last.Close, priceAxis.Decimals),
                                 last.Close >= last.Open ? UpColour : DownColour});
     }
     ValueAxisMarks(svg, "price-axis", priceAxis, priceScale, priceTags);

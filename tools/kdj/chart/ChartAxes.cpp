@@ -34,7 +34,7 @@ ValueAxis RoundAxis(double low, double high, int wanted) {
         axis.Ticks.push_back(std::fabs(tick) < step * 1e-9 ? 0.0 : tick);
     }
     const double decimals = -std::floor(std::log10(step) + 1e-9) + (step / power == 2.5 ? 1.0 : 0.0);
-    axis.Decimals = decimals > 0.0 ? static_cast<int>(decimals) : 0;
+    axis.Decimals = static_cast<int>(decimals);
     return axis;
 }
 

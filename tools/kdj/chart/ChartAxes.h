@@ -14,7 +14,7 @@ struct ValueAxis {
     double Low;
     double High;
     std::vector<double> Ticks;
-    int Decimals;  // for the labels
+    int Decimals;  // that tell the ticks apart: below 0 for ticks tens and more apart
 };
 
 // An axis from `low` to `high` (widened when they are equal, or too close to

@@ -5,6 +5,7 @@
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <memory>
@@ -314,6 +315,29 @@ TEST_F(KdjTest, ChartTagsLabelsAndGridStayClearOfEachOther) {
             EXPECT_GE(PointsIn(svg.Text(std::string("//svg:path[@id='") + line + "']/@d")), 2U) << line << " " << last;
         }
     }
+}
+
+TEST_F(KdjTest, ChartLabelsPricesOfMillionsInMillionsThatTellTheTicksApart) {
+    // Prices between 1,234,000 and 1,250,000: ticks 2,500 apart.
+    std::string prices = "date,open,high,low,close\n";
+    for (int day = 1; day <= 20; ++day) {
+        const int base = 1'234'000 + 700 * day;
+        prices += fmt::format("2024-02-{:02},{},{},{},{}.25\n", day, base, base + 2'000, base - 500, base + 900);
+    }
+    ASSERT_EQ(RunKdj({"run", File("prices.csv", prices), "--chart", Path("chart.svg").string()}).Status, 0);
+    const SvgDocument svg(ReadText(Path("chart.svg")));
+    ASSERT_TRUE(svg.WellFormed());
+    std::vector<std::string> labels;
+    for (int i = 1; i <= svg.Count("//svg:g[@id='price-axis']/svg:text"); ++i) {
+        labels.push_back(svg.Text("(//svg:g[@id='price-axis']/svg:text)[" + std::to_string(i) + "]"));
+    }
+    ASSERT_GE(labels.size(), 3U);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        EXPECT_EQ(labels[i].substr(0, 2) + labels[i].substr(6), "1.M") << labels[i];
+        EXPECT_EQ(std::count(labels.begin(), labels.end(), labels[i]), 1) << labels[i];
+    }
+    // The last close, 1,248,900.25, a place finer than the ticks.
+    EXPECT_EQ(svg.Text("//svg:g[@id='price-axis-tags']/svg:text"), "1.24890M");
 }
 
 // Spans too narrow for round steps to move a tick: an axis that ends, with
