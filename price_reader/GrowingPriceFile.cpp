@@ -1,6 +1,8 @@
 #include "price_reader/GrowingPriceFile.h"
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 
 #include <fmt/format.h>
 
@@ -42,7 +44,9 @@ void JudgeFirstRows(std::string_view text, const std::string& path, const ReadOp
         std::vector<TimedRow> otherRows = RowsOf(text, otherLayout, otherLayout.RowsOffset, otherLayout.RowsLine);
         const BarCheck otherBars = CheckOf(otherRows);
         if (otherBars.Whole()) {
-            otherLayout.Notes.insert(otherLayout.Notes.begin(), OtherMarkNote(path, layout, bars));
+            std::vector<std::string> notes{OtherMarkNote(path, layout, bars)};
+            std::move(otherLayout.Notes.begin(), otherLayout.Notes.end(), std::back_inserter(notes));
+            otherLayout.Notes = std::move(notes);
             layout = std::move(otherLayout);
             rows = std::move(otherRows);
             bars = otherBars;

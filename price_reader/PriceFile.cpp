@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -236,8 +237,9 @@ PriceFile ParsePriceText(std::string_view text, const std::string& name, const R
         other.Decimal = OtherMark(read.Layout.Decimal);
         PricesRead otherRead = ReadPrices(text, name, other);
         if (otherRead.Bars.Whole()) {
-            otherRead.File.Notes = std::move(otherRead.Layout.Notes);
-            otherRead.File.Notes.insert(otherRead.File.Notes.begin(), OtherMarkNote(name, read.Layout, read.Bars));
+            otherRead.File.Notes = {OtherMarkNote(name, read.Layout, read.Bars)};
+            std::move(otherRead.Layout.Notes.begin(), otherRead.Layout.Notes.end(),
+                      std::back_inserter(otherRead.File.Notes));
             return std::move(otherRead.File);
         }
     }
