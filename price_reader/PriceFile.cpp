@@ -206,8 +206,7 @@ PricesRead ReadPrices(std::string_view text, const std::string& name, const Read
         filled += piece.End - starts[index];
         prices.Bars.Add(piece.Bars);
         file.Intraday = file.Intraday || piece.Intraday;
-        read.FirstSkipped = read.Skipped == 0 ? piece.Read.FirstSkipped : read.FirstSkipped;
-        read.Skipped += piece.Read.Skipped;
+        read.AddSkipped(piece.Read);
         volumes.Add(piece.AnyVolume, piece.Read.Unread);
     }
     file.Rows.resize(filled);

@@ -238,6 +238,19 @@ const CsvField& FieldOf(const CsvRecord& row, std::size_t column, std::string_vi
 
 // A row that holds no value: separators only, or no value in any of the
 // columns a file must have (a holiday row of some exports, volume 0).
+// A row of prices that are all 0, and no volume or a volume of 0: a day on
+// which nothing traded, whose 0 would otherwise stand as the lowest low of a
+// window for as many bars as the window is long.
+bool IsIdle(const TimedRow& row, const TimedLayout& layout) {
+    for (std::size_t i = 0; i < layout.Wanted.size(); ++i) {
+        const double number = row.Numbers[i];
+        if (layout.Wanted[i].Required ? number != 0.0 : !(number == 0.0 || std::isnan(number))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool HoldsNoValue(const CsvRecord& row, const TimedLayout& layout) {
     const auto empty = [](const CsvField& field) { return field.Text.empty(); };
     if (std::all_of(row.Fields.begin(), row.Fields.end(), empty)) {
@@ -543,10 +556,23 @@ RowsRead ReadRows(std::string_view text, const TimedLayout& layout, std::size_t 
             row.Numbers[i] = layout.Wanted[i].Required ? NumberOf(field, layout.Wanted[i], layout)
                                                        : OptionalNumberOf(field, i, layout, read);
         }
+        if (IsIdle(row, layout)) {
+            if (read.Idle++ == 0) {
+                read.FirstIdle = row.Place;
+            }
+            continue;
+        }
         take(row);
     }
     read.End = reader.Position();
     return read;
+}
+
+void RowsRead::AddSkipped(const RowsRead& later) {
+    FirstSkipped = Skipped == 0 ? later.FirstSkipped : FirstSkipped;
+    Skipped += later.Skipped;
+    FirstIdle = Idle == 0 ? later.FirstIdle : FirstIdle;
+    Idle += later.Idle;
 }
 
 void CheckTimeGoesOn(const TimedRow& previous, const TimedRow& row, bool newestFirst, const std::string& name) {
@@ -728,6 +754,11 @@ std::string UnreadNote(const TimedLayout& layout, const UnreadField& unread) {
 }
 
 void NoteHowRowsWereRead(TimedLayout& layout, const RowsRead& read, bool newestFirst) {
+    if (read.Idle > 0) {
+        layout.Notes.push_back(fmt::format("note: {}: skipped {} row{} whose prices are all 0 (a day without "
+                                           "trading), the first on line {}",
+                                           layout.Name, read.Idle, read.Idle == 1 ? "" : "s", read.FirstIdle.Line));
+    }
     if (read.Skipped > 0) {
         layout.Notes.push_back(fmt::format("note: {}: skipped {} row{} without values (empty, null or NaN), "
                                            "the first on line {}",

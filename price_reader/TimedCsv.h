@@ -95,13 +95,20 @@ struct UnreadField {
 struct RowsRead {
     std::size_t Skipped = 0;  // rows without a value, or of separators only
     SourcePlace FirstSkipped;
+    std::size_t Idle = 0;  // rows of prices all 0 without a volume: days without trading
+    SourcePlace FirstIdle;
     std::size_t End = 0;  // just past the last row
     std::optional<UnreadField> Unread;  // the first, which leaves its column out of the file
+
+    // Takes in the skipped rows of what was read after these.
+    void AddSkipped(const RowsRead& later);
 };
 
 // Gives each row of `text` from `offset`, which starts line `line`, to `take`
-// in file order; skips rows whose number fields hold no value at all, and the
-// rows of other instruments than the layout's symbol. A field of a column the
+// in file order; skips rows whose number fields hold no value at all, rows
+// whose prices are all 0 with no volume or a volume of 0 (as some sources
+// write a day without trading), and the rows of other instruments than the
+// layout's symbol. A field of a column the
 // file may lack that does not read is NaN, and the first is kept in the
 // answer. Throws InputError at another field that is not a number or a time
 // (an epoch number before 1990 among them), a row too short.

@@ -583,6 +583,12 @@ const Form Forms[] = {
      "2024-01-15,10,11,10,10.5\n2024-01-16,10.5,14,9.5,13\n2024-01-17,12,12.5,10.5,11\n2024-01-18,11,13.5,11,13\n",
      {},
      "skipped 1 row without values (empty, null or NaN), the first on line 4"},
+    {"zeros_in_a_holiday_row",
+     "date,open,high,low,close,volume\n2024-01-11,10,12,8,11,100\n2024-01-12,11,13,9,10,100\n"
+     "2024-01-13,0,0,0,0.00,0\n2024-01-14,0,0,0,0\n2024-01-15,10,11,10,10.5,100\n2024-01-16,10.5,14,9.5,13,100\n"
+     "2024-01-17,12,12.5,10.5,11,100\n2024-01-18,11,13.5,11,13,100\n",
+     {},
+     "skipped 2 rows whose prices are all 0 (a day without trading), the first on line 4"},
     {"apostrophes_grouping_thousands",
      Shaped("date,open,high,low,close\n",
             [](const Bar& b) {
