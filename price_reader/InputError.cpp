@@ -1,5 +1,7 @@
 #include "price_reader/InputError.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "price_reader/TextEncoding.h"
@@ -25,15 +27,38 @@ std::string Located(const std::string& file, std::int64_t line, std::int64_t col
 InputError::InputError(const std::string& file, std::int64_t line, std::int64_t column, const std::string& text)
     : std::runtime_error(Printable(Located(file, line, column, text))) {}
 
+namespace {
+
+// Characters a terminal acts on rather than shows: C0 and C1 controls, DEL,
+// and the marks that reorder the text after them (right-to-left overrides).
+bool IsControl(std::string_view character) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(character[i]); };
+    switch (character.size()) {
+    case 1:
+        return byte(0) < 0x20 || byte(0) == 0x7F;
+    case 2:
+        return byte(0) == 0xC2 && byte(1) < 0xA0;
+    case 3:
+        return byte(0) == 0xE2 && ((byte(1) == 0x80 && byte(2) >= 0xAA && byte(2) <= 0xAE) ||
+                                   (byte(1) == 0x81 && byte(2) >= 0xA6 && byte(2) <= 0xA9));
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
 std::string Printable(std::string_view text) {
     std::string printable;
     printable.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
         const auto byte = static_cast<unsigned char>(text[at]);
         const std::size_t length = byte < 0x80 ? 1 : Utf8SequenceLength(text.substr(at));
-        if (length == 0 || byte < 0x20 || byte == 0x7F) {
-            printable += fmt::format("\\x{:02X}", byte);
-            ++at;
+        if (length == 0 || IsControl(text.substr(at, length))) {
+            for (std::size_t i = 0; i < std::max<std::size_t>(length, 1); ++i) {
+                printable += fmt::format("\\x{:02X}", static_cast<unsigned char>(text[at + i]));
+            }
+            at += std::max<std::size_t>(length, 1);
             continue;
         }
         printable.append(text.substr(at, length));

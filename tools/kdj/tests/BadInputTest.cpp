@@ -118,6 +118,8 @@ const BadFile BadFileCases[] = {
      ":3:18: ", HugeFieldCut.c_str()},
     {"control_characters_escaped", Header + FirstRow + "2024-01-12,11,13,\x1B[2J,10\n", ":3:18: ",
      "low \"\\x1B[2J\" is not a number"},
+    {"c1_controls_and_reordering_marks_escaped", Header + FirstRow + "2024-01-12,11,13,\xC2\x9B" "2J\xE2\x80\xAE,10\n",
+     ":3:18: ", "low \"\\xC2\\x9B2J\\xE2\\x80\\xAE\" is not a number"},
     {"several_instruments_in_header_rows",
      "Price,Close,Close,High,High,Low,Low,Open,Open\nTicker,AAPL,MSFT,AAPL,MSFT,AAPL,MSFT,AAPL,MSFT\nDate,,,,,,,,\n"
      "2024-01-11,11,21,12,22,8,18,10,20\n",
