@@ -251,6 +251,76 @@ bool IsIdle(const TimedRow& row, const TimedLayout& layout) {
     return true;
 }
 
+std::string SeparatorName(char separator) {
+    switch (separator) {
+    case ',':
+        return "commas";
+    case ';':
+        return "semicolons";
+    case '\t':
+        return "tabs";
+    case BlankSeparator:
+        return "blanks";
+    default:
+        return fmt::format("'{}'", separator);
+    }
+}
+
+// A row that is one field holding a separator (a line in quotes, or one
+// separated by another character than the file) keeps its values out of
+// reach: it is no row without values.
+void RefuseRowInOneField(const CsvRecord& row, const TimedLayout& layout) {
+    const bool wantsMore = std::any_of(layout.Numbers.begin(), layout.Numbers.end(),
+                                       [](std::size_t column) { return column != NoColumn && column > 0; });
+    if (row.Fields.size() != 1 || !wantsMore) {
+        return;
+    }
+    const CsvField& field = row.Fields.front();
+    const std::size_t at = field.Text.find_first_of(CsvSeparators);
+    if (at == std::string_view::npos) {
+        return;
+    }
+    if (field.Text.find(layout.Separator) != std::string_view::npos) {
+        throw InputError(layout.Name, field.Place.Line, field.Place.Column,
+                         fmt::format("the row {} is one field: the whole line stands in quotes",
+                                     QuotedExcerpt(field.Text)));
+    }
+    throw InputError(layout.Name, field.Place.Line, field.Place.Column,
+                     fmt::format("the row {} is one field, its values separated by '{}' where the file's columns "
+                                 "are by {}",
+                                 QuotedExcerpt(field.Text), Printable(field.Text.substr(at, 1)),
+                                 SeparatorName(layout.Separator)));
+}
+
+// A row of more fields than the header names puts its prices in other
+// columns than their names (a decimal comma that is not quoted splits a
+// number in two), as does one of fewer fields in columns aligned by blanks
+// (an empty cell is lost among the blanks).
+void RequireFieldsOfHeader(const CsvRecord& row, const TimedLayout& layout) {
+    const std::size_t names = layout.HeaderFields;
+    if (names == 0) {
+        return;
+    }
+    for (std::size_t i = names; i < row.Fields.size(); ++i) {
+        if (!row.Fields[i].Text.empty()) {
+            throw InputError(layout.Name, row.Fields[i].Place.Line, row.Fields[i].Place.Column,
+                             fmt::format("the row has {} fields where the header names {}{}", row.Fields.size(),
+                                         names,
+                                         layout.Separator == ','
+                                             ? ": a number with a decimal comma splits in two unless it is quoted "
+                                               "(\"13,5\")"
+                                             : ""));
+        }
+    }
+    if (layout.Separator == BlankSeparator && row.Fields.size() < names) {
+        throw InputError(layout.Name, row.Fields.front().Place.Line, 0,
+                         fmt::format("the row has {} fields where the header names {}: in columns aligned by blanks "
+                                     "an empty cell cannot be told from the blanks around it (a file separated by "
+                                     "commas or tabs keeps it)",
+                                     row.Fields.size(), names));
+    }
+}
+
 bool HoldsNoValue(const CsvRecord& row, const TimedLayout& layout) {
     const auto empty = [](const CsvField& field) { return field.Text.empty(); };
     if (std::all_of(row.Fields.begin(), row.Fields.end(), empty)) {
@@ -419,7 +489,11 @@ bool DecideFromRows(std::string_view text, TimedLayout& layout) {
     std::string undecided;  // the first number whose mark reads two ways
     for (CsvRecord record;
          !(rows && (orderShown || !orderWanted) && !layout.DecimalShownBy.empty()) && reader.Next(record);) {
-        if (OfOtherInstrument(record, layout) || HoldsNoValue(record, layout)) {
+        if (OfOtherInstrument(record, layout)) {
+            continue;
+        }
+        RefuseRowInOneField(record, layout);
+        if (HoldsNoValue(record, layout)) {
             continue;
         }
         if (!rows && layout.Time < record.Fields.size()) {
@@ -493,6 +567,7 @@ TimedLayout ReadLayout(std::string_view text, const std::string& name, std::vect
     layout.Symbol = options.Symbol;
     if (options.Columns.empty()) {
         PlaceColumns(layout, MeaningsOfHeaderRows(text, reader, first, name), first, true);
+        layout.HeaderFields = first.Fields.size();
         layout.RowsOffset = reader.Position();
         layout.RowsLine = reader.Line();
     } else {
@@ -534,12 +609,14 @@ RowsRead ReadRows(std::string_view text, const TimedLayout& layout, std::size_t 
         if (OfOtherInstrument(record, layout)) {
             continue;
         }
+        RefuseRowInOneField(record, layout);
         if (HoldsNoValue(record, layout)) {
             if (read.Skipped++ == 0) {
                 read.FirstSkipped = record.Fields.front().Place;
             }
             continue;
         }
+        RequireFieldsOfHeader(record, layout);
         const RowTime time = TimeOf(record, layout);
         row.Time = time.Time;
         row.Zone = time.Zone;

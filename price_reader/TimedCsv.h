@@ -60,6 +60,7 @@ struct TimedLayout {
     bool SpreadsheetDays = false;  // the times are a spreadsheet's day numbers, as the first row's is
     std::vector<InstrumentColumn> Instruments;
     std::string Symbol;                    // the instrument whose rows are read; all rows when empty
+    std::size_t HeaderFields = 0;  // the names of the header; 0 for columns that --columns names
     std::size_t RowsOffset = 0;  // where the rows begin
     std::int64_t RowsLine = 1;
     std::vector<std::string> Notes;  // what a user should know about how the file was read

@@ -118,6 +118,20 @@ const BadFile BadFileCases[] = {
      ":3:18: ", HugeFieldCut.c_str()},
     {"control_characters_escaped", Header + FirstRow + "2024-01-12,11,13,\x1B[2J,10\n", ":3:18: ",
      "low \"\\x1B[2J\" is not a number"},
+    {"decimal_commas_unquoted_in_a_comma_file", Header + FirstRow + "2024-01-12,11,13,5,10,12\n", ":3:23: ",
+     "the row has 6 fields where the header names 5: a number with a decimal comma splits in two unless it is "
+     "quoted (\"13,5\")"},
+    {"a_row_in_another_separator", Header + FirstRow + "2024-01-12;11;13;9;10\n", ":3:1: ",
+     "the row \"2024-01-12;11;13;9;10\" is one field, its values separated by ';' where the file's columns are by "
+     "commas"},
+    {"a_row_in_quotes_whole", Header + FirstRow + "\"2024-01-12,11,13,9,10\"\n", ":3:1: ",
+     "the row \"2024-01-12,11,13,9,10\" is one field: the whole line stands in quotes"},
+    {"every_row_in_another_separator", Header + "2024-01-11;10;12;8;11\n", ":2:1: ",
+     "the row \"2024-01-11;10;12;8;11\" is one field"},
+    {"an_empty_cell_in_blank_aligned_columns",
+     "date         open   high    low  close  volume\n2024-01-11  10.00  12.00   8.00  11.00     100\n"
+     "2024-01-12  11.00  13.00   9.00            100\n",
+     ":3: ", "the row has 5 fields where the header names 6: in columns aligned by blanks an empty cell cannot be told"},
     {"c1_controls_and_reordering_marks_escaped", Header + FirstRow + "2024-01-12,11,13,\xC2\x9B" "2J\xE2\x80\xAE,10\n",
      ":3:18: ", "low \"\\xC2\\x9B2J\\xE2\\x80\\xAE\" is not a number"},
     {"several_instruments_in_header_rows",
