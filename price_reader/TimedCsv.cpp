@@ -507,9 +507,11 @@ bool DecideFromRows(std::string_view text, TimedLayout& layout) {
             }
         }
         rows = true;
+        // Only prices decide: a volume takes no part in K, D and J, and one
+        // that does not read is left out rather than the file refused.
         for (std::size_t i = 0; i < layout.Wanted.size() && layout.DecimalShownBy.empty(); ++i) {
             const std::size_t column = layout.Numbers[i];
-            if (column < record.Fields.size()) {
+            if (layout.Wanted[i].Required && column < record.Fields.size()) {
                 const std::string_view number = record.Fields[column].Text;
                 if (const std::optional<DecimalMark> shown = DecimalMarkShown(number)) {
                     layout.Decimal = *shown;

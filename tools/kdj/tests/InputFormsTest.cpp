@@ -97,6 +97,17 @@ const Form Forms[] = {
      "18.01.2024;11;13,5;11;13\n",
      {},
      nullptr},
+    // The volume, written by another tool with a point, decides nothing.
+    {"decimal_commas_with_volumes_written_with_points",
+     "Datum;Eröffnung;Hoch;Tief;Schluss;Volumen\n"
+     "11.01.2024;10;12;8;11;2.5K\n"
+     "12.01.2024;11;13;9;10;2.5K\n"
+     "15.01.2024;10;11;10;10,5;2.5K\n"
+     "16.01.2024;10,5;14;9,5;13;2.5K\n"
+     "17.01.2024;12;12,5;10,5;11;2.5K\n"
+     "18.01.2024;11;13,5;11;13;2.5K\n",
+     {},
+     "volume \"2.5K\" is not a number: the file is read without its volume"},
     {"month_first_slashes", MonthFirstSlashes, {}, nullptr},
     {"lone_cr_line_ends",
      [] {
