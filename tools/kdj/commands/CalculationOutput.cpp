@@ -42,7 +42,7 @@ void RefuseOverwritingInputs(const CalculationRequest& request, const stand_in::
             continue;
         }
         // The same file once it exists (a hard link too), or the same path
-        // once links and dots are resolved.
+        // once links, a dangling last one too, and dots are resolved.
         const auto same = [&](const Named& other) {
             if (other.Path.empty() || other.Path == StandardOutputName) {
                 return false;
@@ -51,8 +51,13 @@ void RefuseOverwritingInputs(const CalculationRequest& request, const stand_in::
             if (std::filesystem::equivalent(output.Path, other.Path, unknown)) {
                 return true;
             }
-            const std::filesystem::path first = std::filesystem::weakly_canonical(output.Path, unknown);
-            return !unknown && first == std::filesystem::weakly_canonical(other.Path, unknown) && !unknown;
+            const auto resolved = [&unknown](const std::string& path) {
+                const std::filesystem::path destination = Destination(path);
+                return std::filesystem::weakly_canonical(destination.empty() ? std::filesystem::path(path) : destination,
+                                                         unknown);
+            };
+            const std::filesystem::path first = resolved(output.Path);
+            return !unknown && first == resolved(other.Path) && !unknown;
         };
         for (const Named& input : inputs) {
             if (same(input)) {

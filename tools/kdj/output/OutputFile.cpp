@@ -23,8 +23,8 @@ constexpr std::size_t LongestName = NAME_MAX;
 // Links followed further than this are a loop, as the system counts them.
 constexpr int MostLinks = 40;
 
-// The file that `path` leads to through symbolic links; it need not exist.
-// Empty for a loop of links.
+}  // namespace
+
 std::filesystem::path Destination(const std::filesystem::path& path) {
     std::filesystem::path at = path;
     for (int link = 0; link < MostLinks; ++link) {
@@ -40,6 +40,8 @@ std::filesystem::path Destination(const std::filesystem::path& path) {
     }
     return {};
 }
+
+namespace {
 
 // `name.<hex>.partial`, the name cut (at a character's start) to leave room
 // for the ending, so that a target of the longest name still has one.

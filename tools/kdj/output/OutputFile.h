@@ -59,4 +59,8 @@ private:
 
 void WriteFileWhole(const std::string& path, std::string_view contents);
 
+// The file that `path` leads to through symbolic links, the last one dangling
+// too; it need not exist. Empty for a loop of links.
+std::filesystem::path Destination(const std::filesystem::path& path);
+
 }  // namespace kdj_cli

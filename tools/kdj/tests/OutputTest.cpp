@@ -56,6 +56,7 @@ TEST_F(KdjTest, OutputsOntoWhatKdjReadsAreRefusedBeforeAnythingIsWritten) {
     std::filesystem::create_symlink("prices.csv", Path("link.csv"));
     std::filesystem::create_symlink("prices.csv", Path("link.svg"));
     std::filesystem::create_hard_link(prices, Path("hard.csv"));
+    std::filesystem::create_symlink("new.svg", Path("dangling.svg"));
     const std::string other = (Path("") / "." / "prices.csv").string();
     const std::vector<std::string> before = Files();
     for (const auto& [arguments, message] : std::vector<std::pair<std::vector<std::string>, std::string>>{
@@ -66,6 +67,8 @@ TEST_F(KdjTest, OutputsOntoWhatKdjReadsAreRefusedBeforeAnythingIsWritten) {
              {{"run", prices, "--chart", Path("link.svg").string()}, "--chart"},
              {{"live", prices, "--ticks", ticks, "--out", ticks}, "that is the tick file"},
              {{"run", prices, "--out", Path("t.svg").string(), "--chart", Path("t.svg").string()},
+              "are the same file"},
+             {{"run", prices, "--out", Path("dangling.svg").string(), "--chart", Path("new.svg").string()},
               "are the same file"}}) {
         const ProgramRun run = RunKdj(arguments);
         EXPECT_EQ(run.Status, 2) << ::testing::PrintToString(arguments);
