@@ -32,6 +32,22 @@ std::int64_t CountOf(double length) {
     return static_cast<std::int64_t>(nudged);
 }
 
+// A whole length the plug-in cannot count: beyond 32 bits it comes out as the
+// most negative count, which its windows take as none.
+bool IsBeyondCounts(double length) { return IsWholeFromOne(length) && CountOf(length) < 1; }
+
+std::string LengthBeyondCounts(std::string_view name, double length) {
+    const std::string what = fmt::format("{} {} is beyond the plug-in's largest count, 2147483647: it ", name,
+                                         price_reader::ShortestText(length));
+    if (name == "N") {
+        return what + "then takes the highest high and the lowest low of each bar alone, as with N 1";
+    }
+    if (name == "M1") {
+        return what + "then sums none of K's terms: K is 0 on every bar";
+    }
+    return what + "then sums none of K: D is 0 on every bar, and J three times K";
+}
+
 // A power of ten that lifts the range to 0.01 or more.
 double ScaleFor(double range) { return std::pow(10.0, std::ceil(std::log10(0.01 / range))); }
 
@@ -63,6 +79,8 @@ std::vector<std::string> LengthsNotWhole(const std::vector<double>& lengths) {
     for (std::size_t i = 0; i < lengths.size() && i < LengthNames.size(); ++i) {
         if (!IsWholeFromOne(lengths[i])) {
             warnings.push_back(LengthNotWhole(LengthNames[i], lengths[i]));
+        } else if (IsBeyondCounts(lengths[i])) {
+            warnings.push_back(LengthBeyondCounts(LengthNames[i], lengths[i]));
         }
     }
     return warnings;
@@ -73,7 +91,7 @@ std::optional<std::string> LongerThanHistory(const std::vector<double>& lengths,
                                              const std::function<double(std::size_t bars)>& secondsFor) {
     std::vector<std::string> longer;
     for (std::size_t i = 0; i < lengths.size() && i < LengthNames.size(); ++i) {
-        if (lengths[i] > static_cast<double>(bars)) {
+        if (lengths[i] > static_cast<double>(bars) && !IsBeyondCounts(lengths[i])) {
             longer.push_back(fmt::format("{} {}", LengthNames[i], price_reader::ShortestText(lengths[i])));
         }
     }

@@ -15,8 +15,8 @@ namespace plugin_warnings {
 // the same.
 
 // Each of the lengths given (N, M1, M2) that is not a whole number of at
-// least 1, with what the plug-in does with it: "N 14.5 is not a whole number
-// of at least 1: the plug-in then ...".
+// least 1, or is one beyond the plug-in's 32-bit counts, with what the plug-in
+// does with it: "N 14.5 is not a whole number of at least 1: the plug-in then ...".
 std::vector<std::string> LengthsNotWhole(const std::vector<double>& lengths);
 
 // The lengths given (N, M1, M2) that are longer than the history, which makes

@@ -2,6 +2,8 @@
 // line on standard error, and the values stay the plug-in's.
 
 #include <algorithm>
+#include <array>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,15 @@ const Warned WarnedCases[] = {
     {"m2_not_whole", "", {"--params", "14,3,2.5"},
      "M2 2.5 is not a whole number of at least 1: the plug-in sums K over 2 bars, then divides by M2 as it stands, "
      "so D is not an average of K (J with it)"},
+    {"n_beyond_counts", SixBars, {"--params", "3000000000,3,3"},
+     "N 3e+09 is beyond the plug-in's largest count, 2147483647: it then takes the highest high and the lowest low "
+     "of each bar alone, as with N 1"},
+    {"m1_beyond_counts", SixBars, {"--params", "5,3000000000,3"},
+     "M1 3e+09 is beyond the plug-in's largest count, 2147483647: it then sums none of K's terms: K is 0 on every "
+     "bar"},
+    {"m2_beyond_counts", SixBars, {"--params", "5,3,3000000000"},
+     "M2 3e+09 is beyond the plug-in's largest count, 2147483647: it then sums none of K: D is 0 on every bar, and J "
+     "three times K"},
     {"longer_than_the_history", SixBars, {"--params", "20,3,3"},
      "N 20 is longer than the file's 6 bars: every bar then sums and scans all bars so far, under a second in all"},
     {"from_above_zero", SixBars, {"--from", "2"},
@@ -86,6 +97,32 @@ std::vector<double> KOf(const std::string& table) {
         k.push_back(std::stod(table.substr(comma + 1)));
     }
     return k;
+}
+
+// Each row's K, D and J.
+std::vector<std::array<double, 3>> KdjOf(const std::string& table) {
+    std::vector<std::array<double, 3>> rows;
+    std::istringstream lines(table.substr(table.find('\n') + 1));
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line.substr(line.find(',') + 1));
+        std::array<double, 3> row{};
+        char comma = 0;
+        fields >> row[0] >> comma >> row[1] >> comma >> row[2];
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST_F(KdjTest, ALengthBeyondCountsDoesWhatItsWarningSays) {
+    EXPECT_EQ(RunKdj({"run", KDJ_SAMPLE, "--params", "3000000000,3,3"}).Out,
+              RunKdj({"run", KDJ_SAMPLE, "--params", "1,3,3"}).Out);
+    for (const std::array<double, 3>& row : KdjOf(RunKdj({"run", KDJ_SAMPLE, "--params", "14,3000000000,3"}).Out)) {
+        EXPECT_EQ(row[0], 0.0);
+    }
+    for (const std::array<double, 3>& row : KdjOf(RunKdj({"run", KDJ_SAMPLE, "--params", "14,3,3000000000"}).Out)) {
+        EXPECT_EQ(row[1], 0.0);
+        EXPECT_EQ(row[2], row[0] * 3.0);
+    }
 }
 
 TEST_F(KdjTest, ScaleLiftsPricesClearOfTheToleranceAndLeavesKdjAsAtTheUsualScale) {
