@@ -35,6 +35,11 @@ CLI::Validator Wanting(std::function<bool(const std::string&)> accepts, std::str
         "");
 }
 
+// A path to write to: an empty one names no file.
+CLI::Validator FileToWrite() {
+    return Wanting([](const std::string& text) { return !text.empty(); }, "a file name (- for standard output)");
+}
+
 bool IsNumber(const std::string& text, double& value) {
     return CLI::detail::lexical_cast(text, value) && std::isfinite(value);
 }
@@ -125,13 +130,14 @@ void AddCalculationOptions(CLI::App& command, CalculationRequest& request, Calcu
             },
             "a finite number above 0"));
     command.add_option("--out", request.Out, "Write the table to FILE (- for standard output, the default)")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(FileToWrite());
     command.add_option("--digits", options.Digits, "Round the table's values to N decimals (0 to 17)")
         ->type_name("N")
         ->check(Wanting(
             [](const std::string& text) { return IsWholeFrom(text, 0) && !IsWholeFrom(text, 18); },
             "a number of decimals from 0 to 17"));
-    command.add_option("--chart", request.Chart, "Draw the chart into FILE.svg or FILE.png")
+    CLI::Option* chart = command.add_option("--chart", request.Chart, "Draw the chart into FILE.svg or FILE.png")
         ->type_name("FILE")
         ->check(CLI::Validator(
             [](const std::string& path) {
@@ -144,7 +150,8 @@ void AddCalculationOptions(CLI::App& command, CalculationRequest& request, Calcu
             ""));
     command.add_option("--last", request.Last, "Show only the newest N bars on the chart")
         ->type_name("N")
-        ->check(Wanting([](const std::string& text) { return IsWholeFrom(text, 1); }, "a count of 1 or more"));
+        ->check(Wanting([](const std::string& text) { return IsWholeFrom(text, 1); }, "a count of 1 or more"))
+        ->needs(chart);  // the table always has every bar
 }
 
 }  // namespace
@@ -203,7 +210,9 @@ int Main(int argc, char** argv) {
         ->capture_default_str()
         ->check(Wanting([](const std::string& text) { return SampleIntervalOf(text).has_value(); },
                         "an interval: 1m, 5m, 1h or 1d"));
-    sampler->add_option("--out", sample.Out, "Write to FILE (- for standard output, the default)")->type_name("FILE");
+    sampler->add_option("--out", sample.Out, "Write to FILE (- for standard output, the default)")
+        ->type_name("FILE")
+        ->check(FileToWrite());
 
     std::string topic;
     CLI::App* help = app.add_subcommand("help", "Show the help of kdj, or of one command");
