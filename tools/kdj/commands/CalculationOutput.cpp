@@ -1,5 +1,6 @@
 #include "tools/kdj/commands/CalculationOutput.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <future>
@@ -18,6 +19,7 @@
 #include "tools/kdj/output/OutputFile.h"
 #include "tools/kdj/output/OutputTable.h"
 #include "tools/kdj/output/Progress.h"
+#include "price_reader/NumberText.h"
 
 namespace kdj_cli {
 
@@ -72,8 +74,28 @@ void RefuseOverwritingInputs(const CalculationRequest& request, const stand_in::
     }
 }
 
+namespace {
+
+// A scale that lifts a price beyond the largest number would hand the
+// plug-in infinities, and the table NaN.
+void RefuseScaleBeyondNumbers(const price_reader::PriceFile& prices, double scale) {
+    for (const price_reader::PriceRow& row : prices.Rows) {
+        for (const double price : {row.High, row.Low, row.Close}) {
+            if (std::isfinite(price) && !std::isfinite(price * scale)) {
+                throw UsageError(fmt::format("--scale {}: the price {} of {} times {} is beyond the largest number, "
+                                             "about 1.8e308",
+                                             price_reader::ShortestText(scale), price_reader::ShortestText(price),
+                                             prices.Name, price_reader::ShortestText(scale)));
+            }
+        }
+    }
+}
+
+}  // namespace
+
 void CheckPrices(const price_reader::PriceFile& prices, const RunSettings& settings,
                  const stand_in::PluginLibrary& plugin) {
+    RefuseScaleBeyondNumbers(prices, settings.Scale);
     PrintNotes(prices.Notes);
     if (static_cast<std::size_t>(settings.From) >= prices.Rows.size()) {
         throw std::runtime_error(

@@ -224,6 +224,7 @@ TEST_F(KdjTest, BadCommandLinesAreUsageErrors) {
                                                {"run", prices, "--last", "0"},
                                                {"run", prices, "--last", "5"},
                                                {"run", prices, "--out", ""},
+                                               {"run", prices, "--scale", "1e308"},
                                                {"sample", "--out", ""},
                                                {"run", prices, "--columns", "date,open,high,low,close,size"},
                                                {"run", prices, "--columns", "date,open,high,low"},
