@@ -91,6 +91,32 @@ std::string ReadStream(std::FILE* file, const std::string& path) {
     return bytes;
 }
 
+// A byte-order mark names the file's encoding, and a file of UTF-16 without
+// one shows a 0 beside each letter of its first line: read as another
+// encoding, either gives a header no one wrote.
+void RequireNoOtherEncoding(std::string_view bytes, const std::string& encoding, const std::string& path) {
+    std::string named;
+    for (const char c : encoding) {
+        named += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c == '_' ? '-' : c;
+    }
+    const std::string_view marked = StartsUtf16(bytes) ? "UTF-16" : Utf8MarkLength(bytes) > 0 ? "UTF-8" : "";
+    if (!encoding.empty() && !marked.empty() && !named.starts_with(marked) &&
+        !(marked == "UTF-8" && named == "UTF8")) {
+        throw InputError(path, 1, 0,
+                         fmt::format("the file starts with the byte-order mark of {}, which names its encoding: "
+                                     "leave out --encoding {}",
+                                     marked, encoding));
+    }
+    const std::string_view line = bytes.substr(0, std::min<std::size_t>(bytes.find('\n'), 64));
+    if (encoding.empty() && !StartsUtf16(bytes) && line.size() >= 4 && line.find('\0') != std::string_view::npos) {
+        const bool littleEndian = line[0] != '\0' && line[1] == '\0';
+        throw InputError(path, 1, 0,
+                         fmt::format("the file holds 0 bytes beside its letters, as UTF-16 without a byte-order mark "
+                                     "does: --encoding {} reads it",
+                                     littleEndian ? "UTF-16LE" : "UTF-16BE"));
+    }
+}
+
 }  // namespace
 
 FileText::FileText(const std::string& path, const std::string& encoding) {
@@ -119,6 +145,7 @@ FileText::FileText(const std::string& path, const std::string& encoding) {
         }
         raw = std::string_view(bytes_.get(), *size);
     }
+    RequireNoOtherEncoding(raw, encoding, path);
     if (!encoding.empty() || StartsUtf16(raw)) {
         owned_ = encoding.empty() ? Utf8Text(std::string(raw), path) : ConvertToUtf8(raw, encoding, path);
         text_ = owned_;

@@ -22,6 +22,7 @@ struct BadFile {
     std::string Text;
     const char* Place;    // after the file's path
     const char* Message;  // part of what follows
+    std::vector<std::string> Options = {};
 };
 
 // A field of 100,000 characters as a message shows it.
@@ -112,6 +113,11 @@ const BadFile BadFileCases[] = {
          std::string(100, 'b') + ",10,12,8,11\n",
      ":3:1: ", InstrumentsCut.c_str()},
     // Numbers, columns and encodings.
+    {"a_byte_order_mark_against_the_encoding_named", "\xEF\xBB\xBF" + Header + FirstRow, ":1: ",
+     "the file starts with the byte-order mark of UTF-8, which names its encoding: leave out --encoding latin1",
+     {"--encoding", "latin1"}},
+    {"utf16_without_a_byte_order_mark", std::string("d\0a\0t\0e\0,\0o\0p\0e\0n\0\n\0", 20), ":1: ",
+     "as UTF-16 without a byte-order mark does: --encoding UTF-16LE reads it"},
     {"not_utf8", Header + FirstRow + "2024-01-12,11,13,9,10\xA3\n", ":3: ",
      "the file is not UTF-8 (byte 0xA3); name its encoding, such as --encoding windows-1252"},
     {"a_huge_field_cut_short", Header + FirstRow + "2024-01-12,11,13," + std::string(100000, 'x') + ",10\n",
@@ -155,8 +161,10 @@ class BadFiles : public KdjTest, public ::testing::WithParamInterface<BadFile> {
 TEST_P(BadFiles, StopTheRunWithTheirPlaceAndLeaveNoOutput) {
     const std::string prices = File("prices.csv", GetParam().Text);
     for (const char* command : {"run", "live"}) {
-        const ProgramRun run =
-            RunKdj({command, prices, "--out", Path("table.csv").string(), "--chart", Path("chart.svg").string()});
+        std::vector<std::string> arguments{command, prices, "--out", Path("table.csv").string(), "--chart",
+                                           Path("chart.svg").string()};
+        arguments.insert(arguments.end(), GetParam().Options.begin(), GetParam().Options.end());
+        const ProgramRun run = RunKdj(arguments);
         EXPECT_EQ(run.Status, 1) << command;
         EXPECT_EQ(run.Out, "") << command;
         EXPECT_EQ(run.Err.rfind("kdj: " + prices + GetParam().Place, 0), 0U) << command << ": " << run.Err;
