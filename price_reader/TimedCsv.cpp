@@ -14,6 +14,21 @@ namespace price_reader {
 
 namespace {
 
+std::string SeparatorName(char separator) {
+    switch (separator) {
+    case ',':
+        return "commas";
+    case ';':
+        return "semicolons";
+    case '\t':
+        return "tabs";
+    case BlankSeparator:
+        return "blanks";
+    default:
+        return fmt::format("'{}'", separator);
+    }
+}
+
 // The header's names for a message, each cut short, the list after a dozen.
 std::string HeaderNames(const CsvRecord& header) {
     constexpr std::size_t MostNames = 12;
@@ -185,10 +200,25 @@ void PlaceColumns(TimedLayout& layout, const std::vector<std::optional<ColumnMea
                                           HeaderNames(header), SuggestedColumns(header)));
         }
         if (fromHeader && header.Fields.size() == 1) {
+            const std::string_view text = header.Fields.front().Text;
+            const std::size_t at = text.find_first_of(CsvSeparators);
+            if (at != std::string_view::npos) {
+                return InputError(layout.Name, header.End.Line, 0,
+                                  fmt::format("the header {} is one field, its names separated by '{}' where the "
+                                              "file's columns are by {} (as a sep= line names them)",
+                                              QuotedExcerpt(text), Printable(text.substr(at, 1)),
+                                              SeparatorName(layout.Separator)));
+            }
+            if (text.find(' ') != std::string_view::npos) {
+                return InputError(layout.Name, header.End.Line, 0,
+                                  fmt::format("the first line {} is no header of prices: a title above the header "
+                                              "can be left out, or start with #",
+                                              QuotedExcerpt(text)));
+            }
             return InputError(layout.Name, header.End.Line, 0,
                               fmt::format("no separator found: the header {} has no comma, semicolon, tab, | or "
                                           "blanks between its names",
-                                          QuotedExcerpt(header.Fields.front().Text)));
+                                          QuotedExcerpt(text)));
         }
         return InputError(layout.Name, header.End.Line, 0,
                           fmt::format("no {} column (the {} has: {}){}", what,
@@ -251,20 +281,6 @@ bool IsIdle(const TimedRow& row, const TimedLayout& layout) {
     return true;
 }
 
-std::string SeparatorName(char separator) {
-    switch (separator) {
-    case ',':
-        return "commas";
-    case ';':
-        return "semicolons";
-    case '\t':
-        return "tabs";
-    case BlankSeparator:
-        return "blanks";
-    default:
-        return fmt::format("'{}'", separator);
-    }
-}
 
 // A row that is one field holding a separator (a line in quotes, or one
 // separated by another character than the file) keeps its values out of

@@ -113,6 +113,12 @@ const BadFile BadFileCases[] = {
          std::string(100, 'b') + ",10,12,8,11\n",
      ":3:1: ", InstrumentsCut.c_str()},
     // Numbers, columns and encodings.
+    {"a_sep_line_against_the_header", "sep=;\n" + Header + FirstRow, ":2: ",
+     "the header \"date,open,high,low,close\" is one field, its names separated by ',' where the file's columns "
+     "are by semicolons (as a sep= line names them)"},
+    {"a_title_above_the_header", "Daily prices of one share\n\n" + Header + FirstRow, ":1: ",
+     "the first line \"Daily prices of one share\" is no header of prices: a title above the header can be left "
+     "out, or start with #"},
     {"a_byte_order_mark_against_the_encoding_named", "\xEF\xBB\xBF" + Header + FirstRow, ":1: ",
      "the file starts with the byte-order mark of UTF-8, which names its encoding: leave out --encoding latin1",
      {"--encoding", "latin1"}},
