@@ -1,8 +1,10 @@
 #include "price_reader/NumberText.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -258,7 +260,10 @@ bool IsNoValue(std::string_view text) {
     for (char& c : lowered) {
         c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     }
-    return lowered.empty() || lowered == "null" || lowered == "nan" || lowered == "-";
+    // As sources write a price they do not have: spreadsheets #N/A, data
+    // services "." or n/a, dataframe libraries None.
+    constexpr std::string_view Missing[] = {"", "null", "nan", "-", "--", "n/a", "#n/a", "na", "none", "."};
+    return std::find(std::begin(Missing), std::end(Missing), lowered) != std::end(Missing);
 }
 
 std::string ShortestText(double value) {

@@ -34,7 +34,8 @@ std::optional<double> ReadNumber(std::string_view text, DecimalMark mark);
 // thousands, millions or billions (1.2K, 3.4M, 1.44B).
 std::optional<double> ReadVolume(std::string_view text, DecimalMark mark);
 
-// A field that stands for no value: empty, "-", "null" or "NaN" in any case.
+// A field that stands for no value: empty, "-", "--", ".", "null", "NaN", "n/a",
+// "#N/A", "NA" or "None", in any case.
 bool IsNoValue(std::string_view text);
 
 // The shortest text that reads back as the same double: how notes on a file

@@ -855,8 +855,8 @@ void NoteHowRowsWereRead(TimedLayout& layout, const RowsRead& read, bool newestF
                                            layout.Name, read.Idle, read.Idle == 1 ? "" : "s", read.FirstIdle.Line));
     }
     if (read.Skipped > 0) {
-        layout.Notes.push_back(fmt::format("note: {}: skipped {} row{} without values (empty, null or NaN), "
-                                           "the first on line {}",
+        layout.Notes.push_back(fmt::format("note: {}: skipped {} row{} without values (empty, null, NaN, n/a or the "
+                                           "like), the first on line {}",
                                            layout.Name, read.Skipped, read.Skipped == 1 ? "" : "s",
                                            read.FirstSkipped.Line));
     }

@@ -363,7 +363,7 @@ const Form Forms[] = {
      "2024-01-14,,,,,\n2024-01-15,10,11,10,10.5,100\n2024-01-16,10.5,14,9.5,13,100\n"
      "2024-01-17,12,12.5,10.5,11,100\n2024-01-18,11,13.5,11,13,100\n",
      {},
-     "skipped 3 rows without values (empty, null or NaN), the first on line 6"},
+     "skipped 3 rows without values (empty, null, NaN, n/a or the like), the first on line 6"},
     {"newest_first",
      Shaped("date,open,high,low,close\n",
             [](const Bar& b) { return fmt::format("2024-01-{},{},{},{},{}\n", b.Day, b.Open, b.High, b.Low, b.Close); },
@@ -516,7 +516,7 @@ const Form Forms[] = {
      "2024-01-15,10,11,10,10.5,100\n2024-01-16,10.5,14,9.5,13,100\n2024-01-17,12,12.5,10.5,11,1 lot\n"
      "2024-01-18,11,13.5,11,13,100\n",
      {},
-     ":3:23: volume \"n/a\" is not a number: the file is read without its volume"},
+     ":6:28: volume \"1 lot\" is not a number: the file is read without its volume"},
     // Separators.
     {"a_sep_line_names_the_separator",
      "sep=;\n" + Shaped("Date;Open;High;Low;Close\n",
@@ -593,7 +593,14 @@ const Form Forms[] = {
      "date,open,high,low,close\n2024-01-11,10,12,8,11\n2024-01-12,11,13,9,10\n2024-01-13,-,-,-,-\n"
      "2024-01-15,10,11,10,10.5\n2024-01-16,10.5,14,9.5,13\n2024-01-17,12,12.5,10.5,11\n2024-01-18,11,13.5,11,13\n",
      {},
-     "skipped 1 row without values (empty, null or NaN), the first on line 4"},
+     "skipped 1 row without values (empty, null, NaN, n/a or the like), the first on line 4"},
+    {"missing_prices_as_sources_write_them",
+     "date,open,high,low,close,volume\n2024-01-11,10,12,8,11,100\n2024-01-12,11,13,9,10,100\n"
+     "2024-01-13,#N/A,#N/A,#N/A,#N/A,#N/A\n2024-01-14,n/a,N/A,NA,None,.\n2024-01-14,.,.,--,.,\n"
+     "2024-01-15,10,11,10,10.5,100\n2024-01-16,10.5,14,9.5,13,100\n"
+     "2024-01-17,12,12.5,10.5,11,100\n2024-01-18,11,13.5,11,13,100\n",
+     {},
+     "skipped 3 rows without values (empty, null, NaN, n/a or the like), the first on line 4"},
     {"zeros_in_a_holiday_row",
      "date,open,high,low,close,volume\n2024-01-11,10,12,8,11,100\n2024-01-12,11,13,9,10,100\n"
      "2024-01-13,0,0,0,0.00,0\n2024-01-14,0,0,0,0\n2024-01-15,10,11,10,10.5,100\n2024-01-16,10.5,14,9.5,13,100\n"
@@ -621,7 +628,7 @@ const Form Forms[] = {
          std::string(3000, '\r') + "2024-01-16,10.5,14,9.5,13\n2024-01-17,12,12.5,10.5,11\n" +
          "2024-01-18,11,13.5,11,13\n",
      {},
-     "skipped 1 row without values (empty, null or NaN), the first on line 10004"},
+     "skipped 1 row without values (empty, null, NaN, n/a or the like), the first on line 10004"},
 };
 
 void PrintTo(const Form& value, std::ostream* out) { *out << value.Name; }
