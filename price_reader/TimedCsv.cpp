@@ -458,14 +458,26 @@ RowTime TimeOf(const CsvRecord& row, const TimedLayout& layout) {
         throw InputError(layout.Name, field.Place.Line, field.Place.Column,
                          fmt::format("{} is not a date, a time or epoch seconds", QuotedExcerpt(field.Text)));
     }
-    if (time->Form != TimeForm::Calendar && time->Time < EarliestEpochTime) {
-        throw InputError(layout.Name, field.Place.Line, field.Place.Column,
-                         fmt::format("{} as epoch {} would be {}, before 1990: a number this small is more likely "
-                                     "another one than a time, and is refused (spreadsheet day numbers, 1 to {}, are "
-                                     "read as dates when the first row's time is one)",
-                                     QuotedExcerpt(field.Text), EpochUnit(time->Form),
-                                     FormatTimestamp(time->Time, UtcZone, !IsMidnight(time->Time, UtcZone)),
-                                     LastSpreadsheetDay));
+    if (time->Form != TimeForm::Calendar && (time->Time < EarliestEpochTime || time->Time >= EpochTimesEnd)) {
+        const bool early = time->Time < EarliestEpochTime;
+        // Twelve digits from 1900 to 2100 as epoch milliseconds lie in 1976: a
+        // yyyymmddhhmm that is no valid date-time.
+        const std::string_view year = field.Text.substr(0, 4);
+        const bool dateTimeDigits =
+            field.Text.size() == 12 && IsPlainInteger(field.Text) && year >= "1900" && year <= "2100";
+        throw InputError(
+            layout.Name, field.Place.Line, field.Place.Column,
+            fmt::format("{} as epoch {} would be {}, {}: a number this {} is more likely another one than a time, "
+                        "and is refused ({})",
+                        QuotedExcerpt(field.Text), EpochUnit(time->Form),
+                        FormatTimestamp(time->Time, UtcZone, !IsMidnight(time->Time, UtcZone)),
+                        early ? "before 1990" : "after 2100", early ? "small" : "large",
+                        early && !dateTimeDigits
+                            ? fmt::format("spreadsheet day numbers, 1 to {}, are read as dates when the first "
+                                          "row's time is one",
+                                          LastSpreadsheetDay)
+                            : "a date and time as one number is read when it is a valid yyyymmddhhmm or "
+                              "yyyymmddhhmmss of 1900 to 2100"));
     }
     const bool plainDate =
         time->Form == TimeForm::Calendar && time->Zone == NoZone && IsMidnight(time->Time, NoZone);

@@ -76,14 +76,18 @@ bool SameLetters(std::string_view letters, std::string_view name) {
            std::equal(letters.begin(), letters.end(), name.begin(), [](char a, char b) { return (a | 0x20) == (b | 0x20); });
 }
 
-// A year of four digits, or of two taken as 20yy.
+// A year of four digits, or of two: 69 to 99 are 1969 to 1999, 00 to 68 are
+// 2000 to 2068, the pivot of the C library's %y.
 std::optional<std::int64_t> ReadYear(Cursor& cursor) {
     std::int64_t year = 0;
     const std::size_t length = cursor.Digits(year, 4);
     if (IsDigit(cursor.Peek()) || (length != 2 && length != 4)) {
         return std::nullopt;
     }
-    return length == 2 ? 2000 + year : year;
+    if (length == 4) {
+        return year;
+    }
+    return year >= 69 ? 1900 + year : 2000 + year;
 }
 
 // An English month name, in full or in its first three letters (and Sept).
@@ -218,9 +222,12 @@ std::optional<WrittenZone> ReadZone(Cursor& cursor) {
     return sign == '+' ? offset : static_cast<WrittenZone>(-offset);
 }
 
-// A fraction of a second after its point or comma, in milliseconds (digits
-// past the third cut off).
-std::optional<std::int64_t> ReadMilliseconds(Cursor& cursor) {
+// A fraction of a second after one of `points`, in milliseconds (digits past
+// the third cut off): 0 when there is none, none when no digit follows.
+std::optional<std::int64_t> ReadFraction(Cursor& cursor, std::string_view points) {
+    if (!TakeAny(cursor, points)) {
+        return 0;
+    }
     std::int64_t fraction = 0;
     const std::size_t length = cursor.Digits(fraction, 9);
     if (length == 0 || IsDigit(cursor.Peek())) {
@@ -267,7 +274,7 @@ std::optional<ParsedTimeOfDay> ReadTimeOfDay(Cursor& cursor) {
     std::int64_t hours = 0;
     std::int64_t minutes = 0;
     std::int64_t seconds = 0;
-    std::int64_t milliseconds = 0;
+    std::optional<std::int64_t> milliseconds = 0;
     if (cursor.Digits(hours, 2) == 0 || hours > 23 || !cursor.Take(':') || cursor.Digits(minutes, 2) != 2 ||
         minutes > 59) {
         return std::nullopt;
@@ -276,19 +283,13 @@ std::optional<ParsedTimeOfDay> ReadTimeOfDay(Cursor& cursor) {
         if (cursor.Digits(seconds, 2) != 2 || seconds > 59) {
             return std::nullopt;
         }
-        if (cursor.Take('.') || cursor.Take(',')) {
-            const std::optional<std::int64_t> fraction = ReadMilliseconds(cursor);
-            if (!fraction) {
-                return std::nullopt;
-            }
-            milliseconds = *fraction;
-        }
+        milliseconds = ReadFraction(cursor, ".,");
     }
-    const std::optional<std::int64_t> clock = ReadMeridiem(cursor, hours);
+    const std::optional<std::int64_t> clock = milliseconds ? ReadMeridiem(cursor, hours) : std::nullopt;
     if (!clock) {
         return std::nullopt;
     }
-    return ReadZoneToEnd(cursor, *clock * MsPerHour + minutes * MsPerMinute + seconds * MsPerSecond + milliseconds);
+    return ReadZoneToEnd(cursor, *clock * MsPerHour + minutes * MsPerMinute + seconds * MsPerSecond + *milliseconds);
 }
 
 // hhmmss, from `leastDigits` digits (5 when a number lost the hour's leading
@@ -302,15 +303,39 @@ std::optional<ParsedTimeOfDay> ReadCompactTime(Cursor& cursor, std::size_t least
     if (length < leastDigits || IsDigit(cursor.Peek()) || hours > 23 || minutes > 59 || seconds > 59) {
         return std::nullopt;
     }
-    std::int64_t milliseconds = 0;
-    if (cursor.Take('.')) {
-        const std::optional<std::int64_t> fraction = ReadMilliseconds(cursor);
-        if (!fraction) {
-            return std::nullopt;
-        }
-        milliseconds = *fraction;
+    const std::optional<std::int64_t> milliseconds = ReadFraction(cursor, ".");
+    if (!milliseconds) {
+        return std::nullopt;
     }
-    return ReadZoneToEnd(cursor, hours * MsPerHour + minutes * MsPerMinute + seconds * MsPerSecond + milliseconds);
+    return ReadZoneToEnd(cursor, hours * MsPerHour + minutes * MsPerMinute + seconds * MsPerSecond + *milliseconds);
+}
+
+// yyyymmddhhmm or yyyymmddhhmmss (with an optional fraction of a second) as
+// one number, of the years 1900 to 2100: the time on the file's clock. As
+// epoch milliseconds these would lie in 1976 or past 2500, where no epoch
+// time is taken.
+std::optional<std::int64_t> ReadCompactDateTime(std::string_view text) {
+    Cursor cursor{text};
+    std::int64_t digits = 0;
+    const std::size_t length = cursor.Digits(digits, 15);
+    if ((length != 12 && length != 14) || (length == 12 && !cursor.Done())) {
+        return std::nullopt;
+    }
+    const std::int64_t withSeconds = length == 12 ? digits * 100 : digits;
+    const std::int64_t year = withSeconds / 10'000'000'000;
+    const std::int64_t hours = withSeconds / 10'000 % 100;
+    const std::int64_t minutes = withSeconds / 100 % 100;
+    const std::int64_t seconds = withSeconds % 100;
+    const std::optional<std::int64_t> days =
+        DaysOf(year, withSeconds / 100'000'000 % 100, withSeconds / 1'000'000 % 100);
+    if (!days || year < 1900 || year > 2100 || hours > 23 || minutes > 59 || seconds > 59) {
+        return std::nullopt;
+    }
+    const std::optional<std::int64_t> milliseconds = ReadFraction(cursor, ".");
+    if (!milliseconds || !cursor.Done()) {
+        return std::nullopt;
+    }
+    return *days * MsPerDay + hours * MsPerHour + minutes * MsPerMinute + seconds * MsPerSecond + *milliseconds;
 }
 
 // A plain number of epoch seconds, milliseconds or microseconds; seconds with
@@ -444,7 +469,13 @@ std::optional<ParsedTime> ParseTimestamp(std::string_view text, DayMonthOrder or
             }
         }
     }
-    return weekday ? std::nullopt : ReadEpoch(text);
+    if (weekday) {
+        return std::nullopt;
+    }
+    if (const std::optional<std::int64_t> local = ReadCompactDateTime(text)) {
+        return ParsedTime{*local, NoZone, TimeForm::Calendar};
+    }
+    return ReadEpoch(text);
 }
 
 std::optional<std::string_view> WeekdayOfMisnamedDate(std::string_view text, DayMonthOrder order) {
@@ -479,16 +510,22 @@ std::optional<std::int64_t> ParseSpreadsheetDay(std::string_view text) {
     }
     std::int64_t inDay = 0;
     if (cursor.Take('.')) {
-        std::int64_t ignored = 0;
-        if (cursor.Digits(ignored, 1) == 0) {
-            return std::nullopt;
+        std::size_t decimals = 0;
+        for (; IsDigit(cursor.Peek()); ++cursor.At) {
+            ++decimals;
         }
-        while (IsDigit(cursor.Peek())) {
-            ++cursor.At;
+        if (decimals == 0) {
+            return std::nullopt;
         }
         double value = 0.0;
         std::from_chars(text.data(), text.data() + text.size(), value);
-        inDay = std::llround((value - static_cast<double>(serial)) * static_cast<double>(MsPerDay));
+        const double ofDay = value - static_cast<double>(serial);
+        // Fewer than 8 decimals step by 8.64 ms or more and cannot carry
+        // milliseconds: they were written from whole seconds (0.3958333 is
+        // 09:30:00, not 09:29:59.997). A fraction that rounds up to the next
+        // midnight is that day's start.
+        inDay = decimals < 8 ? std::llround(ofDay * static_cast<double>(MsPerDay / MsPerSecond)) * MsPerSecond
+                             : std::llround(ofDay * static_cast<double>(MsPerDay));
     }
     if (!cursor.Done()) {
         return std::nullopt;

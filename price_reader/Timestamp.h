@@ -61,10 +61,12 @@ struct ParsedTime {
 //   ... 09:30, 09:30:15, 09:30:15.250, 093015        time of day
 //   ... 9:30 AM, 12:05:30 pm                         12-hour clock
 //   ... Z, +02:00, -0500                             zone
-// Two-digit years are 20yy. Or a plain number: epoch seconds, epoch
-// milliseconds from 1e11 on (which as seconds would lie past the year 5000),
-// epoch microseconds from 1e14 on. An eight-digit number that is a valid date
-// is read as a date. Empty when the text is none of these.
+//   202401050930, 20240105093015, 20240105093015.250 one number, years 1900 to 2100
+// Two-digit years 69 to 99 are 1969 to 1999, 00 to 68 are 2000 to 2068. Or a
+// plain number: epoch seconds, epoch milliseconds from 1e11 on (which as
+// seconds would lie past the year 5000), epoch microseconds from 1e14 on. An
+// eight-, twelve- or fourteen-digit number that is a valid date or date-time
+// is read as one. Empty when the text is none of these.
 std::optional<ParsedTime> ParseTimestamp(std::string_view text, DayMonthOrder order);
 
 // For a date whose weekday is not its own ("Monday, January 11, 2024"): the
@@ -94,6 +96,9 @@ inline constexpr std::int64_t LastSpreadsheetDay = 73415;
 // other numbers, such as spreadsheet days or counts, that a file holds where
 // the time belongs.
 inline constexpr std::int64_t EarliestEpochTime = 631'152'000'000;
+// And from this time on (2101-01-01): later ones are other numbers, such as a
+// date and time written as digits in a form not read as one.
+inline constexpr std::int64_t EpochTimesEnd = 4'133'980'800'000;
 
 bool IsMidnight(std::int64_t time, WrittenZone zone);
 

@@ -26,6 +26,10 @@ const Case Cases[] = {
     {"13/03/2024", DayMonthOrder::DayFirst, "2024-03-13 00:00:00"},
     {"13/03/2024", DayMonthOrder::MonthFirst, ""},  // the file's order holds for every date
     {"05.03.24", DayMonthOrder::MonthFirst, "2024-03-05 00:00:00"},
+    {"30-Dec-99", DayMonthOrder::MonthFirst, "1999-12-30 00:00:00"},  // 69 to 99 are 19yy
+    {"01.01.69", DayMonthOrder::MonthFirst, "1969-01-01 00:00:00"},
+    {"12/31/68", DayMonthOrder::MonthFirst, "2068-12-31 00:00:00"},   // 00 to 68 are 20yy
+    {"01/03/00", DayMonthOrder::MonthFirst, "2000-01-03 00:00:00"},
     {"03/05/24 09:30", DayMonthOrder::MonthFirst, "2024-03-05 09:30:00"},
     {"05-Mar-2024", DayMonthOrder::MonthFirst, "2024-03-05 00:00:00"},
     {"5 March 2024", DayMonthOrder::MonthFirst, "2024-03-05 00:00:00"},
@@ -51,6 +55,11 @@ const Case Cases[] = {
     {"20240305 093015", DayMonthOrder::MonthFirst, "2024-03-05 09:30:15"},
     {"20240305T093015.5Z", DayMonthOrder::MonthFirst, "2024-03-05 09:30:15.500"},
     {"20240305 93015", DayMonthOrder::MonthFirst, ""},
+    {"20240305093015", DayMonthOrder::MonthFirst, "2024-03-05 09:30:15"},
+    {"202403050930", DayMonthOrder::MonthFirst, "2024-03-05 09:30:00"},
+    {"20240305093015.250", DayMonthOrder::MonthFirst, "2024-03-05 09:30:15.250"},
+    {"21001231235959", DayMonthOrder::MonthFirst, "2100-12-31 23:59:59"},
+    {"19000101000000", DayMonthOrder::MonthFirst, "1900-01-01 00:00:00"},
     {"Tuesday, March 5, 2024", DayMonthOrder::MonthFirst, "2024-03-05 00:00:00"},
     {"Tue, 05 Mar 2024 09:30:00 +0100", DayMonthOrder::MonthFirst, "2024-03-05 09:30:00+01:00"},
     {"tuesday 5 March 2024", DayMonthOrder::MonthFirst, "2024-03-05 00:00:00"},
@@ -94,13 +103,29 @@ TEST(Timestamps, AnOffsetKeepsTheInstantAndWritesTheFilesClock) {
     EXPECT_EQ(ParseTimestamp("1709631000123456", DayMonthOrder::MonthFirst)->Form, TimeForm::EpochMicroseconds);
 }
 
+TEST(Timestamps, DigitsThatAreNoDateTimeOf1900To2100AreEpochNumbers) {
+    for (const char* text : {"20240305246000", "20240305096000", "20240230093000", "18991231093000",
+                             "21010101000000", "202403052400", "2024030509301", "202403050930150"}) {
+        const std::optional<ParsedTime> time = ParseTimestamp(text, DayMonthOrder::MonthFirst);
+        ASSERT_TRUE(time) << text;
+        EXPECT_NE(time->Form, TimeForm::Calendar) << text;
+    }
+}
+
 TEST(Timestamps, SpreadsheetDaysRunFrom1900To2100) {
     const std::pair<const char*, const char*> days[] = {
         {"45293", "2024-01-02 00:00:00"}, {"1", "1900-01-01 00:00:00"},     {"59", "1900-02-28 00:00:00"},
         {"60", ""},                       {"61", "1900-03-01 00:00:00"},    {"73415", "2100-12-31 00:00:00"},
         {"73416", ""},                    {"0", ""},                        {"45293.5", "2024-01-02 12:00:00"},
         {"45293.395833333336", "2024-01-02 09:30:00"}, {"45293.", ""},       {"-45293", ""},
-        {"2024-01-02", ""}};
+        {"2024-01-02", ""},
+        // Fewer than 8 decimals cannot carry milliseconds: whole seconds.
+        {"45293.3958333", "2024-01-02 09:30:00"},       {"45293.0000012", "2024-01-02 00:00:00"},
+        {"45293.00000116", "2024-01-02 00:00:00.100"},  {"45293.39583333", "2024-01-02 09:30:00"},
+        // Just below a whole day: the nearest second or millisecond, which
+        // may be the next day's midnight, but never a day too far.
+        {"45293.99999", "2024-01-02 23:59:59"},         {"45293.9999999", "2024-01-03 00:00:00"},
+        {"45293.99999999", "2024-01-02 23:59:59.999"},  {"59.9999999", "1900-03-01 00:00:00"}};
     for (const auto& [text, expected] : days) {
         const std::optional<std::int64_t> day = ParseSpreadsheetDay(text);
         EXPECT_EQ(day ? FormatTimestamp(*day, NoZone, true) : std::string(), expected) << text;

@@ -73,12 +73,22 @@ const BadFile BadFileCases[] = {
      ":4:1: ", "time 2024-01-10 goes backwards"},
     {"utf16_cut_in_a_character", std::string("\xFF\xFE" "d\0a\0t\0e\0\n\0\x32", 13), ":2: ",
      "ends in the middle of a character"},
-    // Dates: epoch numbers before 1990, spreadsheet days, a weekday that is
-    // not the date's, a time of day without its date.
+    // Dates: epoch numbers before 1990 or after 2100, digits of no valid
+    // date-time, spreadsheet days, a weekday that is not the date's, a time of
+    // day without its date.
     {"epoch_seconds_before_1990", "timestamp,open,high,low,close\n1704931200,10,12,8,11\n600000000,10,12,8,11\n",
      ":3:1: ", "\"600000000\" as epoch seconds would be 1989-01-05 10:40:00, before 1990"},
     {"epoch_milliseconds_before_1990", "timestamp,open,high,low,close\n100000000000,10,12,8,11\n", ":2:1: ",
      "\"100000000000\" as epoch milliseconds would be 1973-03-03 09:46:40, before 1990"},
+    {"epoch_seconds_after_2100", "timestamp,open,high,low,close\n5000000000,10,12,8,11\n", ":2:1: ",
+     "\"5000000000\" as epoch seconds would be 2128-06-11 08:53:20, after 2100"},
+    {"date_time_digits_of_no_valid_time", "timestamp,open,high,low,close\n20240105096000,10,12,8,11\n", ":2:1: ",
+     "\"20240105096000\" as epoch milliseconds would be 2611-05-21 11:24:56, after 2100: a number this large is "
+     "more likely another one than a time, and is refused (a date and time as one number is read when it is a valid "
+     "yyyymmddhhmm or yyyymmddhhmmss of 1900 to 2100)"},
+    {"date_and_minute_digits_of_no_valid_time", "timestamp,open,high,low,close\n202401050960,10,12,8,11\n",
+     ":2:1: ", "before 1990: a number this small is more likely another one than a time, and is refused (a date and "
+     "time as one number is read when it is a valid yyyymmddhhmm"},
     {"spreadsheet_days_then_another_form", Header + "45302,10,12,8,11\n2024-01-12,11,13,9,10\n", ":3:1: ",
      "\"2024-01-12\" is not a spreadsheet day number as the first row's time is"},
     {"weekday_not_the_dates", Header + "\"Monday, January 11, 2024\",10,12,8,11\n", ":2:1: ",

@@ -78,6 +78,15 @@ const char* const IntradayTable =
     "time,K,D,J,Ref1,Ref2\n2024-03-15 09:30:00,75,75,75,20,80\n"
     "2024-03-15 09:31:30.250,61.53846153846154,70.51282051282051,43.58974358974359,20,80\n";
 
+// The plain form's table for the same days of January 1999.
+const std::string SixBarTableOf1999 = [] {
+    std::string table = SixBarTable;
+    for (std::size_t at = table.find("\n2024-"); at != std::string::npos; at = table.find("\n2024-", at)) {
+        table.replace(at + 1, 4, "1999");
+    }
+    return table;
+}();
+
 const Form Forms[] = {
     {"plain", SixBars, {}, nullptr},
     {"quoted_reordered_upper_case_crlf_bom_blank_lines",
@@ -157,6 +166,26 @@ const Form Forms[] = {
      "1705536000,11,13.5,11,13\n",
      {},
      nullptr},
+    {"date_times_as_one_number",
+     "timestamp,open,high,low,close\n20240315093000,10,12,8,11\n20240315093130.250,11,13,9,10\n",
+     {},
+     nullptr,
+     IntradayTable},
+    {"date_and_minute_as_one_number",
+     Shaped("time,open,high,low,close\n",
+            [](const Bar& b) {
+                return fmt::format("202401{}0000,{},{},{},{}\n", b.Day, b.Open, b.High, b.Low, b.Close);
+            }),
+     {},
+     nullptr},
+    {"two_digit_years_of_the_last_century",
+     Shaped("Date,Open,High,Low,Close\n",
+            [](const Bar& b) {
+                return fmt::format("{}-Jan-99,{},{},{},{}\n", b.Day, b.Open, b.High, b.Low, b.Close);
+            }),
+     {},
+     nullptr,
+     SixBarTableOf1999.c_str()},
     {"epoch_milliseconds",
      "Timestamp,Open,High,Low,Close\n"
      "1704931200000,10,12,8,11\n"
@@ -412,6 +441,11 @@ const Form Forms[] = {
             }),
      {},
      "the times are a spreadsheet's day numbers (line 2 \"45302\" is 2024-01-11, in the 1900 date system)"},
+    {"spreadsheet_times_to_the_second_unless_written_to_the_millisecond",
+     "Date,Open,High,Low,Close\n45366.3958333,10,12,8,11\n45366.39687789,11,13,9,10\n",
+     {},
+     "the times are a spreadsheet's day numbers (line 2 \"45366.3958333\" is 2024-03-15, in the 1900 date system)",
+     IntradayTable},
     // One bar per time.
     {"exact_repeats_dropped",
      "date,open,high,low,close\n2024-01-11,10,12,8,11\n2024-01-12,11,13,9,10\n2024-01-12,11,13,9,10\n"
