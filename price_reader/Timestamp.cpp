@@ -285,8 +285,8 @@ std::optional<ParsedTimeOfDay> ReadTimeOfDay(Cursor& cursor) {
         }
         milliseconds = ReadFraction(cursor, ".,");
     }
-    const std::optional<std::int64_t> clock = milliseconds ? ReadMeridiem(cursor, hours) : std::nullopt;
-    if (!clock) {
+    const std::optional<std::int64_t> clock = ReadMeridiem(cursor, hours);
+    if (!milliseconds || !clock) {
         return std::nullopt;
     }
     return ReadZoneToEnd(cursor, *clock * MsPerHour + minutes * MsPerMinute + seconds * MsPerSecond + *milliseconds);
