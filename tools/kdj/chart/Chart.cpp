@@ -372,9 +372,6 @@ void DateAxis(std::string& svg, const std::vector<price_reader::PriceRow>& rows,
     // Labels are spaced by the room they take: a date is about 70 pixels wide.
     for (const TimeLabel& label : TimeLabels(times, slots.Width, 90.0)) {
         const double x = slots.Centre(label.Bar);
-        if (x < Left + 36.0 || x > Right - 36.0) {
-            continue;  // a label half outside the panes
-        }
         std::string grid;
         for (const auto& [top, bottom] : panes) {
             grid += fmt::format("{}M{:.1f},{:.1f} V{:.1f}", grid.empty() ? "" : " ", x, top, bottom);

@@ -5,6 +5,9 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <iterator>
+#include <optional>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -56,11 +59,13 @@ std::int64_t MonthOf(std::int64_t time) {
 // The period a time lies in, as a number that changes when a new one begins.
 using PeriodKind = std::function<std::int64_t(std::int64_t)>;
 
-const std::array<PeriodKind, 13>& PeriodKinds() {
+constexpr std::size_t KindCount = 13;
+
+const std::array<PeriodKind, KindCount>& PeriodKinds() {
     const auto every = [](std::int64_t length) {
         return [length](std::int64_t time) { return time >= 0 ? time / length : (time + 1) / length - 1; };
     };
-    static const std::array<PeriodKind, 13> kinds{{
+    static const std::array<PeriodKind, KindCount> kinds{{
         {[](std::int64_t t) { return MonthOf(t) / 12; }},
         {[](std::int64_t t) { return MonthOf(t) / 6; }},
         {[](std::int64_t t) { return MonthOf(t) / 3; }},
@@ -90,9 +95,28 @@ std::vector<std::size_t> PeriodStarts(const std::vector<std::int64_t>& times, co
 
 constexpr std::size_t FirstWithinDay = 6;  // the kinds from here on are parts of a day
 
+// The coarsest kind of period that begins at `bar`, up to `finest`: a day's
+// start outranks a 15:00, a month's a day's.
+std::size_t CoarsestStart(const std::vector<std::int64_t>& times, std::size_t bar, std::size_t finest) {
+    std::size_t kind = 0;
+    while (kind < finest && PeriodKinds()[kind](times[bar]) == PeriodKinds()[kind](times[bar - 1])) {
+        ++kind;
+    }
+    return kind;
+}
+
+constexpr std::size_t NoPeriod = KindCount;  // labels where no period begins
+
 // 2024 for years, 2024-03 for months and quarters, 2024-03-15 for weeks and
-// days; within a day 09:30, or the date at the day's first bar.
-std::string LabelText(const std::vector<std::int64_t>& times, std::size_t bar, std::size_t kindIndex) {
+// days. Within a day 09:30; where the label is the first of its day on the
+// axis, the date, with the time of day too unless the bar opens the day.
+// Where no period begins, the date and the time, or the date at midnight.
+std::string LabelText(const std::vector<std::int64_t>& times, std::size_t bar, std::size_t kindIndex,
+                      bool firstOfDay) {
+    if (kindIndex == NoPeriod) {
+        return price_reader::FormatTimestamp(times[bar], price_reader::NoZone,
+                                             !price_reader::IsMidnight(times[bar], price_reader::NoZone));
+    }
     const std::string full = price_reader::FormatTimestamp(times[bar], price_reader::NoZone, true);
     if (kindIndex == 0) {
         return full.substr(0, 4);
@@ -100,10 +124,14 @@ std::string LabelText(const std::vector<std::int64_t>& times, std::size_t bar, s
     if (kindIndex <= 3) {
         return full.substr(0, 7);
     }
-    if (kindIndex < FirstWithinDay || (bar > 0 && DayOf(times[bar]) != DayOf(times[bar - 1]))) {
+    if (kindIndex < FirstWithinDay) {
         return full.substr(0, 10);
     }
-    return full.substr(11, 5);
+    if (!firstOfDay) {
+        return full.substr(11, 5);
+    }
+    const bool opensDay = bar > 0 && DayOf(times[bar]) != DayOf(times[bar - 1]);
+    return opensDay ? full.substr(0, 10) : full.substr(0, 16);
 }
 
 // The median distance between successive starts, in bars.
@@ -120,33 +148,101 @@ double MedianSpacing(const std::vector<std::size_t>& starts) {
     return static_cast<double>(*middle);
 }
 
+// Labels are 11-pixel text, about 7 pixels a character (bold digits are
+// wider than plain ones); no text comes nearer than TextGap to the next, nor
+// a label's centre nearer to the end of the axis than half a date.
+constexpr double CharacterWidth = 7.0;
+constexpr double TextGap = 12.0;
+constexpr double LeastEdgeRoom = 36.0;
+
+double TextWidth(const std::string& text) { return CharacterWidth * static_cast<double>(text.size()); }
+
+// Labels placed one by one among those already on the axis, each where its
+// text fits: at least `gap` from its neighbours, further where the texts are
+// wide, and within the axis.
+class LabelPlacement {
+public:
+    LabelPlacement(const std::vector<std::int64_t>& times, double barWidth, double gap)
+        : times_(times), barWidth_(barWidth), gap_(gap) {}
+
+    // Places the label of a period of kind `kind` at `bar` unless it would
+    // crowd another. Within a day, the first label of each day is dated: one
+    // placed before it takes the date over, and it shows the time alone.
+    void Place(std::size_t bar, std::size_t kind) {
+        const auto next = std::lower_bound(labels_.begin(), labels_.end(), bar,
+                                           [](const TimeLabel& label, std::size_t at) { return label.Bar < at; });
+        const bool withinDay = kind >= FirstWithinDay && kind != NoPeriod;
+        const bool firstOfDay = next == labels_.begin() || DayOfBar(std::prev(next)->Bar) != DayOfBar(bar);
+        const TimeLabel label{bar, LabelText(times_, bar, kind, firstOfDay)};
+        std::optional<TimeLabel> after;
+        if (next != labels_.end()) {
+            const bool undated = withinDay && firstOfDay && DayOfBar(next->Bar) == DayOfBar(bar);
+            after = undated ? TimeLabel{next->Bar, LabelText(times_, next->Bar, kind, false)} : *next;
+        }
+        if (!WithinAxis(label) || (next != labels_.begin() && !Apart(*std::prev(next), label)) ||
+            (after && !Apart(label, *after))) {
+            return;
+        }
+        if (after) {
+            next->Text = after->Text;
+        }
+        labels_.insert(next, label);
+    }
+
+    std::vector<TimeLabel> Labels() && { return std::move(labels_); }
+
+private:
+    std::int64_t DayOfBar(std::size_t bar) const { return DayOf(times_[bar]); }
+
+    double Centre(std::size_t bar) const { return (static_cast<double>(bar) + 0.5) * barWidth_; }
+
+    bool WithinAxis(const TimeLabel& label) const {
+        const double room = std::max(LeastEdgeRoom, TextWidth(label.Text) / 2.0);
+        const double length = static_cast<double>(times_.size()) * barWidth_;
+        return Centre(label.Bar) >= room && Centre(label.Bar) <= length - room;
+    }
+
+    bool Apart(const TimeLabel& left, const TimeLabel& right) const {
+        const double needed = std::max(gap_, (TextWidth(left.Text) + TextWidth(right.Text)) / 2.0 + TextGap);
+        return Centre(right.Bar) - Centre(left.Bar) >= needed;
+    }
+
+    const std::vector<std::int64_t>& times_;
+    double barWidth_;
+    double gap_;
+    std::vector<TimeLabel> labels_;  // in the order of their bars
+};
+
 }  // namespace
 
 std::vector<TimeLabel> TimeLabels(const std::vector<std::int64_t>& times, double barWidth, double gap) {
     const auto& kinds = PeriodKinds();
     const double spacingWanted = gap / barWidth;  // in bars
-    std::vector<TimeLabel> labels;
     for (std::size_t kind = kinds.size(); kind-- > 0;) {
-        const std::vector<std::size_t> starts = PeriodStarts(times, kinds[kind]);
+        std::vector<std::size_t> starts = PeriodStarts(times, kinds[kind]);
         // The finest kind that fits; years however crowded, thinned out below.
         if (starts.empty() || (kind > 0 && (starts.size() < 2 || MedianSpacing(starts) < spacingWanted))) {
             continue;
         }
+        // Where labels would crowd each other, those of coarser periods win,
+        // and among equals the earlier.
+        std::vector<std::pair<std::size_t, std::size_t>> byRank;  // coarsest period begun, bar
         for (const std::size_t bar : starts) {
-            if (labels.empty() || static_cast<double>(bar - labels.back().Bar) >= spacingWanted) {
-                labels.push_back(TimeLabel{bar, LabelText(times, bar, kind)});
-            }
+            byRank.emplace_back(CoarsestStart(times, bar, kind), bar);
         }
-        return labels;
+        std::sort(byRank.begin(), byRank.end());
+        LabelPlacement placement(times, barWidth, gap);
+        for (const auto& [rank, bar] : byRank) {
+            placement.Place(bar, kind);
+        }
+        return std::move(placement).Labels();
     }
-    // No calendar period begins among the bars: evenly spaced labels.
-    const auto step = static_cast<std::size_t>(std::max(1.0, std::ceil(spacingWanted)));
-    for (std::size_t bar = 0; bar < times.size(); bar += step) {
-        labels.push_back(
-            TimeLabel{bar, price_reader::FormatTimestamp(times[bar], price_reader::NoZone,
-                                                         !price_reader::IsMidnight(times[bar], price_reader::NoZone))});
+    // No calendar period begins among the bars: labels as often as they fit.
+    LabelPlacement placement(times, barWidth, gap);
+    for (std::size_t bar = 0; bar < times.size(); ++bar) {
+        placement.Place(bar, NoPeriod);
     }
-    return labels;
+    return std::move(placement).Labels();
 }
 
 std::string ZoneCaption(const std::vector<price_reader::PriceRow>& rows) {

@@ -30,10 +30,15 @@ struct TimeLabel {
 
 // Labels at the starts of calendar periods (years, quarters, months, weeks,
 // days, hours, minutes): the finest kind whose starts stand, as a rule, at
-// least `gap` pixels apart when each bar is `barWidth` wide, any that would
-// crowd the one before left out. Within a day a label gives the time of day,
-// at a day's start the date. Bars without a period start of any kind get
-// evenly spaced labels. The times are those of the file's clock (LocalTime).
+// least `gap` pixels apart when each bar is `barWidth` wide. A label stands
+// where its text fits: `gap` from its neighbours at least, further where the
+// texts are wider, and wholly on the axis; where labels would crowd each
+// other, those of coarser periods win (a day's start over its 15:00). Within
+// a day a label gives the time of day, and the first label of each day on the
+// axis its date (with the time, unless the bar opens the day), so that the
+// axis's first label is always dated. Bars without a period start of any kind
+// get labels as often as they fit. The times are those of the file's clock
+// (LocalTime).
 std::vector<TimeLabel> TimeLabels(const std::vector<std::int64_t>& times, double barWidth, double gap);
 
 // What the date axis says of the zone of the bars' times: UTC, the file's
