@@ -377,9 +377,8 @@ void DateAxis(std::string& svg, const std::vector<price_reader::PriceRow>& rows,
             grid += fmt::format("{}M{:.1f},{:.1f} V{:.1f}", grid.empty() ? "" : " ", x, top, bottom);
         }
         svg += fmt::format("<path d=\"{}\" stroke=\"{}\"/>\n", grid, GridColour);
-        const bool date = label.Text.size() >= 10;
         svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\"{}>{}</text>\n", x, OscillatorBottom + 16.0,
-                           intraday && date ? " font-weight=\"bold\"" : "", SvgText(label.Text));
+                           intraday && label.Dated ? " font-weight=\"bold\"" : "", SvgText(label.Text));
     }
     if (intraday) {
         svg += fmt::format("<text id=\"time-zone\" x=\"{:.1f}\" y=\"{:.1f}\" text-anchor=\"end\">{}</text>\n", Right,

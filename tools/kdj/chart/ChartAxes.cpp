@@ -93,6 +93,7 @@ std::vector<std::size_t> PeriodStarts(const std::vector<std::int64_t>& times, co
     return starts;
 }
 
+constexpr std::size_t FirstDated = 4;      // weeks and days are labelled with dates
 constexpr std::size_t FirstWithinDay = 6;  // the kinds from here on are parts of a day
 
 // The coarsest kind of period that begins at `bar`, up to `finest`: a day's
@@ -110,18 +111,20 @@ constexpr std::size_t NoPeriod = KindCount;  // labels where no period begins
 // 2024 for years, 2024-03 for months and quarters, 2024-03-15 for weeks and
 // days. Within a day 09:30; where the label is the first of its day on the
 // axis, the date, with the time of day too unless the bar opens the day.
-// Where no period begins, the date and the time, or the date at midnight.
+// Where no period begins, the time to the second, and on the first label of
+// a day the date too (alone at midnight).
 std::string LabelText(const std::vector<std::int64_t>& times, std::size_t bar, std::size_t kindIndex,
                       bool firstOfDay) {
     if (kindIndex == NoPeriod) {
-        return price_reader::FormatTimestamp(times[bar], price_reader::NoZone,
-                                             !price_reader::IsMidnight(times[bar], price_reader::NoZone));
+        const bool midnight = price_reader::IsMidnight(times[bar], price_reader::NoZone);
+        const std::string full = price_reader::FormatTimestamp(times[bar], price_reader::NoZone, !midnight);
+        return firstOfDay || midnight ? full : full.substr(11);
     }
     const std::string full = price_reader::FormatTimestamp(times[bar], price_reader::NoZone, true);
     if (kindIndex == 0) {
         return full.substr(0, 4);
     }
-    if (kindIndex <= 3) {
+    if (kindIndex < FirstDated) {
         return full.substr(0, 7);
     }
     if (kindIndex < FirstWithinDay) {
@@ -171,20 +174,21 @@ public:
     void Place(std::size_t bar, std::size_t kind) {
         const auto next = std::lower_bound(labels_.begin(), labels_.end(), bar,
                                            [](const TimeLabel& label, std::size_t at) { return label.Bar < at; });
-        const bool withinDay = kind >= FirstWithinDay && kind != NoPeriod;
+        const bool withinDay = kind >= FirstWithinDay;
         const bool firstOfDay = next == labels_.begin() || DayOfBar(std::prev(next)->Bar) != DayOfBar(bar);
-        const TimeLabel label{bar, LabelText(times_, bar, kind, firstOfDay)};
+        const bool dated = withinDay ? firstOfDay : kind >= FirstDated;
+        const TimeLabel label{bar, LabelText(times_, bar, kind, firstOfDay), dated};
         std::optional<TimeLabel> after;
         if (next != labels_.end()) {
             const bool undated = withinDay && firstOfDay && DayOfBar(next->Bar) == DayOfBar(bar);
-            after = undated ? TimeLabel{next->Bar, LabelText(times_, next->Bar, kind, false)} : *next;
+            after = undated ? TimeLabel{next->Bar, LabelText(times_, next->Bar, kind, false), false} : *next;
         }
         if (!WithinAxis(label) || (next != labels_.begin() && !Apart(*std::prev(next), label)) ||
             (after && !Apart(label, *after))) {
             return;
         }
         if (after) {
-            next->Text = after->Text;
+            *next = *after;
         }
         labels_.insert(next, label);
     }

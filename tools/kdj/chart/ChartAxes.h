@@ -26,6 +26,7 @@ ValueAxis RoundAxis(double low, double high, int wanted);
 struct TimeLabel {
     std::size_t Bar;  // index among the bars shown
     std::string Text;
+    bool Dated;  // gives the day's date, not only a time, a month or a year
 };
 
 // Labels at the starts of calendar periods (years, quarters, months, weeks,

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 #include <memory>
 #include <string>
@@ -198,6 +199,55 @@ TEST_F(KdjTest, ChartDateLabelsAreSpacedByWidthAndIntradayAxesShowDatesAtDayStar
     }
 }
 
+// Samples of 1,200 bars from 09:30 to 16:00 (daily: every weekday), whole and
+// at their ends: each day that has a label on the axis is dated at its first
+// (with the time where that bar does not open the day), so the axis's first
+// label is dated too; crowded labels yield to those of coarser periods, the
+// 15:00 before a day's start to the start.
+TEST_F(KdjTest, ChartDatesEachDayOnTheAxisAtItsFirstLabel) {
+    const struct {
+        const char* Interval;
+        const char* Last;
+        std::vector<std::string> Labels;
+    } charts[] = {
+        {"1m", "1200", {"2023-01-02 12:00", "2023-01-03", "12:00", "2023-01-04", "12:00", "15:00"}},
+        {"1m", "100", {"2023-01-04 15:00", "15:15", "15:30", "15:45", "2023-01-05", "09:45"}},
+        {"1m", "20", {"2023-01-05 09:45", "09:50", "09:55"}},
+        {"5m", "100", {"2023-01-20 11:00", "12:00", "13:00", "14:00", "15:00", "2023-01-23", "11:00"}},
+        {"5m", "1200", {"2023-01-09", "2023-01-16"}},
+        // The first day's last three hours leave no room for a dated label.
+        {"1h", "20", {"2023-08-25", "12:30", "2023-08-28", "12:30", "2023-08-29"}},
+        {"1h", "1200", {"2023-02", "2023-03", "2023-04", "2023-05", "2023-06", "2023-07", "2023-08"}},
+        {"1d", "20", {"2027-07-19", "2027-07-26", "2027-08-02"}},
+        {"1d", "1200", {"2023-07", "2024-01", "2024-07", "2025-01", "2025-07", "2026-01", "2026-07", "2027-01"}},
+    };
+    for (const auto& chart : charts) {
+        const std::string prices = Path(std::string("s") + chart.Interval + ".csv").string();
+        if (!std::filesystem::exists(prices)) {
+            ASSERT_EQ(RunKdj({"sample", "--bars", "1200", "--interval", chart.Interval, "--out", prices}).Status, 0);
+        }
+        const std::string at = std::string(chart.Interval) + " --last " + chart.Last;
+        ASSERT_EQ(RunKdj({"run", prices, "--chart", Path("chart.svg").string(), "--last", chart.Last, "--out",
+                          "/dev/null"})
+                      .Status,
+                  0)
+            << at;
+        const SvgDocument svg(ReadText(Path("chart.svg")));
+        const std::string labels = "//svg:g[@id='date-axis']/svg:text[not(@id)]";
+        std::vector<std::string> texts;
+        for (int i = 1; i <= svg.Count(labels); ++i) {
+            texts.push_back(svg.Text("(" + labels + ")[" + std::to_string(i) + "]"));
+        }
+        EXPECT_EQ(texts, chart.Labels) << at;
+        // On an intraday axis the dates stand out in bold, the times do not.
+        const bool intraday = std::string(chart.Interval) != "1d";
+        const auto dated = std::count_if(texts.begin(), texts.end(), [](const std::string& text) {
+            return text.size() >= 10;
+        });
+        EXPECT_EQ(svg.Count(labels + "[@font-weight='bold']"), intraday ? dated : 0) << at;
+    }
+}
+
 TEST_F(KdjTest, ChartAxesShowTheFilesClockAndNameItsZoneAndWhereItsOffsetChanges) {
     // Hourly bars of New York across the start of daylight saving: from 09:30
     // to 15:30 on the file's clock both days, from 14:30 UTC, then 13:30.
@@ -225,7 +275,8 @@ TEST_F(KdjTest, ChartAxesShowTheFilesClockAndNameItsZoneAndWhereItsOffsetChanges
                   .Status,
               0);
     const SvgDocument svg(ReadText(Path("chart.svg")));
-    EXPECT_EQ(svg.Count("//svg:g[@id='date-axis']/svg:text[. = '12:30']"), 2);
+    EXPECT_EQ(svg.Text("//svg:g[@id='date-axis']/svg:text[1]"), "2024-03-08 12:30");
+    EXPECT_EQ(svg.Count("//svg:g[@id='date-axis']/svg:text[. = '12:30']"), 1);
     EXPECT_EQ(svg.Count("//svg:g[@id='date-axis']/svg:text[. = '17:30' or . = '18:30' or . = '20:30']"), 0);
 }
 
