@@ -223,7 +223,7 @@ std::vector<TimeLabel> TimeLabels(const std::vector<std::int64_t>& times, double
     const auto& kinds = PeriodKinds();
     const double spacingWanted = gap / barWidth;  // in bars
     for (std::size_t kind = kinds.size(); kind-- > 0;) {
-        std::vector<std::size_t> starts = PeriodStarts(times, kinds[kind]);
+        const std::vector<std::size_t> starts = PeriodStarts(times, kinds[kind]);
         // The finest kind that fits; years however crowded, thinned out below.
         if (starts.empty() || (kind > 0 && (starts.size() < 2 || MedianSpacing(starts) < spacingWanted))) {
             continue;

@@ -16,8 +16,6 @@
 
 #include <fmt/format.h>
 
-#include <fmt/format.h>
-
 #include "tools/kdj/chart/ChartAxes.h"
 #include "tools/kdj/tests/KdjProgram.h"
 
@@ -199,6 +197,17 @@ TEST_F(KdjTest, ChartDateLabelsAreSpacedByWidthAndIntradayAxesShowDatesAtDayStar
     }
 }
 
+constexpr const char* DateLabelPath = "//svg:g[@id='date-axis']/svg:text[not(@id)]";
+
+// The date axis's labels, left to right.
+std::vector<std::string> DateLabels(const SvgDocument& svg) {
+    std::vector<std::string> texts;
+    for (int i = 1; i <= svg.Count(DateLabelPath); ++i) {
+        texts.push_back(svg.Text(std::string("(") + DateLabelPath + ")[" + std::to_string(i) + "]"));
+    }
+    return texts;
+}
+
 // Samples of 1,200 bars from 09:30 to 16:00 (daily: every weekday), whole and
 // at their ends: each day that has a label on the axis is dated at its first
 // (with the time where that bar does not open the day), so the axis's first
@@ -233,19 +242,33 @@ TEST_F(KdjTest, ChartDatesEachDayOnTheAxisAtItsFirstLabel) {
                   0)
             << at;
         const SvgDocument svg(ReadText(Path("chart.svg")));
-        const std::string labels = "//svg:g[@id='date-axis']/svg:text[not(@id)]";
-        std::vector<std::string> texts;
-        for (int i = 1; i <= svg.Count(labels); ++i) {
-            texts.push_back(svg.Text("(" + labels + ")[" + std::to_string(i) + "]"));
-        }
+        const std::vector<std::string> texts = DateLabels(svg);
         EXPECT_EQ(texts, chart.Labels) << at;
         // On an intraday axis the dates stand out in bold, the times do not.
         const bool intraday = std::string(chart.Interval) != "1d";
         const auto dated = std::count_if(texts.begin(), texts.end(), [](const std::string& text) {
             return text.size() >= 10;
         });
-        EXPECT_EQ(svg.Count(labels + "[@font-weight='bold']"), intraday ? dated : 0) << at;
+        EXPECT_EQ(svg.Count(std::string(DateLabelPath) + "[@font-weight='bold']"), intraday ? dated : 0) << at;
     }
+}
+
+// Bars a second apart, within one minute: no period begins, and the labels
+// give the time to the second as often as their texts fit, the first dated.
+TEST_F(KdjTest, ChartDatesTheFirstLabelOfBarsWithinAMinute) {
+    std::string prices = "time,open,high,low,close\n";
+    for (int second = 0; second < 40; ++second) {
+        prices += fmt::format("2024-03-08 09:30:{:02},10,12,8,11\n", second);
+    }
+    ASSERT_EQ(RunKdj({"run", File("prices.csv", prices), "--chart", Path("chart.svg").string(), "--out", "/dev/null"})
+                  .Status,
+              0);
+    const SvgDocument svg(ReadText(Path("chart.svg")));
+    std::vector<std::string> expected{"2024-03-08 09:30:02"};
+    for (int second = 6; second < 40; second += 4) {
+        expected.push_back(fmt::format("09:30:{:02}", second));
+    }
+    EXPECT_EQ(DateLabels(svg), expected);
 }
 
 TEST_F(KdjTest, ChartAxesShowTheFilesClockAndNameItsZoneAndWhereItsOffsetChanges) {
