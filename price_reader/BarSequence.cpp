@@ -10,6 +10,12 @@ namespace price_reader {
 
 namespace {
 
+// Said where no column names the instrument, which the rows of one time with
+// other prices may be of.
+constexpr std::string_view UnnamedInstrumentsRemark =
+    "; if the file holds several instruments, name the column that tells them apart as symbol in --columns and "
+    "take one with --symbol VALUE";
+
 // The same values, a missing one (NaN) the same as another missing one.
 bool SameNumbers(const TimedRow& a, const TimedRow& b) {
     for (std::size_t i = 0; i < MostNumbers; ++i) {
@@ -43,9 +49,11 @@ bool BarSequence::Take(const TimedRow& row) {
     if (!SameNumbers(row, *previous_)) {
         const bool intraday = !IsMidnight(row.Time, row.Zone);
         throw InputError(layout_.Name, row.Place.Line, row.Place.Column,
-                         fmt::format("time {} again, with other prices than on line {}: one time is one bar{}",
+                         fmt::format("time {} again, with other prices than on line {}: one time is one bar{}{}",
                                      FormatTimestamp(row.Time, row.Zone, intraday), previous_->Place.Line,
-                                     intraday && row.Zone == NoZone ? ClockSetBackRemark : std::string_view()));
+                                     intraday && LocalClockMayRepeat(row.Time, row.Zone) ? ClockSetBackRemark
+                                                                                         : std::string_view(),
+                                     layout_.Instruments.empty() ? UnnamedInstrumentsRemark : std::string_view()));
     }
     if (repeats_++ == 0) {
         firstRepeatLine_ = row.Place.Line;

@@ -21,7 +21,9 @@ public:
     // before, which is dropped. Throws InputError at a row whose time goes the
     // other way, or that has the time of the row before with other prices;
     // where the two rows name different instruments, as rows of several
-    // instruments.
+    // instruments. Such a message adds that a local clock repeats an hour
+    // where one could, and how to name an instrument column where the file
+    // names none.
     bool Take(const TimedRow& row);
 
     bool NewestFirst() const { return direction_.NewestFirst(); }

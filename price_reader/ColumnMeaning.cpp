@@ -94,7 +94,13 @@ constexpr HeaderWord HeaderWords[] = {
 
     {"symbol", ColumnMeaning::Instrument}, {"ticker", ColumnMeaning::Instrument},
     {"contract", ColumnMeaning::Instrument}, {"instrument", ColumnMeaning::Instrument},
-    {"secid", ColumnMeaning::Instrument},
+    {"secid", ColumnMeaning::Instrument}, {"pair", ColumnMeaning::Instrument}, {"code", ColumnMeaning::Instrument},
+    {"ts code", ColumnMeaning::Instrument}, {"isin", ColumnMeaning::Instrument},
+    {"\u4EE3\u7801", ColumnMeaning::Instrument}, {"\u80A1\u7968\u4EE3\u7801", ColumnMeaning::Instrument},
+    {"\u8BC1\u5238\u4EE3\u7801", ColumnMeaning::Instrument}, {"\u4EE3\u865F", ColumnMeaning::Instrument},
+    {"\u8B49\u5238\u4EE3\u865F", ColumnMeaning::Instrument}, {"\u80A1\u7968\u4EE3\u865F", ColumnMeaning::Instrument},
+    {"\u9298\u67C4\u30B3\u30FC\u30C9", ColumnMeaning::Instrument}, {"\u30B3\u30FC\u30C9", ColumnMeaning::Instrument},
+    {"\u0442\u0438\u043A\u0435\u0440", ColumnMeaning::Instrument},
 };
 
 // Lower case (also of accented Latin and of Cyrillic letters), angle brackets

@@ -30,7 +30,9 @@ struct HeaderWord {
 //   close/last; last; price; settle                the close, in that precedence
 //   vol, vol.                                      the volume
 //   tickvol, tick volume                           a count of ticks, the volume where the volume is all 0
-//   symbol, ticker, contract, instrument, secid    the instrument (a file may have several such columns)
+//   symbol, ticker, contract, instrument, secid,   the instrument (a file may have several such columns)
+//   pair, code, ts_code, isin, 代码, 证券代码,
+//   證券代號, 銘柄コード, тикер
 // Empty for any other name, "adj close" among them.
 std::optional<HeaderWord> WordOfHeader(std::string_view name);
 

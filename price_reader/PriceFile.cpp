@@ -181,7 +181,7 @@ PricesRead ReadPrices(std::string_view text, const std::string& name, const Read
                                      read.Intraday = read.Intraday || !IsMidnight(row.Time, row.Zone);
                                      read.AnyVolume = read.AnyVolume || IsVolume(slot.Volume);
                                  });
-            reads[index] = read;
+            reads[index] = std::move(read);
         });
     } catch (const InputError&) {
         // The first fault in the file may be one of order, before the piece's.
@@ -191,6 +191,7 @@ PricesRead ReadPrices(std::string_view text, const std::string& name, const Read
     std::size_t filled = 0;
     RowsRead read;
     VolumesSeen volumes;
+    bool instrumentComesBack = false;
     for (std::size_t index = 0; index < reads.size(); ++index) {
         const PieceRead& piece = reads[index];
         if (filled != starts[index]) {
@@ -208,14 +209,17 @@ PricesRead ReadPrices(std::string_view text, const std::string& name, const Read
         file.Intraday = file.Intraday || piece.Intraday;
         read.AddSkipped(piece.Read);
         volumes.Add(piece.AnyVolume, piece.Read.Unread);
+        instrumentComesBack = instrumentComesBack || read.Instruments.Join(piece.Read.Instruments);
     }
     file.Rows.resize(filled);
     tickVolumes.resize(ticksBeside ? filled : 0);
     TimeDirection direction;
     for (std::size_t row = 0; row < file.Rows.size(); ++row) {
         // Times that repeat are read again in order, as are times out of
-        // order (for the message that names the row).
-        if (!direction.Goes(file.Rows[row].Time) || (row > 0 && file.Rows[row].Time == file.Rows[row - 1].Time)) {
+        // order and an instrument that comes back in a later piece (for the
+        // message that names the row).
+        if (instrumentComesBack || !direction.Goes(file.Rows[row].Time) ||
+            (row > 0 && file.Rows[row].Time == file.Rows[row - 1].Time)) {
             file.Rows = std::vector<PriceRow>();
             return ReadInOrder(text, name, layout);
         }

@@ -1,6 +1,7 @@
 #include "price_reader/TimedCsv.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -252,7 +253,8 @@ void PlaceColumns(TimedLayout& layout, const std::vector<std::optional<ColumnMea
     if (!layout.Symbol.empty() && layout.Instruments.empty()) {
         throw InputError(layout.Name, header.End.Line, 0,
                          fmt::format("--symbol {}: no column names the instrument (symbol, ticker, contract, "
-                                     "instrument or secid, or symbol in --columns; the {} has: {})",
+                                     "instrument, secid, pair, code or the like, or symbol in --columns; the {} "
+                                     "has: {})",
                                      layout.Symbol, fromHeader ? "header" : "--columns list", HeaderNames(header)));
     }
 }
@@ -670,6 +672,9 @@ RowsRead ReadRows(std::string_view text, const TimedLayout& layout, std::size_t 
             continue;
         }
         take(row);
+        if (!layout.Instruments.empty()) {
+            read.Instruments.Take(record, text, layout);
+        }
     }
     read.End = reader.Position();
     return read;
@@ -682,13 +687,26 @@ void RowsRead::AddSkipped(const RowsRead& later) {
     Idle += later.Idle;
 }
 
+bool LocalClockMayRepeat(std::int64_t time, WrittenZone zone) {
+    if (zone != NoZone) {
+        return false;
+    }
+    using namespace std::chrono;
+    const sys_time<milliseconds> clock{milliseconds(time)};
+    const sys_days day = floor<days>(clock);
+    const unsigned month = static_cast<unsigned>(year_month_day(day).month());
+    const bool monthOfChange = month == 3 || month == 4 || month == 10 || month == 11;
+    return monthOfChange && clock - day < hours(4);
+}
+
 void CheckTimeGoesOn(const TimedRow& previous, const TimedRow& row, bool newestFirst, const std::string& name) {
     if (newestFirst ? row.Time <= previous.Time : row.Time >= previous.Time) {
         return;
     }
     const bool intraday = !IsMidnight(row.Time, row.Zone) || !IsMidnight(previous.Time, previous.Zone);
     constexpr std::int64_t Hour = 3'600'000;
-    const bool clockSetBack = !newestFirst && intraday && row.Zone == NoZone && previous.Time - row.Time <= Hour;
+    const bool clockSetBack =
+        !newestFirst && intraday && LocalClockMayRepeat(row.Time, row.Zone) && previous.Time - row.Time <= Hour;
     throw InputError(name, row.Place.Line, row.Place.Column,
                      fmt::format("time {} goes {}: the row before has {}{}{}",
                                  FormatTimestamp(row.Time, row.Zone, intraday),

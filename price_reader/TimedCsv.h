@@ -10,6 +10,7 @@
 
 #include "price_reader/ColumnMeaning.h"
 #include "price_reader/InputError.h"
+#include "price_reader/InstrumentTurns.h"
 #include "price_reader/NumberText.h"
 #include "price_reader/Timestamp.h"
 
@@ -100,6 +101,7 @@ struct RowsRead {
     SourcePlace FirstIdle;
     std::size_t End = 0;  // just past the last row
     std::optional<UnreadField> Unread;  // the first, which leaves its column out of the file
+    InstrumentTurns Instruments;  // the instruments the rows named, one after another
 
     // Takes in the skipped rows of what was read after these.
     void AddSkipped(const RowsRead& later);
@@ -112,15 +114,21 @@ struct RowsRead {
 // layout's symbol. A field of a column the
 // file may lack that does not read is NaN, and the first is kept in the
 // answer. Throws InputError at another field that is not a number or a time
-// (an epoch number before 1990 among them), a row too short.
+// (an epoch number before 1990 among them), a row too short, an instrument
+// that comes back after another's rows (once the row is taken).
 RowsRead ReadRows(std::string_view text, const TimedLayout& layout, std::size_t offset, std::int64_t line,
                   const std::function<void(const TimedRow&)>& take);
 
 // Said of a time without a zone that repeats the time before it or steps
-// back by an hour at most, as a local clock does when daylight saving ends.
+// back by an hour at most where a local clock could repeat an hour.
 inline constexpr std::string_view ClockSetBackRemark =
     "; a file on a local clock repeats an hour when daylight saving ends, and with no zone written the two hours "
     "cannot be told apart: write the times with their offset from UTC (such as 01:30:00-04:00) or in UTC";
+
+// Whether a local clock could be repeating an hour at `time`, without a
+// zone: daylight saving ends in March, April, October or November, at a
+// time of day before 04:00.
+bool LocalClockMayRepeat(std::int64_t time, WrittenZone zone);
 
 // Times go on: throws InputError at `row` when its time is before `previous`'s
 // (after, for a file read newest first).
