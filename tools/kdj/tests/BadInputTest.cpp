@@ -108,6 +108,16 @@ const BadFile BadFileCases[] = {
      "time,open,high,low,close\n2024-11-03 01:00,10,12,8,11\n2024-11-03 01:00,11,13,9,10\n", ":3:1: ",
      "time 2024-11-03 01:00:00 again, with other prices than on line 2: one time is one bar; a file on a local "
      "clock repeats an hour when daylight saving ends"},
+    // Where no clock repeats an hour (09:30 in January) nothing is said of one;
+    // a file that names no instrument column is told how to name one.
+    {"repeated_time_where_no_clock_repeats",
+     "time,open,high,low,close\n2024-01-05 09:30,10,12,8,11\n2024-01-05 09:30,11,13,9,10\n", ":3:1: ",
+     "one time is one bar; if the file holds several instruments, name the column that tells them apart as symbol "
+     "in --columns and take one with --symbol VALUE\n"},
+    {"time_back_where_no_clock_repeats",
+     "time,open,high,low,close\n2024-01-05 09:00,10,12,8,11\n2024-01-05 09:30,10,12,8,11\n"
+     "2024-01-05 09:15,11,13,9,10\n",
+     ":4:1: ", "time 2024-01-05 09:15:00 goes backwards: the row before has 2024-01-05 09:30:00\n"},
     // One instrument per series: rows of several at one time, side by side
     // or one instrument after another.
     {"instruments_side_by_side",
@@ -118,6 +128,33 @@ const BadFile BadFileCases[] = {
      "Date,SECID,open,high,low,close\n2024-01-11,SBER,10,12,8,11\n2024-01-12,SBER,10,12,8,11\n"
      "2024-01-11,GAZP,10,12,8,11\n",
      ":4:1: ", "SECID \"GAZP\" here, \"SBER\" on line 3 (the rows name SBER, GAZP)"},
+    // Rows of instruments in turn, with rising times: a value that comes back
+    // after another's is a second instrument.
+    {"instruments_in_turn_with_rising_times",
+     "Symbol,Time,Open,High,Low,Close\nAAPL,2024-01-05 09:30:00,185,186,184,185.5\n"
+     "MSFT,2024-01-05 09:30:01,370,371,369,370.5\nAAPL,2024-01-05 09:31:00,185.5,186.5,185,186\n"
+     "MSFT,2024-01-05 09:31:01,370.5,372,370,371\n",
+     ":4:1: ",
+     "the file holds the rows of several instruments in turn: Symbol \"AAPL\" here and on line 2, \"MSFT\" on line 3 "
+     "between them (the rows name AAPL, MSFT); --symbol VALUE takes one instrument's rows, such as --symbol AAPL"},
+    {"contract_coming_back_after_the_next",
+     "Date,Contract,Open,High,Low,Close\n2024-01-11,ESH4,10,12,8,11\n2024-01-12,ESH4,11,13,9,10\n"
+     "2024-01-15,ESM4,10,11,10,10.5\n2024-01-16,ESH4,10.5,14,9.5,13\n",
+     ":5:12: ", "Contract \"ESH4\" here and on line 3, \"ESM4\" on line 4 between them (the rows name ESH4, ESM4)"},
+    {"instruments_of_other_zones_in_turn",
+     "Symbol,Date,Open,High,Low,Close\nN225,2024-01-05 00:00:00+09:00,10,12,8,11\n"
+     "SPX,2024-01-05 00:00:00-05:00,11,13,9,10\nN225,2024-01-08 00:00:00+09:00,10,11,10,10.5\n",
+     ":4:1: ", "Symbol \"N225\" here and on line 2, \"SPX\" on line 3 between them"},
+    // Instrument columns by the names of other sources.
+    {"instruments_in_a_pair_column",
+     "Pair,Time,Open,High,Low,Close\nBTCUSDT,2024-01-05 09:30,10,12,8,11\nETHUSDT,2024-01-05 09:30,1,2,0.5,1.5\n",
+     ":3:9: ",
+     "several instruments at one time: Pair \"ETHUSDT\" here, \"BTCUSDT\" on line 2 (the rows name BTCUSDT, "
+     "ETHUSDT); --symbol VALUE takes one instrument's rows, such as --symbol BTCUSDT"},
+    {"instruments_in_a_chinese_code_column",
+     "\u65E5\u671F,\u8BC1\u5238\u4EE3\u7801,\u5F00\u76D8,\u6700\u9AD8,\u6700\u4F4E,\u6536\u76D8\n"
+     "2024-01-11,600000,10,12,8,11\n2024-01-11,000001,1,2,0.5,1.5\n",
+     ":3:1: ", "several instruments at one time: \u8BC1\u5238\u4EE3\u7801 \"000001\" here, \"600000\" on line 2"},
     {"instrument_names_cut_short",
      "date,symbol,open,high,low,close\n2024-01-11," + std::string(100, 'a') + ",10,12,8,11\n2024-01-11," +
          std::string(100, 'b') + ",10,12,8,11\n",

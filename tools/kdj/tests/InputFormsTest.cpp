@@ -470,6 +470,14 @@ const Form Forms[] = {
             }),
      {"--symbol", "AAPL"},
      nullptr},
+    {"one_symbol_taken_by_a_japanese_code_column",
+     Shaped("\u65E5\u4ED8,\u9298\u67C4\u30B3\u30FC\u30C9,\u59CB\u5024,\u9AD8\u5024,\u5B89\u5024,\u7D42\u5024\n",
+            [](const Bar& b) {
+                return fmt::format("2024-01-{0},7203,{1},{2},{3},{4}\n2024-01-{0},6758,1,2,0.5,1.5\n", b.Day, b.Open,
+                                   b.High, b.Low, b.Close);
+            }),
+     {"--symbol", "7203"},
+     nullptr},
     {"one_symbol_taken_of_a_file_without_a_header",
      Shaped("",
             [](const Bar& b) {
