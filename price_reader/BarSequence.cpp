@@ -17,9 +17,20 @@ constexpr std::string_view UnnamedInstrumentsRemark =
     "take one with --symbol VALUE";
 
 // The same values, a missing one (NaN) the same as another missing one.
+bool SameNumber(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
 bool SameNumbers(const TimedRow& a, const TimedRow& b) {
     for (std::size_t i = 0; i < MostNumbers; ++i) {
-        if (a.Numbers[i] != b.Numbers[i] && !(std::isnan(a.Numbers[i]) && std::isnan(b.Numbers[i]))) {
+        if (!SameNumber(a.Numbers[i], b.Numbers[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SamePrices(const TimedRow& a, const TimedRow& b, const TimedLayout& layout) {
+    for (std::size_t i = 0; i < layout.Wanted.size(); ++i) {
+        if (layout.Wanted[i].Required && !SameNumber(a.Numbers[i], b.Numbers[i])) {
             return false;
         }
     }
@@ -46,7 +57,7 @@ bool BarSequence::Take(const TimedRow& row) {
     if (std::optional<InputError> several = SeveralInstruments(text_, layout_, *previous_, row)) {
         throw *several;
     }
-    if (!SameNumbers(row, *previous_)) {
+    if (!SamePrices(row, *previous_, layout_)) {
         const bool intraday = !IsMidnight(row.Time, row.Zone);
         throw InputError(layout_.Name, row.Place.Line, row.Place.Column,
                          fmt::format("time {} again, with other prices than on line {}: one time is one bar{}{}",
@@ -55,18 +66,28 @@ bool BarSequence::Take(const TimedRow& row) {
                                                                                          : std::string_view(),
                                      layout_.Instruments.empty() ? UnnamedInstrumentsRemark : std::string_view()));
     }
-    if (repeats_++ == 0) {
-        firstRepeatLine_ = row.Place.Line;
+    const bool exact = SameNumbers(row, *previous_);
+    if ((exact ? repeats_ : volumeRepeats_)++ == 0) {
+        (exact ? firstRepeatLine_ : firstVolumeRepeatLine_) = row.Place.Line;
     }
     return false;
 }
 
-std::optional<std::string> BarSequence::Note() const {
-    if (repeats_ == 0) {
-        return std::nullopt;
+std::vector<std::string> BarSequence::Notes() const {
+    std::vector<std::string> notes;
+    if (repeats_ > 0) {
+        notes.push_back(fmt::format("note: {}: dropped {} row{} that repeat{} the row before exactly, the first on "
+                                    "line {}",
+                                    layout_.Name, repeats_, repeats_ == 1 ? "" : "s", repeats_ == 1 ? "s" : "",
+                                    firstRepeatLine_));
     }
-    return fmt::format("note: {}: dropped {} row{} that repeat{} the row before exactly, the first on line {}",
-                       layout_.Name, repeats_, repeats_ == 1 ? "" : "s", repeats_ == 1 ? "s" : "", firstRepeatLine_);
+    if (volumeRepeats_ > 0) {
+        notes.push_back(fmt::format("note: {}: dropped {} row{} that repeat{} the time and prices of the row before "
+                                    "with another volume (the first row's volume kept), the first on line {}",
+                                    layout_.Name, volumeRepeats_, volumeRepeats_ == 1 ? "" : "s",
+                                    volumeRepeats_ == 1 ? "s" : "", firstVolumeRepeatLine_));
+    }
+    return notes;
 }
 
 }  // namespace price_reader

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "price_reader/TimedCsv.h"
 
@@ -17,18 +18,16 @@ public:
     // the sequence.
     BarSequence(std::string_view text, const TimedLayout& layout);
 
-    // Whether `row` is a bar of its own: false for an exact repeat of the row
-    // before, which is dropped. Throws InputError at a row whose time goes the
-    // other way, or that has the time of the row before with other prices;
-    // where the two rows name different instruments, as rows of several
-    // instruments. Such a message adds that a local clock repeats an hour
-    // where one could, and how to name an instrument column where the file
-    // names none.
+    // Whether `row` is a bar of its own: false for a repeat of the row before, exact or with another volume only,
+    // which is dropped (the volume takes no part in K, D and J; the first row's stays). Throws InputError at a row
+    // whose time goes the other way, or that has the time of the row before with other prices; where the two rows
+    // name different instruments, as rows of several instruments. Such a message adds that a local clock repeats an
+    // hour where one could, and how to name an instrument column where the file names none.
     bool Take(const TimedRow& row);
 
     bool NewestFirst() const { return direction_.NewestFirst(); }
-    // One line on the repeats dropped; none when there were none.
-    std::optional<std::string> Note() const;
+    // A line on each kind of repeat dropped.
+    std::vector<std::string> Notes() const;
 
 private:
     std::string_view text_;
@@ -37,6 +36,8 @@ private:
     std::optional<TimedRow> previous_;
     std::size_t repeats_ = 0;
     std::int64_t firstRepeatLine_ = 0;
+    std::size_t volumeRepeats_ = 0;  // the same prices with another volume
+    std::int64_t firstVolumeRepeatLine_ = 0;
 };
 
 }  // namespace price_reader

@@ -132,8 +132,8 @@ PricesRead ReadInOrder(std::string_view text, const std::string& name, const Tim
             }
         }
     });
-    if (const std::optional<std::string> note = sequence.Note()) {
-        prices.Layout.Notes.push_back(*note);
+    for (const std::string& note : sequence.Notes()) {
+        prices.Layout.Notes.push_back(note);
     }
     VolumesSeen volumes;
     volumes.Add(anyVolume, read.Unread);

@@ -643,6 +643,13 @@ const Form Forms[] = {
      "2024-01-17,12,12.5,10.5,11,100\n2024-01-18,11,13.5,11,13,100\n",
      {},
      "skipped 3 rows without values (empty, null, NaN, n/a or the like), the first on line 4"},
+    {"a_row_repeated_with_another_volume",
+     "date,open,high,low,close,volume\n2024-01-11,10,12,8,11,100\n2024-01-12,11,13,9,10,100\n"
+     "2024-01-12,11,13,9,10,250\n2024-01-15,10,11,10,10.5,100\n2024-01-16,10.5,14,9.5,13,100\n"
+     "2024-01-17,12,12.5,10.5,11,100\n2024-01-18,11,13.5,11,13,100\n",
+     {},
+     "dropped 1 row that repeats the time and prices of the row before with another volume (the first row's volume "
+     "kept), the first on line 4"},
     {"zeros_in_a_holiday_row",
      "date,open,high,low,close,volume\n2024-01-11,10,12,8,11,100\n2024-01-12,11,13,9,10,100\n"
      "2024-01-13,0,0,0,0.00,0\n2024-01-14,0,0,0,0\n2024-01-15,10,11,10,10.5,100\n2024-01-16,10.5,14,9.5,13,100\n"
