@@ -16,11 +16,16 @@ namespace price_reader {
 
 namespace {
 
-std::vector<TimedRow> RowsOf(std::string_view text, const TimedLayout& layout, std::size_t offset,
-                             std::int64_t line) {
-    std::vector<TimedRow> rows;
-    ReadRows(text, layout, offset, line, [&rows](const TimedRow& row) { rows.push_back(row); });
-    return rows;
+struct RowsFound {
+    std::vector<TimedRow> Rows;
+    std::int64_t EndLine = 1;  // the line after the last read
+};
+
+RowsFound RowsOf(std::string_view text, const TimedLayout& layout, std::size_t offset, std::int64_t line) {
+    RowsFound found;
+    found.EndLine =
+        ReadRows(text, layout, offset, line, [&found](const TimedRow& row) { found.Rows.push_back(row); }).EndLine;
+    return found;
 }
 
 BarCheck CheckOf(const std::vector<TimedRow>& rows) {
@@ -41,7 +46,8 @@ void JudgeFirstRows(std::string_view text, const std::string& path, const ReadOp
         ReadOptions other = options;
         other.Decimal = OtherMark(layout.Decimal);
         TimedLayout otherLayout = ReadLayout(text, path, PriceColumns(), other, "price rows", false);
-        std::vector<TimedRow> otherRows = RowsOf(text, otherLayout, otherLayout.RowsOffset, otherLayout.RowsLine);
+        std::vector<TimedRow> otherRows =
+            RowsOf(text, otherLayout, otherLayout.RowsOffset, otherLayout.RowsLine).Rows;
         const BarCheck otherBars = CheckOf(otherRows);
         if (otherBars.Whole()) {
             std::vector<std::string> notes{OtherMarkNote(path, layout, bars)};
@@ -55,6 +61,29 @@ void JudgeFirstRows(std::string_view text, const std::string& path, const ReadOp
     if (const std::optional<std::string> warning = bars.Warning(path)) {
         layout.Notes.push_back(*warning);
     }
+}
+
+// A row with the time of the one before updates that bar, unless it is
+// another instrument's.
+void CheckOneInstrument(std::string_view text, const TimedLayout& layout, const std::vector<TimedRow>& rows) {
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        if (rows[i].Time <= rows[i - 1].Time) {
+            if (std::optional<InputError> several = SeveralInstruments(text, layout, rows[i - 1], rows[i])) {
+                throw *several;
+            }
+        }
+    }
+}
+
+// The length of the complete lines that `text` starts with: those that end
+// in LF, CRLF or a lone CR, as the reader counts them. A CR at the very end
+// may be the first half of a CRLF, unless `lastCrEnds`.
+std::size_t CompleteLength(std::string_view text, bool lastCrEnds) {
+    std::size_t end = text.find_last_of("\r\n");
+    if (end != std::string_view::npos && end + 1 == text.size() && text[end] == '\r' && !lastCrEnds) {
+        end = end == 0 ? std::string_view::npos : text.find_last_of("\r\n", end - 1);
+    }
+    return end == std::string_view::npos ? 0 : end + 1;
 }
 
 }  // namespace
@@ -76,6 +105,21 @@ std::string GrowingPriceFile::ReadFrom(std::uintmax_t offset, std::uintmax_t siz
     return bytes;
 }
 
+void GrowingPriceFile::TakeCompleteLines(std::string& text, bool lastCrEnds) {
+    const std::size_t complete = CompleteLength(text, lastCrEnds);
+    crPending_ = complete < text.size() && text.back() == '\r';
+    text.resize(complete);
+}
+
+void GrowingPriceFile::Keep(std::string_view text, const TimedRow& last, std::uintmax_t lastOffset,
+                            std::uintmax_t readTo, std::int64_t readLine) {
+    lastOffset_ = lastOffset;
+    lastLine_ = last.Place.Line;
+    lastText_.assign(text.substr(last.Offset, last.End - last.Offset));
+    readTo_ = readTo;
+    readLine_ = readLine;
+}
+
 std::vector<TimedRow> GrowingPriceFile::Look() {
     // Rows are found again by their place in the file, which a pipe or a
     // device does not keep (and /dev/zero never ends).
@@ -92,7 +136,10 @@ std::vector<TimedRow> GrowingPriceFile::Look() {
     if (error) {
         throw InputError(path_, 0, 0, fmt::format("cannot read: {}", error.message()));
     }
-    if (size == size_ && modified == modified_) {
+    // A CR that ended the complete lines is a line end once nothing has
+    // followed it by the next look.
+    const bool unchanged = size == size_ && modified == modified_;
+    if (unchanged && !crPending_) {
         return {};
     }
     // A writer that rewrites the file may leave it short for a moment; one
@@ -109,45 +156,76 @@ std::vector<TimedRow> GrowingPriceFile::Look() {
     shortSince_.reset();
     size_ = size;
     modified_ = modified;
-    const std::uintmax_t from = layout_ ? lastOffset_ : 0;
-    std::string text = ReadFrom(from, size);
-    // Only complete lines: the writer may be in the middle of one.
-    const std::size_t end = text.find_last_of('\n');
-    text.resize(end == std::string::npos ? 0 : end + 1);
-    std::size_t mark = 0;  // a byte-order mark before the first line
-    if (!layout_) {
-        if (StartsUtf16(text)) {
-            throw InputError(path_, 0, 0, "--follow reads UTF-8 files, and this one is UTF-16");
-        }
-        mark = Utf8MarkLength(text);
-        text.erase(0, mark);
-        RequireUtf8(text, path_);
-        if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
-            return {};
-        }
+    return layout_ ? LaterRows(size, unchanged) : FirstRows(size, unchanged);
+}
+
+std::vector<TimedRow> GrowingPriceFile::FirstRows(std::uintmax_t size, bool lastCrEnds) {
+    std::string text = ReadFrom(0, size);
+    TakeCompleteLines(text, lastCrEnds);
+    if (StartsUtf16(text)) {
+        throw InputError(path_, 0, 0, "--follow reads UTF-8 files, and this one is UTF-16");
     }
-    TimedLayout layout = layout_ ? *layout_ : ReadLayout(text, path_, PriceColumns(), options_, "price rows", false);
-    std::vector<TimedRow> rows =
-        RowsOf(text, layout, layout_ ? 0 : layout.RowsOffset, layout_ ? lastLine_ : layout.RowsLine);
-    if (rows.empty()) {
-        return rows;
+    const std::size_t mark = Utf8MarkLength(text);  // a byte-order mark before the first line
+    text.erase(0, mark);
+    RequireUtf8(text, path_);
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
+        return {};
     }
-    if (!layout_) {
-        JudgeFirstRows(text, path_, options_, layout, rows);
+    TimedLayout layout = ReadLayout(text, path_, PriceColumns(), options_, "price rows", false);
+    RowsFound found = RowsOf(text, layout, layout.RowsOffset, layout.RowsLine);
+    if (found.Rows.empty()) {
+        return {};
     }
-    // A row with the time of the one before updates that bar, unless it is
-    // another instrument's.
-    for (std::size_t i = 1; i < rows.size(); ++i) {
-        if (rows[i].Time <= rows[i - 1].Time) {
-            if (std::optional<InputError> several = SeveralInstruments(text, layout, rows[i - 1], rows[i])) {
-                throw *several;
+    JudgeFirstRows(text, path_, options_, layout, found.Rows);
+    CheckOneInstrument(text, layout, found.Rows);
+    layout_ = std::move(layout);
+    Keep(text, found.Rows.back(), mark + found.Rows.back().Offset, mark + text.size(), found.EndLine);
+    return std::move(found.Rows);
+}
+
+std::vector<TimedRow> GrowingPriceFile::LaterRows(std::uintmax_t size, bool lastCrEnds) {
+    // Read on from the end of what was read, with the last row's line before
+    // it: what follows that row (another instrument's rows) is read once.
+    if (size >= readTo_) {
+        std::string text = ReadFrom(lastOffset_, lastOffset_ + lastText_.size());
+        if (text == lastText_) {
+            std::string added = ReadFrom(readTo_, size);
+            TakeCompleteLines(added, lastCrEnds);
+            if (added.empty()) {
+                return {};
             }
+            text += added;
+            const std::size_t addedAt = lastText_.size();
+            std::vector<TimedRow> rows =
+                RowsOf(std::string_view(text).substr(0, addedAt), *layout_, 0, lastLine_).Rows;
+            const RowsFound found = RowsOf(text, *layout_, addedAt, readLine_);
+            const std::uintmax_t readTo = readTo_ + added.size();
+            if (found.Rows.empty()) {
+                readTo_ = readTo;
+                readLine_ = found.EndLine;
+                return {};
+            }
+            rows.insert(rows.end(), found.Rows.begin(), found.Rows.end());
+            CheckOneInstrument(text, *layout_, rows);
+            Keep(text, rows.back(), readTo_ + (rows.back().Offset - addedAt), readTo, found.EndLine);
+            return rows;
         }
     }
-    layout_ = layout;
-    lastOffset_ = from + mark + rows.back().Offset;
-    lastLine_ = rows.back().Place.Line;
-    return rows;
+    // The last row's line was rewritten, or what followed it was cut.
+    return RowsFromLast(size, lastCrEnds);
+}
+
+std::vector<TimedRow> GrowingPriceFile::RowsFromLast(std::uintmax_t size, bool lastCrEnds) {
+    std::string text = ReadFrom(lastOffset_, size);
+    TakeCompleteLines(text, lastCrEnds);
+    RowsFound found = RowsOf(text, *layout_, 0, lastLine_);
+    if (found.Rows.empty()) {
+        return {};
+    }
+    CheckOneInstrument(text, *layout_, found.Rows);
+    Keep(text, found.Rows.back(), lastOffset_ + found.Rows.back().Offset, lastOffset_ + text.size(),
+         found.EndLine);
+    return std::move(found.Rows);
 }
 
 }  // namespace price_reader

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "price_reader/TimedCsv.h"
@@ -12,18 +13,19 @@
 namespace price_reader {
 
 // A price file that another program adds rows to, or whose last row it
-// rewrites: read as far as its last complete line, then from its last row on.
-// UTF-8 only: positions in it are byte positions.
+// rewrites: read as far as its last complete line, then from there on, and
+// from its last row when that row's line has changed. UTF-8 only: positions
+// in it are byte positions.
 class GrowingPriceFile {
 public:
     GrowingPriceFile(std::string path, ReadOptions options);
 
-    // At the first look that finds rows, all of them; after that, when the
-    // file has changed, the last row seen (as it stands now) and every row
-    // after it. Empty when nothing changed or there is no row yet. Throws
-    // InputError for a file that cannot be read, a fault in a row, rows of
-    // several instruments at one time, or a file cut short before its last row
-    // for more than a second.
+    // At the first look that finds rows, all of them; after that, when rows
+    // have changed, the last row seen (as it stands now) and every row after
+    // it. Empty when no row changed or there is no row yet. Throws InputError
+    // for a file that cannot be read, a fault in a row, rows of several
+    // instruments at one time, or a file cut short before its last row for
+    // more than a second.
     std::vector<TimedRow> Look();
 
     // How the rows are read; null before the first rows.
@@ -31,14 +33,29 @@ public:
 
 private:
     std::string ReadFrom(std::uintmax_t offset, std::uintmax_t size) const;
+    // Cuts what was read to its complete lines; `lastCrEnds` takes a CR that
+    // ends it for a line end.
+    void TakeCompleteLines(std::string& text, bool lastCrEnds);
+    std::vector<TimedRow> FirstRows(std::uintmax_t size, bool lastCrEnds);
+    std::vector<TimedRow> LaterRows(std::uintmax_t size, bool lastCrEnds);
+    std::vector<TimedRow> RowsFromLast(std::uintmax_t size, bool lastCrEnds);
+    // Keeps the place of the last row and of the end of what was read.
+    void Keep(std::string_view text, const TimedRow& last, std::uintmax_t lastOffset, std::uintmax_t readTo,
+              std::int64_t readLine);
 
     std::string path_;
     ReadOptions options_;
     std::optional<TimedLayout> layout_;
     std::uintmax_t size_ = 0;
     std::filesystem::file_time_type modified_{};
-    std::uintmax_t lastOffset_ = 0;  // in bytes, of the last row seen
+    bool crPending_ = false;  // what was read ended in a CR, perhaps the first half of a CRLF
+    // In bytes: the last row seen (and its line, as read), and the end of
+    // the complete lines read.
+    std::uintmax_t lastOffset_ = 0;
     std::int64_t lastLine_ = 1;
+    std::string lastText_;
+    std::uintmax_t readTo_ = 0;
+    std::int64_t readLine_ = 1;
     std::optional<std::chrono::steady_clock::time_point> shortSince_;  // when the file was last seen cut short
 };
 

@@ -654,6 +654,7 @@ RowsRead ReadRows(std::string_view text, const TimedLayout& layout, std::size_t 
         row.Zone = time.Zone;
         row.Place = record.Fields[layout.Time].Place;
         row.Offset = record.Offset;
+        row.End = reader.Position();
         for (std::size_t i = 0; i < layout.Wanted.size(); ++i) {
             const std::size_t column = layout.Numbers[i];
             // A row may end before a volume: it is none.
@@ -677,6 +678,7 @@ RowsRead ReadRows(std::string_view text, const TimedLayout& layout, std::size_t 
         }
     }
     read.End = reader.Position();
+    read.EndLine = reader.Line();
     return read;
 }
 

@@ -72,6 +72,7 @@ struct TimedRow {
     std::array<double, MostNumbers> Numbers;  // per wanted column; NaN where the file has none
     SourcePlace Place;                       // of the row's time
     std::size_t Offset;                      // of the row's first character
+    std::size_t End;                         // just past its line end
     WrittenZone Zone;                        // as the file wrote the time
 };
 
@@ -100,6 +101,7 @@ struct RowsRead {
     std::size_t Idle = 0;  // rows of prices all 0 without a volume: days without trading
     SourcePlace FirstIdle;
     std::size_t End = 0;  // just past the last row
+    std::int64_t EndLine = 0;  // the line that starts at End
     std::optional<UnreadField> Unread;  // the first, which leaves its column out of the file
     InstrumentTurns Instruments;  // the instruments the rows named, one after another
 

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include <fmt/format.h>
@@ -30,6 +32,10 @@ std::vector<price_reader::TimedRow> FirstRows(price_reader::GrowingPriceFile& fi
     }
 }
 
+bool AtMidnight(const price_reader::PriceRow& bar) {
+    return price_reader::IsMidnight(bar.Time, bar.Zone);
+}
+
 bool SameBar(const price_reader::PriceRow& a, const price_reader::PriceRow& b) {
     return a.High == b.High && a.Low == b.Low && a.Close == b.Close;
 }
@@ -50,7 +56,6 @@ price_reader::PriceFile History(const std::string& name, const std::vector<price
         } else {
             prices.Rows.push_back(price_reader::PriceRowOf(rows[i]));
         }
-        prices.Intraday = prices.Intraday || !price_reader::IsMidnight(rows[i].Time, rows[i].Zone);
     }
     prices.Notes = layout.Notes;
     return prices;
@@ -82,10 +87,22 @@ int FollowCommand(const CalculationRequest& request) {
     session.Record().CurrentBar = request.Settings.From;
     plugin.Execute(&session.Record());
     OutputFile table{std::string(StandardOutputName)};
-    std::string text = TableHeader(prices.Intraday);
+    std::string text;
+    // The header says dates or times as the first row is written, from every
+    // bar seen by then; a bar off midnight in a table of dates is written
+    // with its time, and so is every later bar, so that no time is lost.
+    std::optional<bool> times;
+    const auto writeHeader = [&] {
+        times = !std::all_of(prices.Rows.begin(), prices.Rows.end(), AtMidnight);
+        text += TableHeader(*times);
+    };
     const auto closeBar = [&](std::size_t bar) {
-        AppendTableRow(text, prices.Rows[bar], prices.Intraday,
-                       OutputsAt(session, static_cast<std::int32_t>(bar)), request.Digits);
+        if (!times) {
+            writeHeader();
+        }
+        times = *times || !AtMidnight(prices.Rows[bar]);
+        AppendTableRow(text, prices.Rows[bar], *times, OutputsAt(session, static_cast<std::int32_t>(bar)),
+                       request.Digits);
     };
     for (std::size_t bar = 0; bar + 1 < prices.Rows.size(); ++bar) {
         closeBar(bar);
@@ -130,11 +147,15 @@ int FollowCommand(const CalculationRequest& request) {
                 updateForming(rows[i]);
                 continue;
             }
-            closeBar(forming);
+            // The new bar is among those that decide the header.
             prices.Rows.push_back(price_reader::PriceRowOf(rows[i]));
+            closeBar(forming);
             session.AppendBar(SessionBar(prices.Rows.back(), request.Settings.Scale));
             execute(prices.Rows.size() - 1);
         }
+    }
+    if (!times) {
+        writeHeader();
     }
     table.Write(text);
     table.Commit();

@@ -1,10 +1,13 @@
 // kdj live --follow: a price file that another program writes while kdj
 // watches it, each bar's row written as the bar closes.
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tools/kdj/tests/KdjProgram.h"
 
@@ -93,8 +96,97 @@ TEST_F(KdjTest, FollowTakesNoOtherInstrumentsRowAsAnUpdate) {
               std::string::npos)
         << run.Err;
     BackgroundKdj one({"live", "--follow", prices, "--symbol", "MSFT", "--params", "1,1,1"});
-    EXPECT_TRUE(one.WaitForOutput("date,K,D,J,Ref1,Ref2\n"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Append(prices, "2024-01-12,AAPL,10,12,8,11\n2024-01-12,MSFT,11,13,9,10\n");
+    EXPECT_TRUE(one.WaitForOutput("date,K,D,J,Ref1,Ref2\n2024-01-11,25,25,25,20,80\n"));
     EXPECT_EQ(one.Interrupt().Status, 0);
+}
+
+// The bytes a process has read so far.
+std::uintmax_t BytesRead(int process) {
+    std::ifstream io("/proc/" + std::to_string(process) + "/io");
+    std::string name;
+    std::uintmax_t bytes = 0;
+    while (io >> name >> bytes && name != "rchar:") {
+    }
+    return bytes;
+}
+
+TEST_F(KdjTest, FollowReadsOtherInstrumentsRowsOnce) {
+    // A feed of two instruments, where kdj takes one: the rows that arrive
+    // for the other are read as they come, not again at every look.
+    const std::string prices =
+        File("feed.csv", "date,symbol,open,high,low,close\n2024-01-11,MSFT,11,13,9,10\n");
+    BackgroundKdj kdj({"live", "--follow", prices, "--symbol", "MSFT", "--params", "1,1,1"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::uintmax_t before = BytesRead(kdj.Process());
+    std::string others;
+    for (int row = 0; row < 20'000; ++row) {
+        others += "2024-01-11,AAPL,10,12,8,11\n";
+    }
+    constexpr int Appends = 10;
+    for (int append = 0; append < Appends; ++append) {
+        Append(prices, others);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    Append(prices, "2024-01-12,MSFT,11,13,9,12\n");
+    ASSERT_TRUE(kdj.WaitForOutput("date,K,D,J,Ref1,Ref2\n2024-01-11,25,25,25,20,80\n"));
+    // Read again from the row taken last, the looks would read about five
+    // times as much.
+    EXPECT_LT(BytesRead(kdj.Process()) - before, 2 * Appends * others.size());
+    EXPECT_EQ(kdj.Interrupt().Status, 0);
+}
+
+TEST_F(KdjTest, FollowWritesWhatRunWouldOfTheRowsAsTheyArrive) {
+    struct Case {
+        std::string Name;
+        std::string Start;                 // the file as kdj starts
+        std::vector<std::string> Arrive;   // rows appended one by one
+        std::string Table;                 // empty: run's table of the whole file without the bar still forming
+    };
+    const std::string dates = "timestamp,open,high,low,close\n2024-01-03,10,12,8,11\n2024-01-04,10,12,8,11\n";
+    for (const Case& test : std::vector<Case>{
+             // One bar at midnight says nothing: the times are decided as the
+             // first bar closes.
+             {"a feed that starts at midnight", "timestamp,open,high,low,close\n2024-01-05 00:00:00,10,12,8,11\n",
+              {"2024-01-05 00:01:00,11,13,9,10\n", "2024-01-05 00:02:00,10,11,10,10.5\n",
+               "2024-01-05 00:03:00,10.5,14,9.5,13\n"},
+              ""},
+             // The header is written; the first bar off midnight and every one
+             // after it keep their times.
+             {"a table of dates that a bar off midnight joins", dates,
+              {"2024-01-05 09:30:00,10,12,8,11\n", "2024-01-08,10,12,8,11\n", "2024-01-09,10,12,8,11\n"},
+              "date,K,D,J,Ref1,Ref2\n2024-01-03,75,75,75,20,80\n2024-01-04,75,75,75,20,80\n"
+              "2024-01-05 09:30:00,75,75,75,20,80\n2024-01-08 00:00:00,75,75,75,20,80\n"},
+             // A lone CR ends a line; one at the end may be half a CRLF until
+             // the next look.
+             {"CR line ends", "Date,Open,High,Low,Close\r2024-01-11,10,12,8,11\r2024-01-12,11,13,9,10\r",
+              {"2024-01-15,10,11,10,10.5\r", "2024-01-16,10.5,14,9.5,13\r"},
+              ""},
+             {"CRLF line ends written a byte at a time",
+              "Date,Open,High,Low,Close\r\n2024-01-11,10,12,8,11\r\n2024-01-12,11,13,9,10\r",
+              {"\n", "2024-01-15,10,11,10,10.5\r", "\n"},
+              ""},
+         }) {
+        SCOPED_TRACE(test.Name);
+        const std::string prices = File("feed.csv", test.Start);
+        BackgroundKdj kdj({"live", "--follow", prices, "--params", "1,1,1"});
+        std::string whole = test.Start;
+        for (const std::string& row : test.Arrive) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            Append(prices, row);
+            whole += row;
+        }
+        std::string table = test.Table;
+        if (table.empty()) {
+            table = RunKdj({"run", File("whole.csv", whole), "--params", "1,1,1"}).Out;
+            table.erase(table.rfind('\n', table.size() - 2) + 1);
+        }
+        ASSERT_TRUE(kdj.WaitForOutput(table)) << ReadText(prices);
+        const ProgramRun run = kdj.Interrupt();
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(run.Out, table);
+    }
 }
 
 TEST_F(KdjTest, FollowWaitsForAFileWithoutRowsYet) {
