@@ -115,22 +115,22 @@ std::uintmax_t BytesRead(int process) {
 TEST_F(KdjTest, FollowReadsOtherInstrumentsRowsOnce) {
     // A feed of two instruments, where kdj takes one: the rows that arrive
     // for the other are read as they come, not again at every look.
-    const std::string prices =
-        File("feed.csv", "date,symbol,open,high,low,close\n2024-01-11,MSFT,11,13,9,10\n");
+    const std::string prices = File("feed.csv", "date,symbol,open,high,low,close\n2024-01-11,MSFT,11,13,9,10\n"
+                                                "2024-01-12,MSFT,11,13,9,12\n");
     BackgroundKdj kdj({"live", "--follow", prices, "--symbol", "MSFT", "--params", "1,1,1"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(kdj.WaitForOutput("2024-01-11,25,25,25,20,80\n"));
     const std::uintmax_t before = BytesRead(kdj.Process());
     std::string others;
     for (int row = 0; row < 20'000; ++row) {
-        others += "2024-01-11,AAPL,10,12,8,11\n";
+        others += "2024-01-12,AAPL,10,12,8,11\n";
     }
     constexpr int Appends = 10;
     for (int append = 0; append < Appends; ++append) {
         Append(prices, others);
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
-    Append(prices, "2024-01-12,MSFT,11,13,9,12\n");
-    ASSERT_TRUE(kdj.WaitForOutput("date,K,D,J,Ref1,Ref2\n2024-01-11,25,25,25,20,80\n"));
+    Append(prices, "2024-01-15,MSFT,11,13,9,10\n");
+    ASSERT_TRUE(kdj.WaitForOutput("2024-01-12,75,75,75,20,80\n"));
     // Read again from the row taken last, the looks would read about five
     // times as much.
     EXPECT_LT(BytesRead(kdj.Process()) - before, 2 * Appends * others.size());
