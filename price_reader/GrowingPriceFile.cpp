@@ -18,13 +18,16 @@ namespace {
 
 struct RowsFound {
     std::vector<TimedRow> Rows;
-    std::int64_t EndLine = 1;  // the line after the last read
+    std::int64_t EndLine = 1;  // the line that starts where the reading ended
+    std::optional<RecordSpan> LastRecord;
 };
 
 RowsFound RowsOf(std::string_view text, const TimedLayout& layout, std::size_t offset, std::int64_t line) {
     RowsFound found;
-    found.EndLine =
-        ReadRows(text, layout, offset, line, [&found](const TimedRow& row) { found.Rows.push_back(row); }).EndLine;
+    const RowsRead read =
+        ReadRows(text, layout, offset, line, [&found](const TimedRow& row) { found.Rows.push_back(row); });
+    found.EndLine = read.EndLine;
+    found.LastRecord = read.LastRecord;
     return found;
 }
 
@@ -111,13 +114,27 @@ void GrowingPriceFile::TakeCompleteLines(std::string& text, bool lastCrEnds) {
     text.resize(complete);
 }
 
-void GrowingPriceFile::Keep(std::string_view text, const TimedRow& last, std::uintmax_t lastOffset,
-                            std::uintmax_t readTo, std::int64_t readLine) {
-    lastOffset_ = lastOffset;
-    lastLine_ = last.Place.Line;
-    lastText_.assign(text.substr(last.Offset, last.End - last.Offset));
-    readTo_ = readTo;
-    readLine_ = readLine;
+bool GrowingPriceFile::Holds(std::uintmax_t offset, const std::string& bytes) const {
+    return ReadFrom(offset, offset + bytes.size()) == bytes;
+}
+
+void GrowingPriceFile::Keep(const ReadPiece& piece, const TimedRow* last, const std::optional<RecordSpan>& record,
+                            std::int64_t endLine) {
+    const auto fileOffset = [&piece](std::size_t at) { return piece.FileStart + (at - piece.Start); };
+    const std::string_view text = piece.Text;
+    // A last row before the piece's start is the one kept already.
+    if (last != nullptr && last->Offset >= piece.Start) {
+        lastOffset_ = fileOffset(last->Offset);
+        lastLine_ = last->Place.Line;
+        lastText_.assign(text.substr(last->Offset, last->End - last->Offset));
+    }
+    if (record && record->Offset >= piece.Start) {
+        recordOffset_ = fileOffset(record->Offset);
+        recordLine_ = record->Line;
+        recordText_.assign(text.substr(record->Offset, record->End - record->Offset));
+    }
+    readTo_ = fileOffset(text.size());
+    readLine_ = endLine;
 }
 
 std::vector<TimedRow> GrowingPriceFile::Look() {
@@ -160,13 +177,14 @@ std::vector<TimedRow> GrowingPriceFile::Look() {
 }
 
 std::vector<TimedRow> GrowingPriceFile::FirstRows(std::uintmax_t size, bool lastCrEnds) {
-    std::string text = ReadFrom(0, size);
+    ReadPiece piece{ReadFrom(0, size), 0, 0};
+    std::string& text = piece.Text;
     TakeCompleteLines(text, lastCrEnds);
     if (StartsUtf16(text)) {
         throw InputError(path_, 0, 0, "--follow reads UTF-8 files, and this one is UTF-16");
     }
-    const std::size_t mark = Utf8MarkLength(text);  // a byte-order mark before the first line
-    text.erase(0, mark);
+    piece.FileStart = Utf8MarkLength(text);  // a byte-order mark before the first line
+    text.erase(0, piece.FileStart);
     RequireUtf8(text, path_);
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
         return {};
@@ -179,52 +197,57 @@ std::vector<TimedRow> GrowingPriceFile::FirstRows(std::uintmax_t size, bool last
     JudgeFirstRows(text, path_, options_, layout, found.Rows);
     CheckOneInstrument(text, layout, found.Rows);
     layout_ = std::move(layout);
-    Keep(text, found.Rows.back(), mark + found.Rows.back().Offset, mark + text.size(), found.EndLine);
+    Keep(piece, &found.Rows.back(), found.LastRecord, found.EndLine);
     return std::move(found.Rows);
 }
 
 std::vector<TimedRow> GrowingPriceFile::LaterRows(std::uintmax_t size, bool lastCrEnds) {
-    // Read on from the end of what was read, with the last row's line before
-    // it: what follows that row (another instrument's rows) is read once.
-    if (size >= readTo_) {
-        std::string text = ReadFrom(lastOffset_, lastOffset_ + lastText_.size());
-        if (text == lastText_) {
-            std::string added = ReadFrom(readTo_, size);
-            TakeCompleteLines(added, lastCrEnds);
-            if (added.empty()) {
-                return {};
-            }
-            text += added;
-            const std::size_t addedAt = lastText_.size();
-            std::vector<TimedRow> rows =
-                RowsOf(std::string_view(text).substr(0, addedAt), *layout_, 0, lastLine_).Rows;
-            const RowsFound found = RowsOf(text, *layout_, addedAt, readLine_);
-            const std::uintmax_t readTo = readTo_ + added.size();
-            if (found.Rows.empty()) {
-                readTo_ = readTo;
-                readLine_ = found.EndLine;
-                return {};
-            }
-            rows.insert(rows.end(), found.Rows.begin(), found.Rows.end());
-            CheckOneInstrument(text, *layout_, rows);
-            Keep(text, rows.back(), readTo_ + (rows.back().Offset - addedAt), readTo, found.EndLine);
-            return rows;
+    // Read on from the end of what was read while the last row's line and the
+    // last record read stand as they were; from that record when only it has
+    // changed (another instrument's bar, rewritten); else from the last row.
+    if (Holds(lastOffset_, lastText_)) {
+        if (size >= readTo_ && Holds(recordOffset_, recordText_)) {
+            return RowsAfterLast(readTo_, readLine_, size, lastCrEnds);
+        }
+        if (recordOffset_ > lastOffset_ && size >= recordOffset_) {
+            return RowsAfterLast(recordOffset_, recordLine_, size, lastCrEnds);
         }
     }
-    // The last row's line was rewritten, or what followed it was cut.
     return RowsFromLast(size, lastCrEnds);
 }
 
+std::vector<TimedRow> GrowingPriceFile::RowsAfterLast(std::uintmax_t from, std::int64_t line, std::uintmax_t size,
+                                                      bool lastCrEnds) {
+    std::string added = ReadFrom(from, size);
+    TakeCompleteLines(added, lastCrEnds);
+    if (added.empty()) {
+        return {};
+    }
+    // The last row's line first: it is the first row given, and the one a
+    // row of the same time is compared with.
+    ReadPiece piece{lastText_ + added, lastText_.size(), from};
+    const std::string_view text = piece.Text;
+    std::vector<TimedRow> rows = RowsOf(text.substr(0, piece.Start), *layout_, 0, lastLine_).Rows;
+    const RowsFound found = RowsOf(text, *layout_, piece.Start, line);
+    if (found.Rows.empty()) {
+        Keep(piece, nullptr, found.LastRecord, found.EndLine);
+        return {};
+    }
+    rows.insert(rows.end(), found.Rows.begin(), found.Rows.end());
+    CheckOneInstrument(text, *layout_, rows);
+    Keep(piece, &rows.back(), found.LastRecord, found.EndLine);
+    return rows;
+}
+
 std::vector<TimedRow> GrowingPriceFile::RowsFromLast(std::uintmax_t size, bool lastCrEnds) {
-    std::string text = ReadFrom(lastOffset_, size);
-    TakeCompleteLines(text, lastCrEnds);
-    RowsFound found = RowsOf(text, *layout_, 0, lastLine_);
+    ReadPiece piece{ReadFrom(lastOffset_, size), 0, lastOffset_};
+    TakeCompleteLines(piece.Text, lastCrEnds);
+    RowsFound found = RowsOf(piece.Text, *layout_, 0, lastLine_);
     if (found.Rows.empty()) {
         return {};
     }
-    CheckOneInstrument(text, *layout_, found.Rows);
-    Keep(text, found.Rows.back(), lastOffset_ + found.Rows.back().Offset, lastOffset_ + text.size(),
-         found.EndLine);
+    CheckOneInstrument(piece.Text, *layout_, found.Rows);
+    Keep(piece, &found.Rows.back(), found.LastRecord, found.EndLine);
     return std::move(found.Rows);
 }
 

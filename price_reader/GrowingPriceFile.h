@@ -32,16 +32,30 @@ public:
     const TimedLayout* Layout() const { return layout_ ? &*layout_ : nullptr; }
 
 private:
+    // Text read from the file: from `Start` on, the file's bytes from
+    // `FileStart`.
+    struct ReadPiece {
+        std::string Text;
+        std::size_t Start;
+        std::uintmax_t FileStart;
+    };
+
     std::string ReadFrom(std::uintmax_t offset, std::uintmax_t size) const;
+    // Whether the file holds `bytes` at `offset`.
+    bool Holds(std::uintmax_t offset, const std::string& bytes) const;
     // Cuts what was read to its complete lines; `lastCrEnds` takes a CR that
     // ends it for a line end.
     void TakeCompleteLines(std::string& text, bool lastCrEnds);
     std::vector<TimedRow> FirstRows(std::uintmax_t size, bool lastCrEnds);
     std::vector<TimedRow> LaterRows(std::uintmax_t size, bool lastCrEnds);
+    // The last row, then the rows from `from`, which starts line `line`.
+    std::vector<TimedRow> RowsAfterLast(std::uintmax_t from, std::int64_t line, std::uintmax_t size,
+                                        bool lastCrEnds);
     std::vector<TimedRow> RowsFromLast(std::uintmax_t size, bool lastCrEnds);
-    // Keeps the place of the last row and of the end of what was read.
-    void Keep(std::string_view text, const TimedRow& last, std::uintmax_t lastOffset, std::uintmax_t readTo,
-              std::int64_t readLine);
+    // Keeps the places of the last row (unless null), of the last record and
+    // of the end of what was read.
+    void Keep(const ReadPiece& piece, const TimedRow* last, const std::optional<RecordSpan>& record,
+              std::int64_t endLine);
 
     std::string path_;
     ReadOptions options_;
@@ -49,11 +63,15 @@ private:
     std::uintmax_t size_ = 0;
     std::filesystem::file_time_type modified_{};
     bool crPending_ = false;  // what was read ended in a CR, perhaps the first half of a CRLF
-    // In bytes: the last row seen (and its line, as read), and the end of
-    // the complete lines read.
+    // In bytes, with their lines and texts as read: the last row seen, the
+    // last record read (of any instrument), and the end of the complete
+    // lines read.
     std::uintmax_t lastOffset_ = 0;
     std::int64_t lastLine_ = 1;
     std::string lastText_;
+    std::uintmax_t recordOffset_ = 0;
+    std::int64_t recordLine_ = 1;
+    std::string recordText_;
     std::uintmax_t readTo_ = 0;
     std::int64_t readLine_ = 1;
     std::optional<std::chrono::steady_clock::time_point> shortSince_;  // when the file was last seen cut short

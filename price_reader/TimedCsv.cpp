@@ -638,6 +638,7 @@ RowsRead ReadRows(std::string_view text, const TimedLayout& layout, std::size_t 
     RowsRead read;
     TimedRow row{};
     for (CsvRecord record; reader.Next(record);) {
+        read.LastRecord = RecordSpan{record.Offset, reader.Position(), record.Fields.front().Place.Line};
         if (OfOtherInstrument(record, layout)) {
             continue;
         }
@@ -654,7 +655,7 @@ RowsRead ReadRows(std::string_view text, const TimedLayout& layout, std::size_t 
         row.Zone = time.Zone;
         row.Place = record.Fields[layout.Time].Place;
         row.Offset = record.Offset;
-        row.End = reader.Position();
+        row.End = read.LastRecord->End;
         for (std::size_t i = 0; i < layout.Wanted.size(); ++i) {
             const std::size_t column = layout.Numbers[i];
             // A row may end before a volume: it is none.

@@ -95,6 +95,13 @@ struct UnreadField {
     std::string Excerpt;  // as a message shows it
 };
 
+// Where a record stands in a text.
+struct RecordSpan {
+    std::size_t Offset = 0;  // of its first character
+    std::size_t End = 0;     // just past its line end
+    std::int64_t Line = 0;
+};
+
 struct RowsRead {
     std::size_t Skipped = 0;  // rows without a value, or of separators only
     SourcePlace FirstSkipped;
@@ -102,6 +109,7 @@ struct RowsRead {
     SourcePlace FirstIdle;
     std::size_t End = 0;  // just past the last row
     std::int64_t EndLine = 0;  // the line that starts at End
+    std::optional<RecordSpan> LastRecord;  // of any instrument, skipped or not
     std::optional<UnreadField> Unread;  // the first, which leaves its column out of the file
     InstrumentTurns Instruments;  // the instruments the rows named, one after another
 

@@ -129,12 +129,17 @@ TEST_F(KdjTest, FollowReadsOtherInstrumentsRowsOnce) {
         Append(prices, others);
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
-    Append(prices, "2024-01-15,MSFT,11,13,9,10\n");
+    // The other instrument's forming bar rewritten shorter as a row is
+    // added: the rows are read on from its line, not from where it ended.
+    const std::string text = ReadText(prices);
+    Replace(prices, text.substr(0, text.size() - std::string("2024-01-12,AAPL,10,12,8,11\n").size()) +
+                        "2024-01-12,AAPL,10,12,8,9\n2024-01-15,MSFT,11,13,9,10\n");
     ASSERT_TRUE(kdj.WaitForOutput("2024-01-12,75,75,75,20,80\n"));
     // Read again from the row taken last, the looks would read about five
     // times as much.
     EXPECT_LT(BytesRead(kdj.Process()) - before, 2 * Appends * others.size());
-    EXPECT_EQ(kdj.Interrupt().Status, 0);
+    const ProgramRun run = kdj.Interrupt();
+    EXPECT_EQ(run.Status, 0) << run.Err;
 }
 
 TEST_F(KdjTest, FollowWritesWhatRunWouldOfTheRowsAsTheyArrive) {
