@@ -13,9 +13,10 @@
 namespace price_reader {
 
 // A price file that another program adds rows to, or whose last row it
-// rewrites: read as far as its last complete line, then from there on, and
-// from its last row when that row's line has changed. UTF-8 only: positions
-// in it are byte positions.
+// rewrites: read as far as its last complete line, then on from there (from
+// the last record read when that record has been rewritten, and from the
+// last row taken when that row's line has). UTF-8 only: positions in it are
+// byte positions.
 class GrowingPriceFile {
 public:
     GrowingPriceFile(std::string path, ReadOptions options);
