@@ -159,8 +159,9 @@ int FollowCommand(const CalculationRequest& request) {
     }
     table.Write(text);
     table.Commit();
-    fmt::print(stderr, "kdj live: followed {} until interrupted: {} bars, {} updates after the first calculation\n",
-               request.Prices, prices.Rows.size(), updates);
+    fmt::print(stderr, "kdj live: followed {} until interrupted: {} bar{}, {} update{} after the first calculation\n",
+               request.Prices, prices.Rows.size(), prices.Rows.size() == 1 ? "" : "s", updates,
+               updates == 1 ? "" : "s");
     return 0;
 }
 
