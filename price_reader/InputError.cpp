@@ -55,10 +55,10 @@ std::string Printable(std::string_view text) {
         const auto byte = static_cast<unsigned char>(text[at]);
         const std::size_t length = byte < 0x80 ? 1 : Utf8SequenceLength(text.substr(at));
         if (length == 0 || IsControl(text.substr(at, length))) {
-            for (std::size_t i = 0; i < std::max<std::size_t>(length, 1); ++i) {
-                printable += fmt::format("\\x{:02X}", static_cast<unsigned char>(text[at + i]));
+            // A byte that starts no character, or each byte of a control.
+            for (const std::size_t end = at + std::max<std::size_t>(length, 1); at < end; ++at) {
+                printable += fmt::format("\\x{:02X}", static_cast<unsigned char>(text[at]));
             }
-            at += std::max<std::size_t>(length, 1);
             continue;
         }
         printable.append(text.substr(at, length));

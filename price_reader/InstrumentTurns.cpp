@@ -9,6 +9,20 @@
 
 namespace price_reader {
 
+std::optional<std::size_t> InstrumentTurns::Column::Follow(std::string_view value, std::int64_t firstLine,
+                                                           std::int64_t lastLine) {
+    if (!Stretches.empty() && Stretches.back().Value == value) {
+        Stretches.back().LastLine = lastLine;
+        return std::nullopt;
+    }
+    const auto [stretch, added] = StretchOf.try_emplace(std::string(value), Stretches.size());
+    if (!added) {
+        return stretch->second;
+    }
+    Stretches.push_back(Stretch{std::string(value), firstLine, lastLine});
+    return std::nullopt;
+}
+
 void InstrumentTurns::Take(const CsvRecord& record, std::string_view text, const TimedLayout& layout) {
     columns_.resize(layout.Instruments.size());
     for (std::size_t i = 0; i < layout.Instruments.size(); ++i) {
@@ -18,15 +32,10 @@ void InstrumentTurns::Take(const CsvRecord& record, std::string_view text, const
         }
         const CsvField& field = record.Fields[at];
         Column& column = columns_[i];
-        if (!column.Stretches.empty() && column.Stretches.back().Value == field.Text) {
-            column.Stretches.back().LastLine = field.Place.Line;
-            continue;
-        }
-        const auto [stretch, added] = column.StretchOf.try_emplace(std::string(field.Text), column.Stretches.size());
-        if (!added) {
+        if (const std::optional<std::size_t> earlier = column.Follow(field.Text, field.Place.Line, field.Place.Line)) {
             // Its stretch is not the last, so another follows it.
-            const Stretch& before = column.Stretches[stretch->second];
-            const Stretch& between = column.Stretches[stretch->second + 1];
+            const Stretch& before = column.Stretches[*earlier];
+            const Stretch& between = column.Stretches[*earlier + 1];
             throw InputError(layout.Name, field.Place.Line, field.Place.Column,
                              fmt::format("the file holds the rows of several instruments in turn: {} {} here and "
                                          "on line {}, {} on line {} between them (the rows name {}); --symbol VALUE "
@@ -35,7 +44,6 @@ void InstrumentTurns::Take(const CsvRecord& record, std::string_view text, const
                                          QuotedExcerpt(between.Value), between.FirstLine,
                                          InstrumentsNamed(text, layout), Excerpt(field.Text)));
         }
-        column.Stretches.push_back(Stretch{std::string(field.Text), field.Place.Line, field.Place.Line});
     }
 }
 
@@ -44,14 +52,9 @@ bool InstrumentTurns::Join(const InstrumentTurns& later) {
     for (std::size_t i = 0; i < later.columns_.size(); ++i) {
         Column& column = columns_[i];
         for (const Stretch& stretch : later.columns_[i].Stretches) {
-            if (!column.Stretches.empty() && column.Stretches.back().Value == stretch.Value) {
-                column.Stretches.back().LastLine = stretch.LastLine;
-                continue;
-            }
-            if (!column.StretchOf.try_emplace(stretch.Value, column.Stretches.size()).second) {
+            if (column.Follow(stretch.Value, stretch.FirstLine, stretch.LastLine)) {
                 return true;
             }
-            column.Stretches.push_back(stretch);
         }
     }
     return false;

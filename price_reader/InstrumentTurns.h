@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -38,6 +39,11 @@ private:
     struct Column {
         std::vector<Stretch> Stretches;
         std::unordered_map<std::string, std::size_t> StretchOf;  // each value's stretch
+
+        // Rows of `value` after the last: its earlier stretch when the value
+        // comes back after another's, else none (the rows then extend the
+        // last stretch or begin one).
+        std::optional<std::size_t> Follow(std::string_view value, std::int64_t firstLine, std::int64_t lastLine);
     };
     std::vector<Column> columns_;
 };

@@ -268,8 +268,6 @@ const CsvField& FieldOf(const CsvRecord& row, std::size_t column, std::string_vi
     return row.Fields[column];
 }
 
-// A row that holds no value: separators only, or no value in any of the
-// columns a file must have (a holiday row of some exports, volume 0).
 // A row of prices that are all 0, and no volume or a volume of 0: a day on
 // which nothing traded, whose 0 would otherwise stand as the lowest low of a
 // window for as many bars as the window is long.
@@ -283,14 +281,13 @@ bool IsIdle(const TimedRow& row, const TimedLayout& layout) {
     return true;
 }
 
-
 // A row that is one field holding a separator (a line in quotes, or one
 // separated by another character than the file) keeps its values out of
 // reach: it is no row without values.
 void RefuseRowInOneField(const CsvRecord& row, const TimedLayout& layout) {
-    const bool wantsMore = std::any_of(layout.Numbers.begin(), layout.Numbers.end(),
-                                       [](std::size_t column) { return column != NoColumn && column > 0; });
-    if (row.Fields.size() != 1 || !wantsMore) {
+    if (row.Fields.size() != 1 ||
+        std::none_of(layout.Numbers.begin(), layout.Numbers.end(),
+                     [](std::size_t column) { return column != NoColumn && column > 0; })) {
         return;
     }
     const CsvField& field = row.Fields.front();
@@ -339,6 +336,8 @@ void RequireFieldsOfHeader(const CsvRecord& row, const TimedLayout& layout) {
     }
 }
 
+// A row that holds no value: separators only, or no value in any of the
+// columns a file must have (a holiday row of some exports, volume 0).
 bool HoldsNoValue(const CsvRecord& row, const TimedLayout& layout) {
     const auto empty = [](const CsvField& field) { return field.Text.empty(); };
     if (std::all_of(row.Fields.begin(), row.Fields.end(), empty)) {

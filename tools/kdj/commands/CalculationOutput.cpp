@@ -79,6 +79,9 @@ namespace {
 // A scale that lifts a price beyond the largest number would hand the
 // plug-in infinities, and the table NaN.
 void RefuseScaleBeyondNumbers(const price_reader::PriceFile& prices, double scale) {
+    if (scale == 1.0) {
+        return;
+    }
     for (const price_reader::PriceRow& row : prices.Rows) {
         for (const double price : {row.High, row.Low, row.Close}) {
             if (std::isfinite(price) && !std::isfinite(price * scale)) {
