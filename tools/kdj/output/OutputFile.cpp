@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "price_reader/InputError.h"
+#include "tools/kdj/output/OutputPlace.h"
 #include "tools/kdj/output/RemovedOnSignal.h"
 
 #include <climits>
@@ -16,32 +18,21 @@
 
 namespace kdj_cli {
 
-namespace {
-
-constexpr std::size_t LongestName = NAME_MAX;
-
-// Links followed further than this are a loop, as the system counts them.
-constexpr int MostLinks = 40;
-
-}  // namespace
-
 std::filesystem::path Destination(const std::filesystem::path& path) {
-    std::filesystem::path at = path;
-    for (int link = 0; link < MostLinks; ++link) {
-        std::error_code error;
-        if (!std::filesystem::is_symlink(at, error)) {
-            return at;
-        }
-        const std::filesystem::path to = std::filesystem::read_symlink(at, error);
-        if (error) {
-            return at;
-        }
-        at = to.is_absolute() ? to : at.parent_path() / to;
+    const OutputPlace place = FindOutputPlace(path.string());
+    if (place.Folder < 0) {
+        return place.Error == ELOOP ? std::filesystem::path() : path;
     }
-    return {};
+    std::error_code unknown;
+    const std::filesystem::path folder =
+        std::filesystem::read_symlink(fmt::format("/proc/self/fd/{}", place.Folder), unknown);
+    close(place.Folder);
+    return unknown ? path : folder / place.Name;
 }
 
 namespace {
+
+constexpr std::size_t LongestName = NAME_MAX;
 
 // `name.<hex>.partial`, the name cut (at a character's start) to leave room
 // for the ending, so that a target of the longest name still has one.
@@ -83,8 +74,8 @@ int CreateUnnamed(int folder) {
 
 // Creates the file, failing if anything of that name exists, so that it
 // never follows a link planted in its place.
-int CreateNamed(int folder, const std::filesystem::path& path) {
-    return openat(folder, path.filename().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+int CreateNamed(int folder, const std::string& name) {
+    return openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 }
 
 }  // namespace
@@ -94,24 +85,23 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
         direct_ = stdout;
         return;
     }
-    target_ = Destination(path_);
-    if (target_.empty()) {
-        Fail(ELOOP);
+    const OutputPlace place = FindOutputPlace(path_);
+    if (!place.RefusedLink.empty()) {
+        Refuse(fmt::format("the link {} is another user's, in a sticky folder that anyone may write to; kdj "
+                           "follows such a link only when it is yours or the folder owner's",
+                           price_reader::Printable(place.RefusedLink)));
     }
-    std::error_code ignored;
-    const std::filesystem::file_status status = std::filesystem::status(target_, ignored);
-    if (std::filesystem::is_directory(status) || target_.filename().empty()) {
-        Fail(EISDIR);
+    if (place.Folder < 0) {
+        Fail(place.Error);
     }
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        direct_ = std::fopen(target_.string().c_str(), "wb");
-        if (direct_ == nullptr) {
-            Fail(errno);
-        }
-        return;
-    }
+    folder_ = place.Folder;
+    name_ = place.Name;
     try {
-        OpenBeside();
+        if (place.Exists && !S_ISREG(place.Status.st_mode)) {
+            OpenDirectly();
+        } else {
+            OpenBeside(place);
+        }
     } catch (...) {
         Release();
         throw;
@@ -130,17 +120,24 @@ void OutputFile::StartWriteBack(std::size_t written) {
     }
 }
 
-void OutputFile::OpenBeside() {
-    struct stat existing {};
-    const bool replaces = stat(target_.c_str(), &existing) == 0;
-    // As the shell refuses `> FILE`: by the user's own rights, not by what
-    // the folder would let a new file replace.
-    if (replaces && faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
+void OutputFile::OpenDirectly() {
+    // O_NOFOLLOW: a link put in its place since it was looked at is not followed.
+    const int descriptor = openat(folder_, name_.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) {
         Fail(errno);
     }
-    const std::filesystem::path folder = target_.parent_path().empty() ? "." : target_.parent_path();
-    folder_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder_ < 0) {
+    direct_ = fdopen(descriptor, "wb");
+    if (direct_ == nullptr) {
+        const int error = errno;
+        close(descriptor);
+        Fail(error);
+    }
+}
+
+void OutputFile::OpenBeside(const OutputPlace& place) {
+    // As the shell refuses `> FILE`: by the user's own rights, not by what
+    // the folder would let a new file replace.
+    if (place.Exists && faccessat(folder_, name_.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
         Fail(errno);
     }
     descriptor_ = CreateUnnamed(folder_);
@@ -149,10 +146,10 @@ void OutputFile::OpenBeside() {
         Fail(errno);
     }
     for (int attempt = 0; attempt < 16 && descriptor_ < 0; ++attempt) {
-        temporary_ = target_.parent_path() / TemporaryName(target_.filename().string());
+        temporary_ = TemporaryName(name_);
         descriptor_ = CreateNamed(folder_, temporary_);
         if (descriptor_ >= 0) {
-            guard_ = RemoveOnSignal(folder_, temporary_.filename().c_str());
+            guard_ = RemoveOnSignal(folder_, temporary_.c_str());
         } else if (errno != EEXIST) {
             Fail(errno);
         }
@@ -160,13 +157,13 @@ void OutputFile::OpenBeside() {
     if (descriptor_ < 0) {
         Fail(EEXIST);
     }
-    if (replaces) {
+    if (place.Exists) {
         // Another owner needs privileges: without them the file is the
         // user's, with the target's bits all the same.
-        if (fchown(descriptor_, existing.st_uid, existing.st_gid) != 0) {
+        if (fchown(descriptor_, place.Status.st_uid, place.Status.st_gid) != 0) {
             errno = 0;
         }
-        fchmod(descriptor_, existing.st_mode & 07777);
+        fchmod(descriptor_, place.Status.st_mode & 07777);
     }
 }
 
@@ -176,9 +173,9 @@ void OutputFile::PutInPlace() {
     }
     const std::string descriptorPath = fmt::format("/proc/self/fd/{}", descriptor_);
     for (int attempt = 0; unnamed_ && attempt < 16; ++attempt) {
-        temporary_ = target_.parent_path() / TemporaryName(target_.filename().string());
-        guard_ = RemoveOnSignal(folder_, temporary_.filename().c_str());
-        if (linkat(AT_FDCWD, descriptorPath.c_str(), folder_, temporary_.filename().c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        temporary_ = TemporaryName(name_);
+        guard_ = RemoveOnSignal(folder_, temporary_.c_str());
+        if (linkat(AT_FDCWD, descriptorPath.c_str(), folder_, temporary_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             unnamed_ = false;
         } else {
             const int error = errno;
@@ -191,7 +188,7 @@ void OutputFile::PutInPlace() {
         }
     }
     if (unnamed_ ||
-        renameat(folder_, temporary_.filename().c_str(), folder_, target_.filename().c_str()) != 0) {
+        renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) != 0) {
         Fail(unnamed_ ? EEXIST : errno);
     }
     temporary_.clear();
@@ -209,7 +206,7 @@ void OutputFile::Release() {
         close(descriptor_);
     }
     if (!temporary_.empty()) {
-        unlinkat(folder_, temporary_.filename().c_str(), 0);
+        unlinkat(folder_, temporary_.c_str(), 0);
     }
     Forget(guard_);
     if (folder_ >= 0) {
@@ -222,9 +219,11 @@ void OutputFile::Release() {
 
 OutputFile::~OutputFile() { Release(); }
 
-void OutputFile::Fail(int error) {
+void OutputFile::Fail(int error) { Refuse(std::strerror(error)); }
+
+void OutputFile::Refuse(const std::string& reason) {
     const std::string what = path_ == StandardOutputName ? std::string("standard output") : path_;
-    throw std::runtime_error(fmt::format("cannot write {}: {}", what, std::strerror(error)));
+    throw std::runtime_error(fmt::format("cannot write {}: {}", what, reason));
 }
 
 void OutputFile::Write(std::string_view contents) {

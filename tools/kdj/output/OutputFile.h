@@ -7,6 +7,8 @@
 
 namespace kdj_cli {
 
+struct OutputPlace;
+
 // The name that stands for standard output.
 inline constexpr std::string_view StandardOutputName = "-";
 
@@ -23,8 +25,9 @@ inline constexpr std::string_view StandardOutputName = "-";
 // target, removed on SIGINT, SIGTERM and SIGHUP (POSIX). It reaches the disk
 // before the rename; a replaced file keeps its permission bits (and its owner,
 // where the user may keep it). Through symbolic links, dangling ones too, the
-// file they lead to is written; a device or a pipe is written to directly, and
-// "-" is standard output, unaltered on every platform. Throws
+// file they lead to is written, but not through another user's link in a
+// sticky folder (see OutputPlace); a device or a pipe is written to directly,
+// and "-" is standard output, unaltered on every platform. Throws
 // std::runtime_error naming the path.
 class OutputFile {
 public:
@@ -40,7 +43,9 @@ public:
 
 private:
     [[noreturn]] void Fail(int error);
-    void OpenBeside();
+    [[noreturn]] void Refuse(const std::string& reason);
+    void OpenDirectly();
+    void OpenBeside(const OutputPlace& place);
     void PutInPlace();
     void Release();  // closes and removes what is still open
     void StartWriteBack(std::size_t written);
@@ -50,8 +55,8 @@ private:
     int descriptor_ = -1;          // the new file
     bool unnamed_ = false;         // made with O_TMPFILE
     int folder_ = -1;              // the target's folder (POSIX)
-    std::filesystem::path temporary_;  // the new file's name, while it has one
-    std::filesystem::path target_;     // the file the path leads to
+    std::string name_;             // the target's name in it
+    std::string temporary_;        // the new file's name in it, while it has one
     int guard_ = -1;                   // its slot for removal on a signal
     std::size_t written_ = 0;          // bytes written to the new file
     std::size_t writtenBack_ = 0;      // of them, those the disk was asked to take
