@@ -1,6 +1,7 @@
 # Fails unless every header that the compiler read for an object of this
 # build lies in one of the folders ALLOWED: the project's own (its C++ headers
-# are host/std/), Wine's C headers and the compiler's builtin ones. A C++
+# are host/std/) and its build folder, Wine's C headers and the compiler's
+# builtin ones. A C++
 # library's header that comes back under any path is named with its object.
 # Reads the dependencies that Ninja keeps from the compiler's /showIncludes.
 cmake_minimum_required(VERSION 3.25)
@@ -35,7 +36,7 @@ foreach(line IN LISTS lines)
     endif()
   endforeach()
   if(NOT known)
-    message(FATAL_ERROR "${object} reads ${header}, outside the project, Wine's C headers and the compiler's own")
+    message(FATAL_ERROR "${object} reads ${header}, outside the project, its build, Wine's C headers and the compiler's own")
   endif()
 endforeach()
 if(objects EQUAL 0 OR headers EQUAL 0)
