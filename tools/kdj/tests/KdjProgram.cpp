@@ -80,6 +80,15 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     return run;
 }
 
+std::optional<ProgramRun> RunAsNobody(const std::string& program, const std::vector<std::string>& arguments) {
+    if (geteuid() != 0 || std::system("setpriv --version >/dev/null 2>&1") != 0) {
+        return std::nullopt;
+    }
+    std::vector<std::string> dropped{"--reuid=nobody", "--regid=nogroup", "--clear-groups", program};
+    dropped.insert(dropped.end(), arguments.begin(), arguments.end());
+    return RunProgram("setpriv", dropped);
+}
+
 BackgroundKdj::BackgroundKdj(const std::vector<std::string>& arguments) {
     static std::mt19937_64 random{std::random_device{}()};
     const std::string base = (std::filesystem::temp_directory_path() / ("kdj-run-" + std::to_string(random()))).string();

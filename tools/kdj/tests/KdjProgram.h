@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
 
 // The same for the built kdj.
 ProgramRun RunKdj(const std::vector<std::string>& arguments);
+
+// The same as the user nobody, where the tests run as root (as CI does) and
+// util-linux's setpriv is there; otherwise nullopt.
+std::optional<ProgramRun> RunAsNobody(const std::string& program, const std::vector<std::string>& arguments);
 
 // The built kdj running beside the test, standard input empty, its standard
 // output and error into files, until it is interrupted.

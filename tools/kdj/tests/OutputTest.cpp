@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -244,16 +245,39 @@ TEST_F(KdjTest, AnOutputThatCannotBeCreatedIsRefusedBeforeThePricesAreRead) {
     EXPECT_EQ(Files(), (std::vector<std::string>{"folder.csv", "prices.csv"}));
 }
 
-// Runs the built kdj as the user nobody, where the tests run as root (as CI
-// does) and util-linux's setpriv is there; otherwise nullopt.
-std::optional<ProgramRun> RunKdjAsNobody(std::vector<std::string> arguments) {
-    if (geteuid() != 0 || std::system("setpriv --version >/dev/null 2>&1") != 0) {
-        return std::nullopt;
+// The built kdj as the user nobody runs it. The build may lie where that
+// user cannot reach it (a clone in a home folder of mode 700), so kdj, the
+// plug-in and the host library beside it are copied into a folder of their
+// own that anyone may read, the libraries found there too.
+class KdjForNobody {
+public:
+    KdjForNobody() {
+        std::filesystem::create_directories(folder_);
+        for (const auto& entry : std::filesystem::directory_iterator(Built.parent_path())) {
+            if (entry.path() == Built || entry.path().extension() == ".so") {
+                std::filesystem::copy_file(entry.path(), folder_ / entry.path().filename());
+            }
+        }
+        std::filesystem::permissions(folder_, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                                  std::filesystem::perms::group_exec |
+                                                  std::filesystem::perms::others_read |
+                                                  std::filesystem::perms::others_exec);
     }
-    std::vector<std::string> dropped{"--reuid=nobody", "--regid=nogroup", "--clear-groups", KDJ_PROGRAM};
-    dropped.insert(dropped.end(), arguments.begin(), arguments.end());
-    return RunProgram("setpriv", dropped);
-}
+    ~KdjForNobody() { std::filesystem::remove_all(folder_); }
+    KdjForNobody(const KdjForNobody&) = delete;
+    KdjForNobody& operator=(const KdjForNobody&) = delete;
+
+    std::optional<ProgramRun> Run(const std::vector<std::string>& arguments) const {
+        std::vector<std::string> words{"LD_LIBRARY_PATH=" + folder_.string(), (folder_ / Built.filename()).string()};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        return RunAsNobody("/usr/bin/env", words);
+    }
+
+private:
+    inline static const std::filesystem::path Built = KDJ_PROGRAM;
+    std::filesystem::path folder_ =
+        std::filesystem::temp_directory_path() / ("kdj-for-nobody-" + std::to_string(std::random_device{}()));
+};
 
 TEST_F(KdjTest, ATargetTheUserMayNotWriteIsRefusedAsTheShellWouldRefuseIt) {
     const std::string prices = File("prices.csv", SixBars);
@@ -266,12 +290,12 @@ TEST_F(KdjTest, ATargetTheUserMayNotWriteIsRefusedAsTheShellWouldRefuseIt) {
                                                       std::filesystem::perms::others_read |
                                                       std::filesystem::perms::group_exec |
                                                       std::filesystem::perms::others_exec);
-    const std::optional<ProgramRun> version = RunKdjAsNobody({"--version"});
-    if (!version || version->Status != 0) {
-        GTEST_SKIP() << "needs root and setpriv, and a build that the user nobody may run";
+    const KdjForNobody kdj;
+    if (!kdj.Run({"--version"})) {
+        GTEST_SKIP() << "needs root and setpriv";
     }
     for (const std::string& target : {out, Path("closed/table.csv").string()}) {
-        const std::optional<ProgramRun> run = RunKdjAsNobody({"run", prices, "--out", target});
+        const std::optional<ProgramRun> run = kdj.Run({"run", prices, "--out", target});
         EXPECT_EQ(run->Status, 1);
         EXPECT_EQ(run->Err, "kdj: cannot write " + target + ": Permission denied\n");
     }
