@@ -232,17 +232,44 @@ TEST_F(KdjTest, AnOutputThatCannotBeCreatedIsRefusedBeforeThePricesAreRead) {
     File("folder.csv", "");
     std::filesystem::remove(Path("folder.csv"));
     std::filesystem::create_directory(Path("folder.csv"));
+    std::filesystem::create_symlink("loop.csv", Path("loop.csv"));
     for (const auto& [option, target, reason] : std::vector<std::tuple<std::string, std::string, std::string>>{
              {"--out", Path("missing/table.csv").string(), "No such file or directory"},
              {"--chart", Path("missing/chart.svg").string(), "No such file or directory"},
-             {"--out", Path("folder.csv").string(), "Is a directory"}}) {
+             {"--out", Path("folder.csv").string(), "Is a directory"},
+             {"--out", Path("folder.csv").string() + "/", "Is a directory"},
+             {"--out", Path("folder.csv").string() + "/..", "Is a directory"},
+             {"--out", Path("prices.csv").string() + "/table.csv", "Not a directory"},
+             {"--out", Path("loop.csv").string(), "Too many levels of symbolic links"}}) {
         for (const char* command : {"run", "live"}) {
             const ProgramRun run = RunKdj({command, prices, option, target});
             EXPECT_EQ(run.Status, 1) << command << " " << option;
             EXPECT_EQ(run.Err, "kdj: cannot write " + target + ": " + reason + "\n") << command;
         }
     }
-    EXPECT_EQ(Files(), (std::vector<std::string>{"folder.csv", "prices.csv"}));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"folder.csv", "loop.csv", "prices.csv"}));
+    EXPECT_TRUE(std::filesystem::is_empty(Path("folder.csv")));
+}
+
+// A name is taken as the system takes it: from the current folder, ".." of a
+// linked folder the folder above where the link leads.
+TEST_F(KdjTest, AnOutputNamedFromTheCurrentFolderLandsWhereTheSystemPutsIt) {
+    const std::string prices = File("prices.csv", SixBars);
+    std::filesystem::create_directories(Path("sub/deeper"));
+    std::filesystem::create_symlink("sub/deeper", Path("down"));
+    std::filesystem::create_symlink("down/../aside.csv", Path("aside-link.csv"));
+    for (const auto& [name, lands] : std::vector<std::pair<std::string, std::string>>{
+             {"table.csv", "table.csv"},
+             {"./sub/../dots.csv", "dots.csv"},
+             {"down/../up.csv", "sub/up.csv"},
+             {"aside-link.csv", "sub/aside.csv"},
+             {"down/.//deep.csv", "sub/deeper/deep.csv"}}) {
+        const ProgramRun run = RunProgram(
+            "/bin/sh", {"-c", "cd \"$1\" && exec \"$2\" run \"$3\" --out \"$4\"", "sh", Path("").string(),
+                        KDJ_PROGRAM, prices, name});
+        ASSERT_EQ(run.Status, 0) << name << ": " << run.Err;
+        EXPECT_EQ(ReadText(Path(lands)), SixBarTable) << name;
+    }
 }
 
 // The built kdj as the user nobody runs it. The build may lie where that
