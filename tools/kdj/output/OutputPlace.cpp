@@ -85,6 +85,10 @@ OutputPlace FindOutputPlace(const std::string& path) {
     if (path.empty()) {
         return Failed(ENOENT);
     }
+    // The longest path the system itself takes.
+    if (path.size() >= PATH_MAX) {
+        return Failed(ENAMETOOLONG);
+    }
     std::deque<std::string> names;
     PutFirst(names, path);
     const bool fromRoot = path.front() == '/';

@@ -25,7 +25,8 @@ struct OutputPlace {
 };
 
 // Where `path` leads. A path that names a folder (a last "." or "..", a
-// trailing "/") fails with EISDIR; more than 40 links, ELOOP.
+// trailing "/") fails with EISDIR; more than 40 links, ELOOP; a path of
+// PATH_MAX bytes or more, ENAMETOOLONG, as the system refuses it.
 OutputPlace FindOutputPlace(const std::string& path);
 
 }  // namespace kdj_cli

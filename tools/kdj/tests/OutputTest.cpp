@@ -247,6 +247,14 @@ TEST_F(KdjTest, AnOutputThatCannotBeCreatedIsRefusedBeforeThePricesAreRead) {
             EXPECT_EQ(run.Err, "kdj: cannot write " + target + ": " + reason + "\n") << command;
         }
     }
+    // Folders enough to pass the longest path the system takes.
+    std::string deep = Path("").string();
+    while (deep.size() < 5000) {
+        deep += "/folder.csv/..";
+    }
+    const ProgramRun tooLong = RunKdj({"run", prices, "--out", deep + "/table.csv"});
+    EXPECT_EQ(tooLong.Status, 1);
+    EXPECT_NE(tooLong.Err.find(": File name too long\n"), std::string::npos) << tooLong.Err;
     EXPECT_EQ(Files(), (std::vector<std::string>{"folder.csv", "loop.csv", "prices.csv"}));
     EXPECT_TRUE(std::filesystem::is_empty(Path("folder.csv")));
 }
