@@ -65,7 +65,8 @@ private:
 void WriteFileWhole(const std::string& path, std::string_view contents);
 
 // The file that `path` leads to through symbolic links, the last one dangling
-// too; it need not exist. Empty for a loop of links.
+// too, as OutputFile would write it; it need not exist. Empty for a loop of
+// links, `path` itself where it leads nowhere OutputFile would write.
 std::filesystem::path Destination(const std::filesystem::path& path);
 
 }  // namespace kdj_cli
