@@ -142,7 +142,7 @@ OutputPlace FindOutputPlace(const std::string& path) {
                 if (folder.Get() < 0) {
                     return Failed(errno);
                 }
-                shown = "/";
+                shown.assign(1, '/');  // not = "/": g++ 12 warns falsely of an overlap
             }
             continue;
         }
