@@ -98,7 +98,7 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
     name_ = place.Name;
     try {
         if (place.Exists && !S_ISREG(place.Status.st_mode)) {
-            OpenDirectly();
+            OpenDirectly(place);
         } else {
             OpenBeside(place);
         }
@@ -120,9 +120,10 @@ void OutputFile::StartWriteBack(std::size_t written) {
     }
 }
 
-void OutputFile::OpenDirectly() {
+void OutputFile::OpenDirectly(const OutputPlace& place) {
     // O_NOFOLLOW: a link put in its place since it was looked at is not followed.
-    const int descriptor = openat(folder_, name_.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    const int follow = place.OpenFileLink ? 0 : O_NOFOLLOW;
+    const int descriptor = openat(folder_, name_.c_str(), O_WRONLY | follow | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0) {
         Fail(errno);
     }

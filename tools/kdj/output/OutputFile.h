@@ -44,7 +44,7 @@ public:
 private:
     [[noreturn]] void Fail(int error);
     [[noreturn]] void Refuse(const std::string& reason);
-    void OpenDirectly();
+    void OpenDirectly(const OutputPlace& place);
     void OpenBeside(const OutputPlace& place);
     void PutInPlace();
     void Release();  // closes and removes what is still open

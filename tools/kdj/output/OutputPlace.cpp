@@ -8,6 +8,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace kdj_cli {
@@ -73,6 +75,13 @@ bool MayFollow(const struct stat& folder, const struct stat& link) {
     return !open || link.st_uid == geteuid() || link.st_uid == folder.st_uid;
 }
 
+// A link of /proc (/dev/stdout leads to /proc/self/fd/1) stands for an open
+// file, not for a name: a pipe's reads "pipe:[...]".
+bool InProc(int folder) {
+    struct statfs system {};
+    return fstatfs(folder, &system) == 0 && system.f_type == PROC_SUPER_MAGIC;
+}
+
 OutputPlace Failed(int error) {
     OutputPlace place;
     place.Error = error;
@@ -128,6 +137,25 @@ OutputPlace FindOutputPlace(const std::string& path) {
             if (!MayFollow(holder, status)) {
                 place.RefusedLink = Joined(shown, name);
                 return place;
+            }
+            if (InProc(folder.Get())) {
+                Handle object(openat(folder.Get(), name.c_str(), O_PATH | O_CLOEXEC));
+                struct stat standsFor {};
+                if (object.Get() < 0 || fstat(object.Get(), &standsFor) != 0) {
+                    return Failed(errno);
+                }
+                if (S_ISDIR(standsFor.st_mode) && !last) {
+                    folder = std::move(object);
+                    shown = Joined(shown, name);
+                    continue;
+                }
+                if (last && !S_ISDIR(standsFor.st_mode) && !S_ISREG(standsFor.st_mode)) {
+                    place.Name = name;
+                    place.Exists = true;
+                    place.Status = standsFor;
+                    place.OpenFileLink = true;
+                    break;
+                }
             }
             // The very link looked at, through its handle.
             char target[PATH_MAX];

@@ -17,7 +17,10 @@ namespace kdj_cli {
 // have planted it to turn a write onto a file of the user's.
 struct OutputPlace {
     int Folder = -1;  // open for reading, the caller's to close; -1 on failure
-    std::string Name;  // never a link when it was looked at
+    std::string Name;  // never a link when it was looked at, but for:
+    // a link of the system's that stands for an open pipe, terminal or device
+    // (/proc/self/fd/1, where /dev/stdout leads), opened as the system follows it
+    bool OpenFileLink = false;
     bool Exists = false;
     struct stat Status {};  // of Name, when it exists
     int Error = 0;          // errno, when the path leads nowhere to write

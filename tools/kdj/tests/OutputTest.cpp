@@ -90,6 +90,19 @@ TEST_F(KdjTest, OutDashIsStandardOutput) {
     EXPECT_EQ(Files(), std::vector<std::string>{"prices.csv"});
 }
 
+// Its names in /dev lead to links of /proc that stand for the open pipe
+// itself: they name no file.
+TEST_F(KdjTest, StandardOutputByItsNamesInDevIsThePipeItIs) {
+    const std::string prices = File("prices.csv", SixBars);
+    for (const char* name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+        const ProgramRun run =
+            RunProgram("/bin/sh", {"-c", "\"$0\" run \"$1\" --out \"$2\" | cat", KDJ_PROGRAM, prices, name});
+        ASSERT_EQ(run.Status, 0) << name;
+        EXPECT_EQ(run.Out, SixBarTable) << name;
+        EXPECT_EQ(run.Err, "") << name;
+    }
+}
+
 // The width and height of a PNG image, from its header.
 std::pair<unsigned, unsigned> PngSize(const std::string& png) {
     const auto at = [&](std::size_t offset) {
