@@ -82,6 +82,27 @@ bool InProc(int folder) {
     return fstatfs(folder, &system) == 0 && system.f_type == PROC_SUPER_MAGIC;
 }
 
+// Puts the names that `link` holds before those still to be walked, from the
+// root on for an absolute one; 0, or errno. The very link looked at is read,
+// through its handle.
+int FollowText(const Handle& link, std::deque<std::string>& names, Handle& folder, std::string& shown) {
+    char target[PATH_MAX];
+    const ssize_t length = readlinkat(link.Get(), "", target, sizeof target);
+    if (length <= 0 || static_cast<std::size_t>(length) == sizeof target) {
+        return length < 0 ? errno : length == 0 ? ENOENT : ENAMETOOLONG;
+    }
+    const std::string_view to(target, static_cast<std::size_t>(length));
+    PutFirst(names, to);
+    if (to.front() == '/') {
+        folder = Handle(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (folder.Get() < 0) {
+            return errno;
+        }
+        shown.assign(1, '/');  // not = "/": g++ 12 warns falsely of an overlap
+    }
+    return 0;
+}
+
 OutputPlace Failed(int error) {
     OutputPlace place;
     place.Error = error;
@@ -157,20 +178,8 @@ OutputPlace FindOutputPlace(const std::string& path) {
                     break;
                 }
             }
-            // The very link looked at, through its handle.
-            char target[PATH_MAX];
-            const ssize_t length = readlinkat(at.Get(), "", target, sizeof target);
-            if (length <= 0 || static_cast<std::size_t>(length) == sizeof target) {
-                return Failed(length < 0 ? errno : length == 0 ? ENOENT : ENAMETOOLONG);
-            }
-            const std::string_view to(target, static_cast<std::size_t>(length));
-            PutFirst(names, to);
-            if (to.front() == '/') {
-                folder = Handle(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-                if (folder.Get() < 0) {
-                    return Failed(errno);
-                }
-                shown.assign(1, '/');  // not = "/": g++ 12 warns falsely of an overlap
+            if (const int error = FollowText(at, names, folder, shown); error != 0) {
+                return Failed(error);
             }
             continue;
         }
