@@ -26,15 +26,16 @@ struct LinkCase {
 };
 
 // Everything is root's but what a case gives the user nobody. The links:
-// held/link -> victim.txt, held/folder -> the case's folder (both made by the
-// user the case names), plain/chain -> held/link (root's, in a folder only
-// root may write to).
+// held/link -> victim.txt, held/dangling -> new.csv, held/folder -> the
+// case's folder (made by the user the case names), plain/chain -> held/link
+// (root's, in a folder only root may write to).
 const LinkCase LinkCases[] = {
     {"another user's link in a sticky folder anyone may write to", 01777, false, true, "held/link", "held/link"},
     {"the user's own link there", 01777, false, false, "held/link", nullptr},
     {"the folder owner's link", 01777, true, true, "held/link", nullptr},
     {"a folder that is not sticky", 0777, false, true, "held/link", nullptr},
     {"a sticky folder that not anyone may write to", 01775, false, true, "held/link", nullptr},
+    {"another user's link to a file not yet made", 01777, false, true, "held/dangling", "held/dangling"},
     {"a chain whose second link is another user's", 01777, false, true, "plain/chain", "held/link"},
     {"a folder on the way that is another user's link", 01777, false, true, "held/folder/victim.txt",
      "held/folder"},
@@ -59,6 +60,7 @@ TEST_F(KdjTest, ALinkPlantedByAnotherUserInASharedStickyFolderIsNotFollowed) {
             ASSERT_EQ(chown((folder / "held").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
         }
         for (const auto& [target, link] : {std::pair{folder / "victim.txt", folder / "held/link"},
+                                           std::pair{folder / "new.csv", folder / "held/dangling"},
                                            std::pair{folder, folder / "held/folder"}}) {
             if (c.LinksAreNobodys) {
                 ASSERT_EQ(RunAsNobody("/bin/ln", {"-s", target.string(), link.string()})->Status, 0);
@@ -81,6 +83,7 @@ TEST_F(KdjTest, ALinkPlantedByAnotherUserInASharedStickyFolderIsNotFollowed) {
                                    "such a link only when it is yours or the folder owner's\n")
                 << c.What;
             EXPECT_EQ(ReadText(folder / "victim.txt"), "root's own\n") << c.What;
+            EXPECT_FALSE(fs::exists(folder / "new.csv")) << c.What;
         }
         EXPECT_TRUE(fs::is_symlink(folder / "held/link")) << c.What;
         EXPECT_EQ(fs::status(folder / "victim.txt").permissions() & fs::perms::all,
