@@ -47,11 +47,16 @@ namespace detail {
 // inlines everything it calls, and the common way is inlined into each caller
 // from the start, before the optimiser's first passes: so a run of bindings
 // keeps the bar and the table's size it has read, once, in registers.
+// Growing a full series is out of line but not cold: a live append that
+// outruns the reserved room grows each series again every third of its length,
+// and a cold function is compiled for size, its copy one element at a time.
 #if defined(__GNUC__) || defined(__clang__)
 #  define KDJ_OUT_OF_LINE __attribute__((noinline, cold))
+#  define KDJ_GROWS_OUT_OF_LINE __attribute__((noinline))
 #  define KDJ_BINDS_INLINE inline __attribute__((always_inline))
 #else
 #  define KDJ_OUT_OF_LINE
+#  define KDJ_GROWS_OUT_OF_LINE
 #  define KDJ_BINDS_INLINE inline
 #endif
 
@@ -61,7 +66,7 @@ KDJ_OUT_OF_LINE std::uint64_t BindNew(CQZBaseData& record, std::uint64_t key, do
 [[noreturn]] KDJ_OUT_OF_LINE void RefusePosition();
 // A series that reaches no further than the bar before `bar`: grown to it,
 // skipped bars filled with the value.
-KDJ_OUT_OF_LINE void Extend(SeriesColumn& series, std::size_t bar, double value);
+KDJ_GROWS_OUT_OF_LINE void Extend(SeriesColumn& series, std::size_t bar, double value);
 
 // The position the index holds for key, or null.
 const std::uint64_t* FindPosition(const SeriesIndexMap& index, std::uint64_t key);
