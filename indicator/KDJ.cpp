@@ -38,7 +38,8 @@ constexpr std::uint64_t KArgument = PathKey(0, "/s_KDJ,13");
 
 }  // namespace
 
-KDJ_INLINES_ITS_CALLS void KDJ(CSystemFuncs& context, double n, double m1, double m2, const PlotNames& names) {
+KDJ_INLINES_ITS_CALLS void KDJ(CSystemFuncs& context, double n, WindowLength m1, WindowLength m2,
+                               const PlotNames& names) {
     // The variables bind on the record at hand; each argument after a host call
     // binds on it read from the context again, which keeps fewer values alive
     // across the host calls (about 20 instructions a bar fewer).
