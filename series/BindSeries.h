@@ -30,8 +30,11 @@ inline SeriesRef& BindSeries(SeriesRef& ref, std::uint64_t key, bool declared);
 // before it reads anything of the series, and gives its storage straight
 // away: the slot is left to the caller, and nothing is carried into it; new
 // slots before it are carried as a declared series' are. The owner must not
-// be null.
+// be null. BindAssignedVariable leaves the slot alike, for a caller that
+// assigns it only after other bindings and host calls: it gives a reference,
+// which finds the storage again, and whose Value is not the carried one.
 inline SeriesSlots BindAssigned(CQZBaseData& owner, std::uint64_t key, double initial);
+inline SeriesRef BindAssignedVariable(CQZBaseData& owner, std::uint64_t key, double initial);
 inline SeriesRef BindDeclared(CQZBaseData& owner, std::uint64_t key, double initial);
 inline SeriesRef BindTemporary(CQZBaseData& owner, std::uint64_t key, double value);
 inline SeriesRef BindDeclared(CSystemFuncs& context, std::uint64_t key, double initial);
@@ -155,6 +158,10 @@ KDJ_BINDS_INLINE SeriesSlots BindAssigned(CQZBaseData& owner, std::uint64_t key,
     double value = initial;
     return {detail::BindIn(owner, key, value, detail::BarSlot::Assigned).Slots, &owner,
             static_cast<std::size_t>(owner.CurrentBar)};
+}
+
+KDJ_BINDS_INLINE SeriesRef BindAssignedVariable(CQZBaseData& owner, std::uint64_t key, double initial) {
+    return detail::Bind(owner, key, initial, detail::BarSlot::Assigned);
 }
 
 KDJ_BINDS_INLINE SeriesRef BindDeclared(CQZBaseData& owner, std::uint64_t key, double initial) {
