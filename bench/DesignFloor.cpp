@@ -9,7 +9,7 @@
 // it is measured at).
 //
 // What the design leaves free it does the cheapest way: the keys are
-// constants; a series' storage is used straight from its binding until the
+// constants; a lookup's outcome is tested once (the index's find_value); a series' storage is used straight from its binding until the
 // next binding, and found again through the table and its position after
 // that, as the design has it; windows are read straight from the storage; the
 // bar's values and the window results stay in locals and are stored once; the
@@ -102,12 +102,12 @@ struct Bound {
 template <bool Declared>
 [[gnu::always_inline]] inline Bound Bind(CQZBaseData& record, std::uint64_t key, std::size_t bar,
                                          double value = 0.0) {
-    const auto found = record.SeriesIndex.find(key);
-    if (found == record.SeriesIndex.end()) {
+    const std::uint64_t* const found = record.SeriesIndex.find_value(key);
+    if (found == nullptr) {
         const std::uint64_t position = record.SeriesTable.size();
         return {position, Create(record, key, bar, value)};
     }
-    const std::uint64_t position = found->second;
+    const std::uint64_t position = *found;
     if (position >= record.SeriesTable.size()) {
         RefusePosition();
     }

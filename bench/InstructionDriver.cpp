@@ -6,13 +6,20 @@
 //   kdj_instructions tick MODULE BARS TICKS [N,M1,M2]  the same, then the last
 //                                                      bar calculated again
 //                                                      TICKS times
+//   kdj_instructions append MODULE BARS [N,M1,M2]      a chart's live append:
+//                                                      from an empty record,
+//                                                      the walk's first BARS
+//                                                      bars appended one at a
+//                                                      time, one Execute each
 //   kdj_instructions rescan BARS                       the rescanning peer
 //                                                      over the same bars, once
 // MODULE names a module beside the program: KDJ, KDJFloor, KDJDesignFloor, ...
 // With lengths, the record holds three parameter records of those values;
 // without, none, and the defaults apply.
 // Collected only inside Execute (or RescanKdj), a history's count is the first
-// run's, a tick's the second run's less the first's, and the peer's last bar
+// run's, a tick's the second run's less the first's, an append's the run's
+// over BARS (the series grow as the bars come, from one slot), and the peer's
+// last bar
 // the difference of BARS and BARS - 1 bars. Prints the last bar's J, so that
 // the work is kept and can be seen to be the same.
 
@@ -37,7 +44,7 @@ namespace {
 
 int Usage() {
     std::cerr << "usage: kdj_instructions history MODULE BARS [N,M1,M2] | tick MODULE BARS TICKS [N,M1,M2] | "
-                 "rescan BARS\n";
+                 "append MODULE BARS [N,M1,M2] | rescan BARS\n";
     return 2;
 }
 
@@ -79,6 +86,19 @@ int RunModule(const std::string& module, std::size_t bars, std::size_t ticks, co
     return 0;
 }
 
+int RunAppends(const std::string& module, std::size_t bars, const std::vector<double>& lengths) {
+    const stand_in::PluginLibrary library(test_support::ModuleBesideProgram(module));
+    stand_in::HostSession session;
+    session.SetParams(lengths);
+    const std::vector<stand_in::PriceBar> walk = RandomWalk(bars);
+    for (std::size_t bar = 0; bar < bars; ++bar) {
+        session.AppendBar(walk[bar]);
+        test_support::RunFrom(library, session, static_cast<std::int32_t>(bar));
+    }
+    std::cout << session.Plot(static_cast<std::int32_t>(bars - 1), "J").value_or(0.0) << "\n";
+    return 0;
+}
+
 int RunRescan(std::size_t bars) {
     const PriceArrays arrays = SplitPrices(RandomWalk(bars));
     PeerScratch scratch(bars, DefaultLengths.N);
@@ -95,13 +115,17 @@ int RunRescan(std::size_t bars) {
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const bool history = args.size() >= 3 && args[0] == "history";
+    const bool append = args.size() >= 3 && args[0] == "append";
     const bool tick = args.size() >= 4 && args[0] == "tick";
     const std::size_t fixed = tick ? 4 : 3;
-    if ((history || tick) && args.size() <= fixed + 1) {
+    if ((history || tick || append) && args.size() <= fixed + 1) {
         const auto bars = bench::Count(args[2].c_str());
         const auto ticks = tick ? bench::Count(args[3].c_str()) : std::optional<std::size_t>(0);
         const auto lengths = args.size() > fixed ? bench::Lengths(args[fixed]) : std::optional(std::vector<double>());
-        return bars && ticks && lengths ? bench::RunModule(args[1], *bars, *ticks, *lengths) : bench::Usage();
+        if (!bars || !ticks || !lengths) {
+            return bench::Usage();
+        }
+        return append ? bench::RunAppends(args[1], *bars, *lengths) : bench::RunModule(args[1], *bars, *ticks, *lengths);
     }
     if (args.size() == 2 && args[0] == "rescan") {
         const auto bars = bench::Count(argv[2]);

@@ -2,14 +2,17 @@
 
 #include <cstddef>
 
+#include "functions/WindowLength.h"
 #include "host/CQZBaseData.h"
 
 namespace kdj {
 
+// The sums' lengths counted as they are read, once a bar; the extremes count
+// theirs only when they scan.
 struct KdjParameters {
     double N;
-    double M1;
-    double M2;
+    WindowLength M1;
+    WindowLength M2;
 };
 
 inline constexpr KdjParameters DefaultParameters{14.0, 3.0, 3.0};
@@ -23,12 +26,17 @@ std::size_t CountParameterRecords(const CQZBaseData& record);
 // default, so a short array is never read past its end and an empty one is
 // not read at all.
 // Inline: every bar reads them, and a call without parameter records then
-// reads nothing at all.
+// reads and counts nothing at all.
 inline KdjParameters ReadParameters(const CQZBaseData& record, std::size_t held) {
     KdjParameters parameters = DefaultParameters;
-    double* const slots[] = {&parameters.N, &parameters.M1, &parameters.M2};
-    for (std::size_t i = 0; i < held && i < 3; ++i) {
-        *slots[i] = record.ParamsFirst[i].Value;
+    if (held > 0) {
+        parameters.N = record.ParamsFirst[0].Value;
+    }
+    if (held > 1) {
+        parameters.M1 = record.ParamsFirst[1].Value;
+    }
+    if (held > 2) {
+        parameters.M2 = record.ParamsFirst[2].Value;
     }
     return parameters;
 }

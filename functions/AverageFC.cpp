@@ -7,10 +7,10 @@
 
 namespace kdj {
 
-double AverageFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, double length) {
+double AverageFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, WindowLength length) {
     const SeriesRef argument =
         BindTemporary(*context.Record, PathKey(key, Segment("/f_AverageFC,2")), SeriesAt(series, 0));
-    return SummationFC(context, PathKey(key, Segment("/f_AverageFC,1")), argument, length) / length;
+    return SummationFC(context, PathKey(key, Segment("/f_AverageFC,1")), argument, length) / length.Value;
 }
 
 }  // namespace kdj

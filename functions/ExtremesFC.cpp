@@ -71,7 +71,7 @@ void Update(const Extreme& kept, double value, bool highest) {
 
 }  // namespace
 
-double ExtremesFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, double length, bool highest,
+double ExtremesFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, WindowLength length, bool highest,
                   double& offset) {
     CQZBaseData& record = *context.Record;
     // Both slots of the bar are assigned before anything of either is read.
@@ -83,7 +83,7 @@ double ExtremesFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, do
     SeriesPut(kept.Value, value);
     SeriesPut(kept.Offset, 0.0);
 
-    const double last = length - 1.0;
+    const double last = length.Value - 1.0;
     const auto bar = static_cast<double>(record.CurrentBar);
     if (NumericLessEqual(bar, last) || NumericEqual(SeriesAt(kept.Offset, 1), last)) {
         Scan(kept, values, last, highest);

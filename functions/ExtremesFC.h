@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "functions/WindowLength.h"
 #include "host/CSystemFuncs.h"
 #include "series/SeriesRef.h"
 
@@ -14,7 +15,7 @@ namespace kdj {
 // current value is compared with the previous extreme. A scan looks at the
 // terms before the first bar, which all hold the first bar's value, at most
 // twice, whatever the length.
-double ExtremesFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, double length, bool highest,
+double ExtremesFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, WindowLength length, bool highest,
                   double& offset);
 
 }  // namespace kdj

@@ -7,7 +7,7 @@
 
 namespace kdj {
 
-double HighestFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, double length) {
+double HighestFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, WindowLength length) {
     const SeriesRef argument =
         BindTemporary(*context.Record, PathKey(key, Segment("/f_HighestFC,2")), SeriesAt(series, 0));
     double offset = 0.0;

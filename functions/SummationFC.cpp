@@ -47,17 +47,14 @@ double UpdatedSum(const SeriesSlots& sum, const SeriesSlots& series, std::int32_
 
 }  // namespace
 
-double SummationFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, double length) {
+double SummationFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, WindowLength length) {
     CQZBaseData& record = *context.Record;
     // Nothing is bound after the sum: both series stay where they are.
     const SeriesSlots sums = BindAssigned(record, PathKey(key, Segment("/v1")), 0.0);
     const SeriesSlots terms = SlotsOf(series);
     const auto bar = static_cast<double>(record.CurrentBar);
-    // Worked out whichever way is taken: two sums over one length in a bar
-    // then count it once.
-    const std::int32_t dropped = RoundCount(length);
-    const double total =
-        NumericLess(bar, length) ? FullSum(terms, RoundCount(length - 1.0)) : UpdatedSum(sums, terms, dropped);
+    const double total = NumericLess(bar, length.Value) ? FullSum(terms, RoundCount(length.Value - 1.0))
+                                                        : UpdatedSum(sums, terms, length.Count);
     SeriesPut(sums, total);
     return total;
 }

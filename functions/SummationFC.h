@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "functions/WindowLength.h"
 #include "host/CSystemFuncs.h"
 #include "series/SeriesRef.h"
 
@@ -12,6 +13,6 @@ namespace kdj {
 // newest term first, the terms before the first bar as one run of additions
 // of the first bar's value (same bits, same reach); afterwards the previous
 // sum is updated as (x + p) - o.
-double SummationFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, double length);
+double SummationFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, WindowLength length);
 
 }  // namespace kdj

@@ -90,6 +90,12 @@ public:
     iterator find(const Key& key) noexcept { return iterator(FindNode(key)); }
     const_iterator find(const Key& key) const noexcept { return const_iterator(FindNode(key)); }
     size_type count(const Key& key) const noexcept { return FindNode(key) == head_ ? 0 : 1; }
+    // The key's value, or null: a lookup whose outcome is tested once, where
+    // find's iterator is compared with end() and then tested again.
+    const Value* find_value(const Key& key) const noexcept {
+        const Node* const node = FindNode(key, nullptr);
+        return node != nullptr ? &node->Entry.second : nullptr;
+    }
 
     Value& at(const Key& key) { return Found(FindNode(key)); }
     const Value& at(const Key& key) const { return Found(FindNode(key)); }
@@ -147,7 +153,8 @@ private:
         return node;
     }
 
-    Node* FindNode(const Key& key) const noexcept {
+    // The key's node, or `missing` when it has none.
+    Node* FindNode(const Key& key, Node* missing) const noexcept {
         Node* node = head_->Parent;
         while (!node->IsNil) {
             if (key < node->Entry.first) {
@@ -158,8 +165,9 @@ private:
                 return node;
             }
         }
-        return head_;
+        return missing;
     }
+    Node* FindNode(const Key& key) const noexcept { return FindNode(key, head_); }
 
     Value& Found(Node* node) const {
         if (node == head_) {

@@ -38,17 +38,19 @@ constexpr std::uint64_t KArgument = PathKey(0, "/s_KDJ,13");
 
 }  // namespace
 
-KDJ_INLINES_ITS_CALLS void KDJ(CSystemFuncs& context, double n, double m1, double m2, const PlotNames& names) {
+KDJ_INLINES_ITS_CALLS void KDJ(CSystemFuncs& context, double n, WindowLength m1, WindowLength m2,
+                               const PlotNames& names) {
     // The variables bind on the record at hand; each argument after a host call
     // binds on it read from the context again, which keeps fewer values alive
     // across the host calls (about 20 instructions a bar fewer).
+    // Each variable is stored before anything reads it, so its binding
+    // carries nothing into the bar's slot; the slot then holds what the
+    // formula stores there until the next bar, so its values are used as
+    // stored rather than read back.
     CQZBaseData& record = *context.Record;
-    const SeriesRef highestHigh = BindDeclared(record, HighestHighKey, 0.0);
-    const SeriesRef lowestLow = BindDeclared(record, LowestLowKey, 0.0);
-    const SeriesRef k = BindDeclared(record, KKey, 0.0);
-
-    // Each variable's slot holds what the formula stores there until the next
-    // bar, so its values are used as stored rather than read back.
+    const SeriesRef highestHigh = BindAssignedVariable(record, HighestHighKey, 0.0);
+    const SeriesRef lowestLow = BindAssignedVariable(record, LowestLowKey, 0.0);
+    const SeriesRef k = BindAssignedVariable(record, KKey, 0.0);
     const double high = GuardedCall(context, &CSystemFuncs::High);
     const double hh = HighestFC(context, HighestSite, BindTemporary(*context.Record, HighArgument, high), n);
     SeriesPut(highestHigh, hh);

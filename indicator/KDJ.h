@@ -1,5 +1,6 @@
 #pragma once
 
+#include "functions/WindowLength.h"
 #include "host/CSystemFuncs.h"
 #include "indicator/PlotNames.h"
 
@@ -9,6 +10,6 @@ namespace kdj {
 // highest high and lowest low over n bars, K from the sums of m1 ranges and
 // closes above the low, D the m2-bar average of K, J = 3K - 2D, published as
 // "K", "D", "J" with the levels "Ref1" (20) and "Ref2" (80), under `names`.
-void KDJ(CSystemFuncs& context, double n, double m1, double m2, const PlotNames& names);
+void KDJ(CSystemFuncs& context, double n, WindowLength m1, WindowLength m2, const PlotNames& names);
 
 }  // namespace kdj

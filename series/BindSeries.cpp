@@ -29,10 +29,7 @@ std::uint64_t BindNew(CQZBaseData& record, std::uint64_t key, double value) {
     return position;
 }
 
-const std::uint64_t* FindPosition(const SeriesIndexMap& index, std::uint64_t key) {
-    const auto found = index.find(key);
-    return found == index.end() ? nullptr : &found->second;
-}
+const std::uint64_t* FindPosition(const SeriesIndexMap& index, std::uint64_t key) { return index.find_value(key); }
 
 void Extend(SeriesColumn& series, std::size_t bar, double value) {
     if (series.size() == bar) {

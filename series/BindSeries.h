@@ -30,8 +30,11 @@ inline SeriesRef& BindSeries(SeriesRef& ref, std::uint64_t key, bool declared);
 // before it reads anything of the series, and gives its storage straight
 // away: the slot is left to the caller, and nothing is carried into it; new
 // slots before it are carried as a declared series' are. The owner must not
-// be null.
+// be null. BindAssignedVariable leaves the slot alike, for a caller that
+// assigns it only after other bindings and host calls: it gives a reference,
+// which finds the storage again, and whose Value is not the carried one.
 inline SeriesSlots BindAssigned(CQZBaseData& owner, std::uint64_t key, double initial);
+inline SeriesRef BindAssignedVariable(CQZBaseData& owner, std::uint64_t key, double initial);
 inline SeriesRef BindDeclared(CQZBaseData& owner, std::uint64_t key, double initial);
 inline SeriesRef BindTemporary(CQZBaseData& owner, std::uint64_t key, double value);
 inline SeriesRef BindDeclared(CSystemFuncs& context, std::uint64_t key, double initial);
@@ -47,11 +50,16 @@ namespace detail {
 // inlines everything it calls, and the common way is inlined into each caller
 // from the start, before the optimiser's first passes: so a run of bindings
 // keeps the bar and the table's size it has read, once, in registers.
+// Growing a full series is out of line but not cold: a live append that
+// outruns the reserved room grows each series again every third of its length,
+// and a cold function is compiled for size, its copy one element at a time.
 #if defined(__GNUC__) || defined(__clang__)
 #  define KDJ_OUT_OF_LINE __attribute__((noinline, cold))
+#  define KDJ_GROWS_OUT_OF_LINE __attribute__((noinline))
 #  define KDJ_BINDS_INLINE inline __attribute__((always_inline))
 #else
 #  define KDJ_OUT_OF_LINE
+#  define KDJ_GROWS_OUT_OF_LINE
 #  define KDJ_BINDS_INLINE inline
 #endif
 
@@ -61,7 +69,7 @@ KDJ_OUT_OF_LINE std::uint64_t BindNew(CQZBaseData& record, std::uint64_t key, do
 [[noreturn]] KDJ_OUT_OF_LINE void RefusePosition();
 // A series that reaches no further than the bar before `bar`: grown to it,
 // skipped bars filled with the value.
-KDJ_OUT_OF_LINE void Extend(SeriesColumn& series, std::size_t bar, double value);
+KDJ_GROWS_OUT_OF_LINE void Extend(SeriesColumn& series, std::size_t bar, double value);
 
 // The position the index holds for key, or null.
 const std::uint64_t* FindPosition(const SeriesIndexMap& index, std::uint64_t key);
@@ -150,6 +158,10 @@ KDJ_BINDS_INLINE SeriesSlots BindAssigned(CQZBaseData& owner, std::uint64_t key,
     double value = initial;
     return {detail::BindIn(owner, key, value, detail::BarSlot::Assigned).Slots, &owner,
             static_cast<std::size_t>(owner.CurrentBar)};
+}
+
+KDJ_BINDS_INLINE SeriesRef BindAssignedVariable(CQZBaseData& owner, std::uint64_t key, double initial) {
+    return detail::Bind(owner, key, initial, detail::BarSlot::Assigned);
 }
 
 KDJ_BINDS_INLINE SeriesRef BindDeclared(CQZBaseData& owner, std::uint64_t key, double initial) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "functions/WindowLength.h"
 #include "host/CSystemFuncs.h"
 #include "series/BindSeries.h"
 #include "series/PathKey.h"
@@ -14,7 +15,7 @@
 // function under the site's key.
 class CallSite {
 public:
-    using Function = double (*)(CSystemFuncs&, std::uint64_t, kdj::SeriesRef, double);
+    using Function = double (*)(CSystemFuncs&, std::uint64_t, kdj::SeriesRef, kdj::WindowLength);
 
     explicit CallSite(Function function) : function_(function) {}
 

@@ -149,6 +149,9 @@ TEST(OrderedMapTest, LookupsFindOnlyTheKeysThatAreThere) {
     EXPECT_TRUE(constant.find(10) == constant.end());
     EXPECT_EQ(map.count(5), 1u);
     EXPECT_EQ(constant.count(0), 0u);
+    EXPECT_EQ(constant.find_value(5), &map.find(5)->second) << "the entry's own value";
+    EXPECT_EQ(constant.find_value(4), nullptr);
+    EXPECT_EQ(Map().find_value(5), nullptr) << "an empty map";
 
     map.at(9) = 91;
     EXPECT_EQ(constant.at(9), 91u);

@@ -4,6 +4,7 @@
 
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "series/PathKey.h"
@@ -95,9 +96,10 @@ TEST_F(BindSeriesTest, RewoundDeclaredTakesTheLastSlotWhateverBarItBelongsTo) {
     EXPECT_EQ(ref.Value, 9.0);
 }
 
-// A series of slots 1, 2, 3 with room for more, bound as assigned: the bar's
-// slot is the caller's, every other slot as a declared binding leaves it, and
-// the storage handed back is the series' own.
+// A series of slots 1, 2, 3 with room for more, bound as assigned, for its
+// storage or as a variable: the bar's slot is the caller's, every other slot
+// as a declared binding leaves it, and the storage or the position handed
+// back is the series' own.
 TEST_F(BindSeriesTest, AssignedBindingLeavesTheBarsSlotToTheCaller) {
     const struct {
         const char* name;
@@ -111,25 +113,33 @@ TEST_F(BindSeriesTest, AssignedBindingLeavesTheBarsSlotToTheCaller) {
         {"bars skipped", 6, {1, 2, 3, 3, 3, 3}, 7},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        record().SeriesIndex.clear();
-        record().SeriesTable.clear();
-        SeriesColumn slots{1, 2, 3};
-        slots.reserve(8);
-        seed(Key, std::move(slots));
-        record().CurrentBar = c.bar;
-        const SeriesSlots bound = BindAssigned(record(), Key, 0.0);
-        const SeriesColumn& series = column(0);
-        EXPECT_EQ(bound.Slots, series.data());
-        EXPECT_EQ(bound.Bar, static_cast<std::size_t>(c.bar));
-        ASSERT_EQ(series.size(), c.size);
-        SeriesColumn before;
-        for (std::size_t bar = 0; bar < static_cast<std::size_t>(c.bar); ++bar) {
-            before.push_back(series[bar]);
-        }
-        EXPECT_EQ(before, c.before);
-        if (c.bar < 3) {
-            EXPECT_EQ(series[static_cast<std::size_t>(c.bar)], static_cast<double>(c.bar + 1)) << "left as it was";
+        for (const bool variable : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (variable ? ", as a variable" : ", for its storage"));
+            record().SeriesIndex.clear();
+            record().SeriesTable.clear();
+            SeriesColumn slots{1, 2, 3};
+            slots.reserve(8);
+            seed(Key, std::move(slots));
+            record().CurrentBar = c.bar;
+            const SeriesColumn& series = column(0);
+            if (variable) {
+                const SeriesRef bound = BindAssignedVariable(record(), Key, 0.0);
+                EXPECT_EQ(bound.Index, 0u);
+                EXPECT_EQ(bound.Owner, &record());
+            } else {
+                const SeriesSlots bound = BindAssigned(record(), Key, 0.0);
+                EXPECT_EQ(bound.Slots, series.data());
+                EXPECT_EQ(bound.Bar, static_cast<std::size_t>(c.bar));
+            }
+            ASSERT_EQ(series.size(), c.size);
+            SeriesColumn before;
+            for (std::size_t bar = 0; bar < static_cast<std::size_t>(c.bar); ++bar) {
+                before.push_back(series[bar]);
+            }
+            EXPECT_EQ(before, c.before);
+            if (c.bar < 3) {
+                EXPECT_EQ(series[static_cast<std::size_t>(c.bar)], static_cast<double>(c.bar + 1)) << "left as it was";
+            }
         }
     }
 
