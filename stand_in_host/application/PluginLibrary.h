@@ -13,7 +13,8 @@ public:
     using ExecuteFunction = void (*)(CQZBaseData*);
 
     // Throws std::runtime_error naming the path when the library cannot be
-    // loaded or has no Execute.
+    // loaded or has no Execute, and for a bare name while LD_LIBRARY_PATH
+    // has an element that the loader would read from the current folder.
     explicit PluginLibrary(const std::string& path);
     ~PluginLibrary();
     PluginLibrary(const PluginLibrary&) = delete;
