@@ -68,6 +68,16 @@ PluginLibrary::~PluginLibrary() { Close(handle_); }
 
 std::string PluginLibrary::ProgramPath() { return ExecutablePath(); }
 
+std::string PluginLibrary::OfProgram(const std::string& installedFolder) {
+    const std::string beside = BesideExecutable();
+    std::error_code error;
+    if (std::filesystem::exists(beside, error)) {
+        return beside;
+    }
+    const std::filesystem::path folder = std::filesystem::path(beside).parent_path();
+    return (folder / installedFolder / PluginFile).lexically_normal().string();
+}
+
 std::string PluginLibrary::BesideExecutable() {
     const std::string executable = ExecutablePath();
     const std::size_t slash = executable.find_last_of("/\\");

@@ -31,6 +31,11 @@ public:
     // the executable. Throws std::runtime_error
     // when the system does not tell where the program is.
     static std::string BesideExecutable();
+    // The plug-in that comes with the running program: the one beside it
+    // where there is one (the build tree), else KDJ.so in installedFolder,
+    // a folder relative to the program's (where the install puts it). Throws
+    // as BesideExecutable does.
+    static std::string OfProgram(const std::string& installedFolder);
     // The running program's file; empty when the system does not tell.
     static std::string ProgramPath();
 
