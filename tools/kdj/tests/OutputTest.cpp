@@ -310,15 +310,16 @@ TEST_F(KdjTest, ABarePlugInNameIsNeverLoadedFromTheCurrentFolder) {
     std::filesystem::copy_file(beside, Path("lib/KDJ.so"));
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(Path(""));
+    const std::string lib = Path("lib").string();
     const struct {
         std::string searchPath;
         int status;
         std::string says;
     } cases[] = {
         {"/nonexistent:", 1, "LD_LIBRARY_PATH's element 2 of 2 is empty"},
-        {":" + Path("lib").string(), 1, "LD_LIBRARY_PATH's element 1 of 2 is empty"},
+        {":" + lib, 1, "LD_LIBRARY_PATH's element 1 of 2 is empty"},
         {"/nonexistent:lib", 1, "LD_LIBRARY_PATH's element 2 of 2, \"lib\", is relative"},
-        {"/nonexistent:" + Path("lib").string(), 0, ""},
+        {"/nonexistent:" + lib, 0, ""},
     };
     for (const auto& c : cases) {
         setenv("LD_LIBRARY_PATH", c.searchPath.c_str(), 1);
