@@ -17,7 +17,8 @@ endif()
 # (HostSession), and the loading of a plug-in. It needs the full C++ library;
 # the host ABI's test program is a host application of its own.
 if(NOT KDJ_HOST_ABI)
-  add_library(host_application STATIC stand_in_host/application/HostSession.cpp stand_in_host/application/PluginLibrary.cpp)
+  add_library(host_application STATIC stand_in_host/application/HostSession.cpp
+    stand_in_host/application/LibrarySearchPath.cpp stand_in_host/application/PluginLibrary.cpp)
   target_link_libraries(host_application PUBLIC SysFuncs PRIVATE kdj_build_options ${CMAKE_DL_LIBS})
 endif()
 

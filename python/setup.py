@@ -26,6 +26,7 @@ class CMakeBuild(build_ext):
         build = Path(os.environ.get("KDJ_CMAKE_BUILD_DIR", BUILD / "python-package"))
         configure = ["cmake", "-S", str(PROJECT), "-B", str(build), "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
                      "-DKDJ_BUILD_PYTHON=ON", "-DKDJ_BUILD_TESTS=OFF", "-DKDJ_BUILD_TOOLS=OFF",
+                     "-DKDJ_INSTALL_PYTHONDIR=.",
                      f"-DPython3_EXECUTABLE={sys.executable}"]
         subprocess.run(configure, check=True)
         subprocess.run(["cmake", "--build", str(build), "--target", "kdj_python"], check=True)

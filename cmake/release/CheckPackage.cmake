@@ -1,18 +1,18 @@
 # cmake -DBUILD=DIR -P CheckPackage.cmake
 # Fails unless the package that the package target made in the build tree DIR
 # is what a platform user installs: KDJ-<version>-win64.zip holding, in its
-# folder, exactly KDJ.dll (the very DLL built), KDJ.dll.sha256 with its sum
-# and INSTALL.txt naming the version; the same sum beside the zip, and the
-# zip's own sum.
+# folder, exactly KDJ.dll (the very DLL built), KDJ.dll.sha256 with its sum,
+# INSTALL.txt naming the version and the licence; the same sum beside the
+# zip, and the zip's own sum.
 cmake_minimum_required(VERSION 3.25)
 if(NOT BUILD)
   message(FATAL_ERROR "usage: cmake -DBUILD=DIR -P CheckPackage.cmake")
 endif()
 get_filename_component(BUILD ${BUILD} ABSOLUTE)
-include(${BUILD}/CPackConfig.cmake)
-set(name ${CPACK_PACKAGE_FILE_NAME})
-if(NOT name STREQUAL "KDJ-${CPACK_PACKAGE_VERSION}-win64")
-  message(FATAL_ERROR "the package is named ${name}, not KDJ-${CPACK_PACKAGE_VERSION}-win64")
+include(${BUILD}/release/Package.cmake)
+set(name ${KDJ_PACKAGE_NAME})
+if(NOT name STREQUAL "KDJ-${KDJ_PACKAGE_VERSION}-win64")
+  message(FATAL_ERROR "the package is named ${name}, not KDJ-${KDJ_PACKAGE_VERSION}-win64")
 endif()
 set(zip ${BUILD}/${name}.zip)
 if(NOT EXISTS ${zip})
@@ -37,7 +37,7 @@ if(NOT status EQUAL 0)
 endif()
 file(GLOB_RECURSE contents LIST_DIRECTORIES false RELATIVE ${unpacked} ${unpacked}/*)
 list(SORT contents)
-set(expected ${name}/INSTALL.txt ${name}/KDJ.dll ${name}/KDJ.dll.sha256)
+set(expected ${name}/INSTALL.txt ${name}/KDJ.dll ${name}/KDJ.dll.sha256 ${name}/LICENSE)
 if(NOT contents STREQUAL expected)
   message(FATAL_ERROR "${zip} holds '${contents}', expected '${expected}'")
 endif()
@@ -52,8 +52,12 @@ expect_sum(${folder}/KDJ.dll.sha256 ${folder}/KDJ.dll KDJ.dll)
 expect_sum(${BUILD}/KDJ.dll.sha256 ${folder}/KDJ.dll KDJ.dll)
 expect_sum(${zip}.sha256 ${zip} ${name}.zip)
 file(READ ${folder}/INSTALL.txt notes)
-if(NOT notes MATCHES "^KDJ ${CPACK_PACKAGE_VERSION} for 64-bit Windows" OR NOT notes MATCHES "SysFuncs.dll")
+if(NOT notes MATCHES "^KDJ ${KDJ_PACKAGE_VERSION} for 64-bit Windows" OR NOT notes MATCHES "SysFuncs.dll")
   message(FATAL_ERROR "${folder}/INSTALL.txt does not name the version and the host library")
 endif()
+file(READ ${folder}/LICENSE licence)
+if(NOT licence MATCHES "^MIT License\n\nCopyright \\(c\\) [0-9]+ The KDJ developers\n")
+  message(FATAL_ERROR "${folder}/LICENSE is not the project's MIT licence")
+endif()
 file(REMOVE_RECURSE ${unpacked})
-message(STATUS "${name}.zip: KDJ.dll (SHA-256 ${packaged}), KDJ.dll.sha256, INSTALL.txt; both sums beside it")
+message(STATUS "${name}.zip: KDJ.dll (SHA-256 ${packaged}), KDJ.dll.sha256, INSTALL.txt, LICENSE; both sums beside it")

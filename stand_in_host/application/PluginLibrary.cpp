@@ -1,8 +1,11 @@
 #include "stand_in_host/application/PluginLibrary.h"
 
+#include "stand_in_host/application/LibrarySearchPath.h"
+
 #include <dlfcn.h>
 #include <link.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -29,12 +32,25 @@ std::string ExecutablePath() {
     std::error_code error;
     return std::filesystem::read_symlink("/proc/self/exe", error).string();
 }
+// The loader looks for a bare name on LD_LIBRARY_PATH before anywhere else,
+// and reads an empty or relative element of it from the current folder,
+// where anyone may have put a file of that name.
+void RefuseCurrentFolderSearch(const std::string& path) {
+    const char* searchPath = std::getenv("LD_LIBRARY_PATH");
+    if (path.find('/') != std::string::npos || searchPath == nullptr || *searchPath == '\0') {
+        return;
+    }
+    if (const auto element = FindCurrentFolderElement(searchPath)) {
+        throw std::runtime_error(CurrentFolderRefusal(path, *element));
+    }
+}
 constexpr const char* PluginFile = "KDJ.so";
 constexpr const char* ProgramLocation = "/proc/self/exe";
 
 }  // namespace
 
 PluginLibrary::PluginLibrary(const std::string& path) {
+    RefuseCurrentFolderSearch(path);
     handle_ = Open(path);
     if (handle_ == nullptr) {
         throw std::runtime_error("cannot load plug-in " + path + ": " + LastError());
@@ -51,6 +67,16 @@ PluginLibrary::PluginLibrary(const std::string& path) {
 PluginLibrary::~PluginLibrary() { Close(handle_); }
 
 std::string PluginLibrary::ProgramPath() { return ExecutablePath(); }
+
+std::string PluginLibrary::OfProgram(const std::string& installedFolder) {
+    const std::string beside = BesideExecutable();
+    std::error_code error;
+    if (std::filesystem::exists(beside, error)) {
+        return beside;
+    }
+    const std::filesystem::path folder = std::filesystem::path(beside).parent_path();
+    return (folder / installedFolder / PluginFile).lexically_normal().string();
+}
 
 std::string PluginLibrary::BesideExecutable() {
     const std::string executable = ExecutablePath();

@@ -13,7 +13,8 @@ public:
     using ExecuteFunction = void (*)(CQZBaseData*);
 
     // Throws std::runtime_error naming the path when the library cannot be
-    // loaded or has no Execute.
+    // loaded or has no Execute, and for a bare name while LD_LIBRARY_PATH
+    // has an element that the loader would read from the current folder.
     explicit PluginLibrary(const std::string& path);
     ~PluginLibrary();
     PluginLibrary(const PluginLibrary&) = delete;
@@ -30,6 +31,11 @@ public:
     // the executable. Throws std::runtime_error
     // when the system does not tell where the program is.
     static std::string BesideExecutable();
+    // The plug-in that comes with the running program: the one beside it
+    // where there is one (the build tree), else KDJ.so in installedFolder,
+    // a folder relative to the program's (where the install puts it). Throws
+    // as BesideExecutable does.
+    static std::string OfProgram(const std::string& installedFolder);
     // The running program's file; empty when the system does not tell.
     static std::string ProgramPath();
 

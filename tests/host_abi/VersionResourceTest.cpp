@@ -1,7 +1,8 @@
 // KDJ.dll's version resource read back as Windows reads it for a file's
 // properties: through version.dll's GetFileVersionInfo and VerQueryValue. The
 // fixed part carries the project's version as four numbers, the strings name
-// the file, its product, its description and the version in words.
+// the file, its product, its description and the versions in words: the
+// file's in four numbers as the fixed part, the product's as released.
 
 #include <string.h>
 
@@ -10,9 +11,36 @@
 
 namespace {
 
-// KDJ_FILE_VERSION: the project's version as major, minor, patch, tweak.
-constexpr WORD ExpectedVersion[] = {KDJ_FILE_VERSION};
-static_assert(sizeof ExpectedVersion / sizeof ExpectedVersion[0] == 4);
+// The file version a file's properties show: the project's version in four
+// numbers, the missing ones 0 (1.0.0 is 1.0.0.0).
+struct FileVersion {
+    WORD Numbers[4] = {};
+    char Text[24] = {};
+};
+// Read and written digit by digit: the host's runtime as this suite imports
+// it has no formatted input or output.
+FileVersion FileVersionOf(const char* version) {
+    FileVersion file;
+    for (int i = 0; i < 4 && *version != '\0'; ++i, version += *version == '.') {
+        for (; *version >= '0' && *version <= '9'; ++version) {
+            file.Numbers[i] = static_cast<WORD>(file.Numbers[i] * 10 + (*version - '0'));
+        }
+    }
+    char* text = file.Text;
+    for (int i = 0; i < 4; ++i) {
+        char digits[6];
+        int count = 0;
+        for (unsigned number = file.Numbers[i]; count == 0 || number > 0; number /= 10) {
+            digits[count++] = static_cast<char>('0' + number % 10);
+        }
+        while (count > 0) {
+            *text++ = digits[--count];
+        }
+        *text++ = i < 3 ? '.' : '\0';
+    }
+    return file;
+}
+const FileVersion Expected = FileVersionOf(KDJ_VERSION);
 
 constexpr DWORD HighLow(WORD high, WORD low) { return static_cast<DWORD>(high) << 16 | low; }
 
@@ -29,9 +57,9 @@ struct ExpectedString {
     const char* Path;
     const char* Value;
 };
-constexpr ExpectedString Strings[] = {
+const ExpectedString Strings[] = {
     {ENGLISH_STRINGS "FileDescription", KDJ_DESCRIPTION},
-    {ENGLISH_STRINGS "FileVersion", KDJ_VERSION},
+    {ENGLISH_STRINGS "FileVersion", Expected.Text},
     {ENGLISH_STRINGS "ProductName", "KDJ"},
     {ENGLISH_STRINGS "ProductVersion", KDJ_VERSION},
     {ENGLISH_STRINGS "OriginalFilename", "KDJ.dll"},
@@ -61,8 +89,8 @@ int main(int argc, char** argv) {
             return;
         }
         suite.Expect(fixed->dwSignature == 0xFEEF04BD && fixed->dwStrucVersion == 0x10000, "signature and layout");
-        const DWORD most = HighLow(ExpectedVersion[0], ExpectedVersion[1]);
-        const DWORD least = HighLow(ExpectedVersion[2], ExpectedVersion[3]);
+        const DWORD most = HighLow(Expected.Numbers[0], Expected.Numbers[1]);
+        const DWORD least = HighLow(Expected.Numbers[2], Expected.Numbers[3]);
         suite.Expect(fixed->dwFileVersionMS == most && fixed->dwFileVersionLS == least, "file version");
         suite.Expect(fixed->dwProductVersionMS == most && fixed->dwProductVersionLS == least, "product version");
         suite.Expect((fixed->dwFileFlags & fixed->dwFileFlagsMask) == 0, "flagged as a debug, patched or pre-release build");

@@ -167,7 +167,8 @@ int Main(int argc, char** argv) {
     app.allow_windows_style_options(false);
     std::string plugin;
     app.add_option("--plugin", plugin,
-                   "The plug-in library to load (by default the one beside kdj; a bare name is looked for on the "
+                   "The plug-in library to load (by default the one that comes with kdj: beside it, or "
+                   "in " KDJ_INSTALLED_PLUGIN_FOLDER " from its folder once installed; a bare name is looked for on the "
                    "system's library path, never in the current folder)")
         ->type_name("FILE");
 
@@ -236,7 +237,7 @@ int Main(int argc, char** argv) {
     }
     if (plugin.empty() && (run->parsed() || live->parsed())) {
         try {
-            plugin = stand_in::PluginLibrary::BesideExecutable();
+            plugin = stand_in::PluginLibrary::OfProgram(KDJ_INSTALLED_PLUGIN_FOLDER);
         } catch (const std::runtime_error& error) {
             fmt::print(stderr, "kdj: {} with --plugin FILE\n", error.what());
             return 2;

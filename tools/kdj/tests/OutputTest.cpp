@@ -370,6 +370,40 @@ TEST_F(KdjTest, ThePlugInAsLoadedFromTheLibraryPathAndKdjItselfAreNeverWrittenOv
     EXPECT_NE(itself.Err.find("that is kdj itself"), std::string::npos) << itself.Err;
 }
 
+// A bare --plugin name with an empty element on LD_LIBRARY_PATH (as
+// `export LD_LIBRARY_PATH=$LD_LIBRARY_PATH:/opt/lib` leaves it) loaded the
+// current folder's copy; such a search path is refused, one named from the
+// root is followed.
+TEST_F(KdjTest, ABarePlugInNameIsNeverLoadedFromTheCurrentFolder) {
+    const std::string prices = File("prices.csv", SixBars);
+    const std::filesystem::path beside = std::filesystem::path(KDJ_PROGRAM).parent_path() / "KDJ.so";
+    std::filesystem::copy_file(beside, Path("KDJ.so"));
+    std::filesystem::create_directory(Path("lib"));
+    std::filesystem::copy_file(beside, Path("lib/KDJ.so"));
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(Path(""));
+    const std::string lib = Path("lib").string();
+    const struct {
+        std::string searchPath;
+        int status;
+        std::string says;
+    } cases[] = {
+        {"/nonexistent:", 1, "LD_LIBRARY_PATH's element 2 of 2 is empty"},
+        {":" + lib, 1, "LD_LIBRARY_PATH's element 1 of 2 is empty"},
+        {"/nonexistent:lib", 1, "LD_LIBRARY_PATH's element 2 of 2, \"lib\", is relative"},
+        {"/nonexistent:" + lib, 0, ""},
+    };
+    for (const auto& c : cases) {
+        setenv("LD_LIBRARY_PATH", c.searchPath.c_str(), 1);
+        const ProgramRun run = RunKdj({"--plugin", "KDJ.so", "run", prices});
+        EXPECT_EQ(run.Status, c.status) << c.searchPath;
+        EXPECT_EQ(run.Out, c.status == 0 ? SixBarTable : "") << c.searchPath;
+        EXPECT_NE(run.Err.find(c.says), std::string::npos) << c.searchPath << ": " << run.Err;
+    }
+    unsetenv("LD_LIBRARY_PATH");
+    std::filesystem::current_path(before);
+}
+
 }  // namespace
 
 namespace {
