@@ -105,7 +105,7 @@ void RequireNoOtherEncoding(std::string_view bytes, const std::string& encoding,
         throw InputError(path, 1, 0,
                          fmt::format("the file starts with the byte-order mark of {}, which names its encoding: "
                                      "leave out --encoding {}",
-                                     marked, encoding));
+                                     marked, Excerpt(encoding)));
     }
     const std::string_view line = bytes.substr(0, std::min<std::size_t>(bytes.find('\n'), 64));
     if (encoding.empty() && !StartsUtf16(bytes) && line.size() >= 4 && line.find('\0') != std::string_view::npos) {

@@ -14,6 +14,7 @@
 #include "price_reader/Timestamp.h"
 #include "tools/kdj/output/OutputFile.h"
 #include "tools/kdj/output/OutputTable.h"
+#include "price_reader/InputError.h"
 
 namespace kdj_cli {
 
@@ -77,7 +78,7 @@ int FollowCommand(const CalculationRequest& request) {
         return 0;
     }
     price_reader::PriceFile prices = History(request.Prices, first, *file.Layout());
-    const stand_in::PluginLibrary plugin(request.Plugin);
+    const stand_in::PluginLibrary plugin = LoadedPlugin(request.Plugin);
     CheckPrices(prices, request.Settings, plugin);
 
     // The bars in the file are on the chart when the indicator is put on it;
@@ -160,7 +161,7 @@ int FollowCommand(const CalculationRequest& request) {
     table.Write(text);
     table.Commit();
     fmt::print(stderr, "kdj live: followed {} until interrupted: {} bar{}, {} update{} after the first calculation\n",
-               request.Prices, prices.Rows.size(), prices.Rows.size() == 1 ? "" : "s", updates,
+               price_reader::NameExcerpt(request.Prices), prices.Rows.size(), prices.Rows.size() == 1 ? "" : "s", updates,
                updates == 1 ? "" : "s");
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "tools/kdj/output/OutputFile.h"
 #include "tools/kdj/commands/SampleSeries.h"
 #include "price_reader/Timestamp.h"
+#include "price_reader/InputError.h"
 
 namespace kdj_cli {
 
@@ -15,7 +16,7 @@ int SampleCommand(const SampleRequest& request) {
         price_reader::ParseTimestamp(request.Start, price_reader::DayMonthOrder::MonthFirst);
     if (!start || start->Form != price_reader::TimeForm::Calendar ||
         !price_reader::IsMidnight(start->Time, start->Zone)) {
-        throw std::runtime_error(fmt::format("--start {}: not a date", request.Start));
+        throw std::runtime_error(fmt::format("--start {}: not a date", price_reader::Excerpt(request.Start)));
     }
     SampleSettings settings;
     settings.Bars = request.Bars;

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "tools/kdj/output/RemovedOnSignal.h"
+#include "price_reader/InputError.h"
 
 #include <climits>
 #include <fcntl.h>
@@ -223,7 +224,8 @@ void OutputFile::Release() {
 OutputFile::~OutputFile() { Release(); }
 
 void OutputFile::Fail(int error) {
-    const std::string what = path_ == StandardOutputName ? std::string("standard output") : path_;
+    const std::string what =
+        path_ == StandardOutputName ? std::string("standard output") : price_reader::NameExcerpt(path_);
     throw std::runtime_error(fmt::format("cannot write {}: {}", what, std::strerror(error)));
 }
 
