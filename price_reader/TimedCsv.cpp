@@ -255,7 +255,8 @@ void PlaceColumns(TimedLayout& layout, const std::vector<std::optional<ColumnMea
                          fmt::format("--symbol {}: no column names the instrument (symbol, ticker, contract, "
                                      "instrument, secid, pair, code or the like, or symbol in --columns; the {} "
                                      "has: {})",
-                                     layout.Symbol, fromHeader ? "header" : "--columns list", HeaderNames(header)));
+                                     Excerpt(layout.Symbol), fromHeader ? "header" : "--columns list",
+                                     HeaderNames(header)));
     }
 }
 
