@@ -6,6 +6,7 @@
 
 #include "tools/kdj/output/OutputFile.h"
 #include "tools/kdj/commands/SampleSeries.h"
+#include "tools/kdj/commands/UsageError.h"
 #include "price_reader/Timestamp.h"
 #include "price_reader/InputError.h"
 
@@ -23,6 +24,11 @@ int SampleCommand(const SampleRequest& request) {
     settings.Seed = request.Seed;
     settings.Start = start->Time;
     settings.Interval = *SampleIntervalOf(request.Interval);
+    if (const std::int64_t fit = SampleBarsThatFit(settings.Start, settings.Interval); request.Bars > fit) {
+        throw UsageError(fmt::format("--bars {}: {} bars from {} would run past 9999-12-31, the last date kdj "
+                                     "reads; {} fit",
+                                     request.Bars, request.Interval, price_reader::Excerpt(request.Start), fit));
+    }
     WriteFileWhole(request.Out,
                    FormatSampleCsv(SampleSeries(settings), settings.Interval != SampleInterval::Day));
     return 0;
