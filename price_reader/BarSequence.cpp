@@ -80,7 +80,8 @@ std::vector<std::string> BarSequence::Notes() const {
     if (repeats_ > 0) {
         notes.push_back(fmt::format("note: {}: dropped {} row{} that repeat{} the row before exactly, the first on "
                                     "line {}",
-                                    NameExcerpt(layout_.Name), repeats_, repeats_ == 1 ? "" : "s", repeats_ == 1 ? "s" : "",
+                                    NameExcerpt(layout_.Name), repeats_, repeats_ == 1 ? "" : "s",
+                                    repeats_ == 1 ? "s" : "",
                                     firstRepeatLine_));
     }
     if (volumeRepeats_ > 0) {

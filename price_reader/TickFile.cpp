@@ -29,7 +29,7 @@ TickFile ParseTickText(std::string_view text, const std::string& name, const Rea
 
 TickFile ReadTickFile(const std::string& path, const ReadOptions& options) {
     const FileText text(path, options.Encoding);
-    return ParseTickText(text.Text(), path, options);
+    return ParseTickText(text.Text(), FileNameOf(path), options);
 }
 
 std::vector<std::vector<double>> TicksByBar(const PriceFile& prices, const TickFile& ticks) {

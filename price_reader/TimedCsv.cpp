@@ -533,7 +533,8 @@ bool DecideFromRows(std::string_view text, TimedLayout& layout) {
                 layout.SpreadsheetDays = true;
                 layout.Notes.push_back(fmt::format("note: {}: the times are a spreadsheet's day numbers ({} is {}, "
                                                    "in the 1900 date system)",
-                                                   NameExcerpt(layout.Name), Shown(time), FormatTimestamp(*day, NoZone, false)));
+                                                   NameExcerpt(layout.Name), Shown(time),
+                                                   FormatTimestamp(*day, NoZone, false)));
             }
         }
         rows = true;
@@ -878,14 +879,16 @@ std::string UnreadNote(const TimedLayout& layout, const UnreadField& unread) {
     const WantedColumn& wanted = layout.Wanted[unread.Wanted];
     return fmt::format("note: {}:{}:{}: {} {} is not a number: the file is read without its {} (it takes no part "
                        "in K, D and J)",
-                       NameExcerpt(layout.Name), unread.Place.Line, unread.Place.Column, wanted.Name, unread.Excerpt, wanted.Name);
+                       NameExcerpt(layout.Name), unread.Place.Line, unread.Place.Column, wanted.Name, unread.Excerpt,
+                       wanted.Name);
 }
 
 void NoteHowRowsWereRead(TimedLayout& layout, const RowsRead& read, bool newestFirst) {
     if (read.Idle > 0) {
         layout.Notes.push_back(fmt::format("note: {}: skipped {} row{} whose prices are all 0 (a day without "
                                            "trading), the first on line {}",
-                                           NameExcerpt(layout.Name), read.Idle, read.Idle == 1 ? "" : "s", read.FirstIdle.Line));
+                                           NameExcerpt(layout.Name), read.Idle, read.Idle == 1 ? "" : "s",
+                                           read.FirstIdle.Line));
     }
     if (read.Skipped > 0) {
         layout.Notes.push_back(fmt::format("note: {}: skipped {} row{} without values (empty, null, NaN, n/a or the "

@@ -79,7 +79,9 @@ struct CalculationOptions {
 
 void AddCalculationOptions(CLI::App& command, CalculationRequest& request, CalculationOptions& options,
                            const std::string& fromHelp) {
-    command.add_option("PRICES", request.Prices, "The price file (see below)")->type_name("")->required();
+    command.add_option("PRICES", request.Prices, "The price file (see below); - reads standard input")
+        ->type_name("")
+        ->required();
     command
         .add_option("--params", options.Params, "The plug-in's three parameter records (without them it uses 14,3,3)")
         ->type_name("N,M1,M2")
