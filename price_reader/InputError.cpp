@@ -83,6 +83,20 @@ std::string Excerpt(std::string_view text) { return CutAfter(text, ExcerptLength
 
 std::string NameExcerpt(std::string_view path) { return CutAfter(path, NameExcerptLength); }
 
+std::string ShownWithName(std::string_view message, std::string_view path) {
+    std::string shown;
+    for (std::size_t at = 0; at < message.size();) {
+        const std::size_t found = path.empty() ? std::string_view::npos : message.find(path, at);
+        shown += Printable(message.substr(at, found - at));
+        if (found == std::string_view::npos) {
+            break;
+        }
+        shown += NameExcerpt(path);
+        at = found + path.size();
+    }
+    return shown;
+}
+
 std::string QuotedExcerpt(std::string_view text) { return fmt::format("\"{}\"", Excerpt(text)); }
 
 }  // namespace price_reader

@@ -36,5 +36,8 @@ std::string QuotedExcerpt(std::string_view text);
 // (after about 256 characters), since a path of a deep folder is longer than
 // a field.
 std::string NameExcerpt(std::string_view path);
+// Another library's message that quotes a file's name as it was given (the
+// loader's, once or twice), printable and with the name as NameExcerpt cuts it.
+std::string ShownWithName(std::string_view message, std::string_view path);
 
 }  // namespace price_reader

@@ -105,6 +105,13 @@ def test_a_library_that_is_no_plug_in_is_refused(tmp_path):
     host_library = kdj.installed_plugin().replace("KDJ.so", "libSysFuncs.so")
     with pytest.raises(OSError, match="has no Execute"):
         kdj.compute(GOOD, GOOD, GOOD, plugin=host_library)
+    # A name that would retitle the terminal comes back printable.
+    retitling = tmp_path / "a\x1b]0;owned\x07.so"
+    retitling.write_text("text")
+    with pytest.raises(OSError) as refused:
+        kdj.compute(GOOD, GOOD, GOOD, plugin=retitling)
+    assert "a\\x1B]0;owned\\x07.so" in str(refused.value)
+    assert "\x1b" not in str(refused.value) and "\x07" not in str(refused.value)
 
 
 def test_the_extension_itself_refuses_what_it_cannot_read():

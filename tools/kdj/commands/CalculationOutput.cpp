@@ -28,14 +28,7 @@ stand_in::PluginLibrary LoadedPlugin(const std::string& path) {
     try {
         return stand_in::PluginLibrary(path);
     } catch (const std::runtime_error& error) {
-        // The host's loader quotes the path as it was given, once or twice.
-        std::string message = error.what();
-        const std::string shown = price_reader::NameExcerpt(path);
-        for (std::size_t at = path.empty() ? std::string::npos : message.find(path); at != std::string::npos;
-             at = message.find(path, at + shown.size())) {
-            message.replace(at, path.size(), shown);
-        }
-        throw std::runtime_error(message);
+        throw std::runtime_error(price_reader::ShownWithName(error.what(), path));
     }
 }
 
