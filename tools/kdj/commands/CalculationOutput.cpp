@@ -20,6 +20,7 @@
 #include "tools/kdj/output/OutputTable.h"
 #include "tools/kdj/output/Progress.h"
 #include "price_reader/NumberText.h"
+#include "price_reader/FileText.h"
 #include "price_reader/InputError.h"
 
 namespace kdj_cli {
@@ -41,12 +42,18 @@ void PrintNotes(const std::vector<std::string>& notes) {
 void RefuseOverwritingInputs(const CalculationRequest& request, const stand_in::PluginLibrary& plugin) {
     struct Named {
         const char* What;
-        const std::string& Path;
+        std::string Path;
+        std::string Shown;  // the file's name in the message
+    };
+    // Standard input redirected from a file is that file.
+    const auto read = [](const char* what, const std::string& path) {
+        return path == price_reader::StandardInputPath ? Named{what, "/dev/stdin", price_reader::FileNameOf(path)}
+                                                       : Named{what, path, path};
     };
     const std::string program = stand_in::PluginLibrary::ProgramPath();
-    const Named inputs[] = {{"the price file", request.Prices}, {"the tick file", request.Ticks},
-                            {"the plug-in", plugin.Path()}, {"kdj itself", program}};
-    const Named outputs[] = {{"--out", request.Out}, {"--chart", request.Chart}};
+    const Named inputs[] = {read("the price file", request.Prices), read("the tick file", request.Ticks),
+                            {"the plug-in", plugin.Path(), plugin.Path()}, {"kdj itself", program, program}};
+    const Named outputs[] = {{"--out", request.Out, request.Out}, {"--chart", request.Chart, request.Chart}};
     for (std::size_t i = 0; i < std::size(outputs); ++i) {
         const Named& output = outputs[i];
         if (output.Path.empty() || output.Path == StandardOutputName) {
@@ -73,8 +80,8 @@ void RefuseOverwritingInputs(const CalculationRequest& request, const stand_in::
         for (const Named& input : inputs) {
             if (same(input)) {
                 throw UsageError(fmt::format("{} {}: that is {} {}; kdj never writes over what it reads",
-                                             output.What, price_reader::NameExcerpt(output.Path), input.What,
-                                             price_reader::NameExcerpt(input.Path)));
+                                             output.What, price_reader::NameExcerpt(output.Shown), input.What,
+                                             price_reader::NameExcerpt(input.Shown)));
             }
         }
         if (i == 0 && same(outputs[1])) {

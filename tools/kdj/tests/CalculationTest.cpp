@@ -165,6 +165,11 @@ TEST_F(KdjTest, RunDashReadsStandardInput) {
     const ProgramRun refused = RunKdj({"run", "-"}, {.In = bad, .Out = ""});
     EXPECT_EQ(refused.Status, 1);
     EXPECT_EQ(refused.Err.rfind("kdj: standard input:2:", 0), 0U) << refused.Err;
+    const ProgramRun overwriting = RunKdj({"run", "-", "--out", prices}, {.In = prices, .Out = ""});
+    EXPECT_EQ(overwriting.Status, 2);
+    EXPECT_EQ(overwriting.Err, "kdj: --out " + prices +
+                                   ": that is the price file standard input; kdj never writes over what it reads\n");
+    EXPECT_EQ(ReadText(prices), SixBars);
     const ProgramRun followed = RunKdj({"live", "--follow", "-"}, {.In = prices, .Out = ""});
     EXPECT_EQ(followed.Status, 2);
     EXPECT_EQ(followed.Err, "kdj: --follow watches a file as another program adds to it: not standard input\n");
