@@ -196,10 +196,14 @@ int Reported(const std::function<int()>& command) {
 }
 
 // CLI11's message on a command line it refuses, with the arguments it quotes
-// cut and made printable as kdj's own messages are.
+// cut and made printable as kdj's own messages are: those it did not expect,
+// and a value given to a flag ("Could not convert: --dayfirst = VALUE").
 std::string ParseFailure(const CLI::App* app, const CLI::Error& error) {
     std::string message = error.what();
-    if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+    if (const std::size_t equals = message.find(" = ");
+        dynamic_cast<const CLI::ConversionError*>(&error) != nullptr && equals != std::string::npos) {
+        message = message.substr(0, equals + 3) + price_reader::Excerpt(std::string_view(message).substr(equals + 3));
+    } else if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
         const std::vector<std::string> extras = app->remaining(true);
         message = extras.size() > 1 ? "The following arguments were not expected:"
                                     : "The following argument was not expected:";

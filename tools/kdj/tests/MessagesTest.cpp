@@ -40,6 +40,8 @@ const Quoting QuotingCases[] = {
     {"help_topic", {"help", "{}"}, 2},
     {"extra_argument", {"run", "PRICES", "{}"}, 2},
     {"option_value_joined", {"run", "PRICES", "--encoding={}"}, 2},
+    {"flag_value", {"run", "PRICES", "--dayfirst={}"}, 2},
+    {"follow_value", {"live", "PRICES", "--follow={}"}, 2},
 };
 
 struct Value {
