@@ -53,6 +53,8 @@ double ScaleFor(double range) { return std::pow(10.0, std::ceil(std::log10(0.01 
 
 std::string LengthNotWhole(std::string_view name, double length) {
     const std::int64_t count = CountOf(length);
+    // The terms a window sums in full on its first bars; with none, it stays 0.
+    const bool summedInFull = CountOf(length - 1.0) >= 0;
     const std::string what = fmt::format("{} {} is not a whole number of at least 1: the plug-in ", name,
                                          price_reader::ShortestText(length));
     if (name == "N") {
@@ -63,13 +65,30 @@ std::string LengthNotWhole(std::string_view name, double length) {
             return what + fmt::format("sums K's terms over {} bars, as with M1 {}", count, count);
         }
         if (count < 0) {
-            return what + "reads its sums from bars that do not exist: K is not a number after the first bar";
+            // Each bar takes away the stand-in for a missing value, the
+            // largest number: both sums fall to minus infinity.
+            return what + "then subtracts the largest number from its sums on every bar: K is 100 on the first bar and "
+                          "NaN from the second on, D and J with it";
         }
-        return what + (length > 0.0 ? "never lets a bar leave its sums: K keeps the first bar's value"
-                                    : "keeps its sums at 0: K is 0 on every bar");
+        return what + (length > 0.0 && summedInFull ? "never lets a bar leave its sums: K keeps the first bar's value"
+                                                     : "keeps its sums at 0: K is 0 on every bar");
     }
-    const std::string window = count >= 1 ? fmt::format("sums K over {} bars, then ", count) : std::string();
-    return what + fmt::format("{}divides by M2 as it stands, so D is not an average of K (J with it)", window);
+    if (count >= 1) {
+        return what + fmt::format("sums K over {} bars, then divides by M2 as it stands, so D is not an average of K "
+                                  "(J with it)",
+                                  count);
+    }
+    if (count < 0) {
+        return what + "then subtracts the largest number from the sum of K on every bar: D is far beyond 100 on the "
+                      "first bar and Inf from the second on, J -Inf";
+    }
+    if (length == 0.0) {
+        return what + "divides the sum of K by 0: D and J are NaN on every bar";
+    }
+    return what + (length > 0.0 && summedInFull
+                       ? "never lets a bar leave the sum of K and divides it by M2: D is the first bar's K divided by "
+                         "M2 on every bar (J with it)"
+                       : "keeps the sum of K at 0: D is 0 on every bar, and J three times K");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "price_reader/InputError.h"
+
 #include "price_reader/NumberText.h"
 
 namespace price_reader {
@@ -39,7 +41,7 @@ std::optional<std::string> BarCheck::Warning(const std::string& file) const {
     if (count_ == 0) {
         return std::nullopt;
     }
-    return fmt::format("warning: {}:{}: {}; the plug-in takes such bars as they stand", file, firstLine_,
+    return fmt::format("warning: {}:{}: {}; the plug-in takes such bars as they stand", NameExcerpt(file), firstLine_,
                        Description());
 }
 
@@ -47,7 +49,7 @@ std::string OtherMarkNote(const std::string& file, const TimedLayout& undecided,
     const DecimalMark other = OtherMark(undecided.Decimal);
     return fmt::format("note: {}: no number shows the decimal mark (such as {}, which reads either way), and with "
                        "the decimal {} {}: read with the decimal {} (--decimal {})",
-                       file, undecided.DecimalUndecidedBy, MarkName(undecided.Decimal), bars.Fault(),
+                       NameExcerpt(file), undecided.DecimalUndecidedBy, MarkName(undecided.Decimal), bars.Fault(),
                        MarkName(other), MarkOption(other));
 }
 

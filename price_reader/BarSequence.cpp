@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "price_reader/InputError.h"
+
 #include "price_reader/Instruments.h"
 
 namespace price_reader {
@@ -78,13 +80,14 @@ std::vector<std::string> BarSequence::Notes() const {
     if (repeats_ > 0) {
         notes.push_back(fmt::format("note: {}: dropped {} row{} that repeat{} the row before exactly, the first on "
                                     "line {}",
-                                    layout_.Name, repeats_, repeats_ == 1 ? "" : "s", repeats_ == 1 ? "s" : "",
+                                    NameExcerpt(layout_.Name), repeats_, repeats_ == 1 ? "" : "s",
+                                    repeats_ == 1 ? "s" : "",
                                     firstRepeatLine_));
     }
     if (volumeRepeats_ > 0) {
         notes.push_back(fmt::format("note: {}: dropped {} row{} that repeat{} the time and prices of the row before "
                                     "with another volume (the first row's volume kept), the first on line {}",
-                                    layout_.Name, volumeRepeats_, volumeRepeats_ == 1 ? "" : "s",
+                                    NameExcerpt(layout_.Name), volumeRepeats_, volumeRepeats_ == 1 ? "" : "s",
                                     volumeRepeats_ == 1 ? "s" : "", firstVolumeRepeatLine_));
     }
     return notes;

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "price_reader/InputError.h"
+
 namespace price_reader {
 
 namespace {
@@ -188,11 +190,11 @@ std::vector<std::optional<ColumnMeaning>> ParseColumnList(std::string_view list)
         }
         const std::optional<ColumnMeaning> meaning = ListMeaning(name);
         if (!meaning) {
-            throw std::invalid_argument("\"" + name +
-                                        "\" is none of date, time, timestamp, open, high, low, close, volume, symbol, -");
+            throw std::invalid_argument(QuotedExcerpt(name) +
+                                        " is none of date, time, timestamp, open, high, low, close, volume, symbol, -");
         }
         if (std::find(columns.begin(), columns.end(), meaning) != columns.end()) {
-            throw std::invalid_argument("\"" + name + "\" is named twice");
+            throw std::invalid_argument(QuotedExcerpt(name) + " is named twice");
         }
         columns.push_back(meaning);
     }

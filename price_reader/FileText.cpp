@@ -22,14 +22,20 @@ namespace price_reader {
 namespace {
 
 struct ClosedFile {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+    void operator()(std::FILE* file) const {
+        if (file != stdin) {
+            std::fclose(file);
+        }
+    }
 };
 using File = std::unique_ptr<std::FILE, ClosedFile>;
 
-// The size of a regular file, or nothing for a pipe or a device.
+// The size of a regular file, or nothing for a pipe or a device, and for a
+// file that standard input has read a part of already.
 std::optional<std::size_t> RegularSize(std::FILE* file) {
     struct stat status {};
-    if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode)) {
+    if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) &&
+        (file != stdin || lseek(fileno(file), 0, SEEK_CUR) == 0)) {
         return static_cast<std::size_t>(status.st_size);
     }
     return std::nullopt;
@@ -105,7 +111,7 @@ void RequireNoOtherEncoding(std::string_view bytes, const std::string& encoding,
         throw InputError(path, 1, 0,
                          fmt::format("the file starts with the byte-order mark of {}, which names its encoding: "
                                      "leave out --encoding {}",
-                                     marked, encoding));
+                                     marked, Excerpt(encoding)));
     }
     const std::string_view line = bytes.substr(0, std::min<std::size_t>(bytes.find('\n'), 64));
     if (encoding.empty() && !StartsUtf16(bytes) && line.size() >= 4 && line.find('\0') != std::string_view::npos) {
@@ -119,35 +125,41 @@ void RequireNoOtherEncoding(std::string_view bytes, const std::string& encoding,
 
 }  // namespace
 
+std::string FileNameOf(const std::string& path) {
+    return path == StandardInputPath ? std::string(StandardInputName) : path;
+}
+
 FileText::FileText(const std::string& path, const std::string& encoding) {
+    const bool standardInput = path == StandardInputPath;
+    const std::string name = FileNameOf(path);
     std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
-        throw InputError(path, 0, 0, "cannot read: it is a folder");
+    if (!standardInput && std::filesystem::is_directory(path, ignored)) {
+        throw InputError(name, 0, 0, "cannot read: it is a folder");
     }
-    const File file(std::fopen(path.c_str(), "rb"));
+    const File file(standardInput ? stdin : std::fopen(path.c_str(), "rb"));
     if (file == nullptr) {
-        throw InputError(path, 0, 0, fmt::format("cannot open: {}", std::strerror(errno)));
+        throw InputError(name, 0, 0, fmt::format("cannot open: {}", std::strerror(errno)));
     }
     const std::optional<std::size_t> size = RegularSize(file.get());
     std::string streamed;
     std::string_view raw;
     if (!size) {
-        streamed = ReadStream(file.get(), path);
+        streamed = ReadStream(file.get(), name);
         raw = streamed;
     } else {
         // Left uninitialised: the read fills it.
         bytes_.reset(new char[*size]);
-        const std::size_t got = ReadWhole(file.get(), bytes_.get(), *size, path);
+        const std::size_t got = ReadWhole(file.get(), bytes_.get(), *size, name);
         if (got < *size) {
-            throw InputError(path, 0, 0,
+            throw InputError(name, 0, 0,
                              fmt::format("the file was cut short while it was read: it had {} bytes, then {}", *size,
                                          got));
         }
         raw = std::string_view(bytes_.get(), *size);
     }
-    RequireNoOtherEncoding(raw, encoding, path);
+    RequireNoOtherEncoding(raw, encoding, name);
     if (!encoding.empty() || StartsUtf16(raw)) {
-        owned_ = encoding.empty() ? Utf8Text(std::string(raw), path) : ConvertToUtf8(raw, encoding, path);
+        owned_ = encoding.empty() ? Utf8Text(std::string(raw), name) : ConvertToUtf8(raw, encoding, name);
         text_ = owned_;
         bytes_.reset();
     } else if (!size) {
@@ -156,7 +168,7 @@ FileText::FileText(const std::string& path, const std::string& encoding) {
     } else {
         text_ = raw.substr(Utf8MarkLength(raw));
     }
-    RequireUtf8(text_, path);
+    RequireUtf8(text_, name);
 }
 
 }  // namespace price_reader

@@ -11,6 +11,7 @@ namespace price_reader {
 namespace {
 
 constexpr std::size_t ExcerptLength = 80;
+constexpr std::size_t NameExcerptLength = 256;
 
 std::string Located(const std::string& file, std::int64_t line, std::int64_t column, const std::string& text) {
     if (line <= 0) {
@@ -22,10 +23,21 @@ std::string Located(const std::string& file, std::int64_t line, std::int64_t col
     return fmt::format("{}:{}:{}: {}", file, line, column, text);
 }
 
+// Printable, and cut after `most` characters with "...".
+std::string CutAfter(std::string_view text, std::size_t most) {
+    // Cut at a character's start, never inside one.
+    std::size_t cut = 0;
+    for (std::size_t characters = 0; cut < text.size() && characters < most; ++characters) {
+        const std::size_t length = Utf8SequenceLength(text.substr(cut));
+        cut += length == 0 ? 1 : length;
+    }
+    return cut < text.size() ? Printable(text.substr(0, cut)) + "..." : Printable(text);
+}
+
 }  // namespace
 
 InputError::InputError(const std::string& file, std::int64_t line, std::int64_t column, const std::string& text)
-    : std::runtime_error(Printable(Located(file, line, column, text))) {}
+    : std::runtime_error(Printable(Located(NameExcerpt(file), line, column, text))) {}
 
 namespace {
 
@@ -67,14 +79,22 @@ std::string Printable(std::string_view text) {
     return printable;
 }
 
-std::string Excerpt(std::string_view text) {
-    // Cut at a character's start, never inside one.
-    std::size_t cut = 0;
-    for (std::size_t characters = 0; cut < text.size() && characters < ExcerptLength; ++characters) {
-        const std::size_t length = Utf8SequenceLength(text.substr(cut));
-        cut += length == 0 ? 1 : length;
+std::string Excerpt(std::string_view text) { return CutAfter(text, ExcerptLength); }
+
+std::string NameExcerpt(std::string_view path) { return CutAfter(path, NameExcerptLength); }
+
+std::string ShownWithName(std::string_view message, std::string_view path) {
+    std::string shown;
+    for (std::size_t at = 0; at < message.size();) {
+        const std::size_t found = path.empty() ? std::string_view::npos : message.find(path, at);
+        shown += Printable(message.substr(at, found - at));
+        if (found == std::string_view::npos) {
+            break;
+        }
+        shown += NameExcerpt(path);
+        at = found + path.size();
     }
-    return cut < text.size() ? Printable(text.substr(0, cut)) + "..." : Printable(text);
+    return shown;
 }
 
 std::string QuotedExcerpt(std::string_view text) { return fmt::format("\"{}\"", Excerpt(text)); }

@@ -10,7 +10,7 @@ namespace price_reader {
 // A fault in an input file, with the place it was found: the file, the line
 // and the column (both 1-based; 0 when the fault has no line or column). The
 // message never holds a byte that is not UTF-8 or a control character: such
-// bytes are written as \xHH.
+// bytes are written as \xHH; a very long file name is cut (NameExcerpt).
 class InputError : public std::runtime_error {
 public:
     InputError(const std::string& file, std::int64_t line, std::int64_t column, const std::string& text);
@@ -26,10 +26,18 @@ struct SourcePlace {
 // control characters, as \xHH.
 std::string Printable(std::string_view text);
 
-// A field of a file for a message: printable, and cut after about 80
-// characters with "..." so that a huge field never floods a terminal.
+// A field of a file, or a value given on the command line, for a message:
+// printable, and cut after about 80 characters with "..." so that a huge
+// field never floods a terminal.
 std::string Excerpt(std::string_view text);
 // The same in double quotes.
 std::string QuotedExcerpt(std::string_view text);
+// A file's name for a message: printable, and cut as a field is, only later
+// (after about 256 characters), since a path of a deep folder is longer than
+// a field.
+std::string NameExcerpt(std::string_view path);
+// Another library's message that quotes a file's name as it was given (the
+// loader's, once or twice), printable and with the name as NameExcerpt cuts it.
+std::string ShownWithName(std::string_view message, std::string_view path);
 
 }  // namespace price_reader

@@ -255,7 +255,7 @@ PriceFile ParsePriceText(std::string_view text, const std::string& name, const R
 
 PriceFile ReadPriceFile(const std::string& path, const ReadOptions& options) {
     const FileText text(path, options.Encoding);
-    return ParsePriceText(text.Text(), path, options);
+    return ParsePriceText(text.Text(), FileNameOf(path), options);
 }
 
 }  // namespace price_reader

@@ -22,7 +22,7 @@ struct PriceRow {
 };
 
 struct PriceFile {
-    std::string Name;            // as given on the command line
+    std::string Name;            // as given on the command line; "standard input" for -
     std::vector<PriceRow> Rows;  // oldest first
     bool Intraday = false;       // some bar is not at midnight on the file's clock
     bool HasVolume = false;      // the file has a volume column

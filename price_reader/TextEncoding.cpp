@@ -170,7 +170,7 @@ bool KnowsEncoding(const std::string& encoding) {
 std::string ConvertToUtf8(std::string_view bytes, const std::string& encoding, const std::string& name) {
     const iconv_t converter = iconv_open("UTF-8", encoding.c_str());
     if (converter == reinterpret_cast<iconv_t>(-1)) {
-        throw InputError(name, 0, 0, fmt::format("--encoding {}: no such encoding", encoding));
+        throw InputError(name, 0, 0, fmt::format("--encoding {}: no such encoding", Excerpt(encoding)));
     }
     std::string text(bytes.size() + bytes.size() / 2 + 16, '\0');
     // iconv takes its input as char* though it never writes through it.
@@ -192,7 +192,7 @@ std::string ConvertToUtf8(std::string_view bytes, const std::string& encoding, c
         iconv_close(converter);
         const std::size_t offset = bytes.size() - inLeft;
         throw InputError(name, LineAt(bytes, offset), 0,
-                         fmt::format("the file is not {} text (byte 0x{:02X}{})", encoding,
+                         fmt::format("the file is not {} text (byte 0x{:02X}{})", Excerpt(encoding),
                                      static_cast<unsigned char>(bytes[offset]),
                                      errno == EINVAL ? " at its end" : ""));
     }

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "price_reader/FileText.h"
+#include "price_reader/InputError.h"
 #include "price_reader/Timestamp.h"
 
 namespace price_reader {
@@ -29,7 +30,7 @@ TickFile ParseTickText(std::string_view text, const std::string& name, const Rea
 
 TickFile ReadTickFile(const std::string& path, const ReadOptions& options) {
     const FileText text(path, options.Encoding);
-    return ParseTickText(text.Text(), path, options);
+    return ParseTickText(text.Text(), FileNameOf(path), options);
 }
 
 std::vector<std::vector<double>> TicksByBar(const PriceFile& prices, const TickFile& ticks) {
@@ -42,7 +43,8 @@ std::vector<std::vector<double>> TicksByBar(const PriceFile& prices, const TickF
                                                                             prices.Rows.front().Zone, true);
             throw InputError(ticks.Name, tick.Place.Line, tick.Place.Column,
                              fmt::format("tick at {} comes before the first bar of {} ({})",
-                                         FormatTimestamp(tick.Time, tick.Zone, true), prices.Name, first));
+                                         FormatTimestamp(tick.Time, tick.Zone, true), NameExcerpt(prices.Name),
+                                         first));
         }
         while (bar + 1 < prices.Rows.size() && prices.Rows[bar + 1].Time <= tick.Time) {
             ++bar;

@@ -255,7 +255,8 @@ void PlaceColumns(TimedLayout& layout, const std::vector<std::optional<ColumnMea
                          fmt::format("--symbol {}: no column names the instrument (symbol, ticker, contract, "
                                      "instrument, secid, pair, code or the like, or symbol in --columns; the {} "
                                      "has: {})",
-                                     layout.Symbol, fromHeader ? "header" : "--columns list", HeaderNames(header)));
+                                     Excerpt(layout.Symbol), fromHeader ? "header" : "--columns list",
+                                     HeaderNames(header)));
     }
 }
 
@@ -501,7 +502,7 @@ std::string DecimalWarning(const TimedLayout& layout, std::string_view number) {
     const DecimalMark other = OtherMark(layout.Decimal);
     return fmt::format("warning: {}: no number shows the decimal mark (such as {}, which reads either way): read "
                        "with the decimal {}, as {}; --decimal {} reads it as {}",
-                       layout.Name, layout.DecimalUndecidedBy, MarkName(layout.Decimal),
+                       NameExcerpt(layout.Name), layout.DecimalUndecidedBy, MarkName(layout.Decimal),
                        *ReadNumber(number, layout.Decimal), MarkOption(other), *ReadNumber(number, other));
 }
 
@@ -532,7 +533,8 @@ bool DecideFromRows(std::string_view text, TimedLayout& layout) {
                 layout.SpreadsheetDays = true;
                 layout.Notes.push_back(fmt::format("note: {}: the times are a spreadsheet's day numbers ({} is {}, "
                                                    "in the 1900 date system)",
-                                                   layout.Name, Shown(time), FormatTimestamp(*day, NoZone, false)));
+                                                   NameExcerpt(layout.Name), Shown(time),
+                                                   FormatTimestamp(*day, NoZone, false)));
             }
         }
         rows = true;
@@ -572,7 +574,7 @@ bool DecideFromRows(std::string_view text, TimedLayout& layout) {
         layout.Notes.push_back(fmt::format(
             "warning: {}: no date has a day above 12, so whether the day or the month comes first cannot be told "
             "(such as {}); read month first; --dayfirst reads the day first",
-            layout.Name, ambiguous));
+            NameExcerpt(layout.Name), ambiguous));
     }
     return rows;
 }
@@ -868,7 +870,7 @@ std::size_t RowsEndBeforeFooter(std::string_view text, TimedLayout& layout) {
     if (lines > 0) {
         const auto line = static_cast<std::int64_t>(LineEnds(text.substr(0, end))) + 1;
         layout.Notes.push_back(fmt::format("note: {}: skipped {} line{} of text after the rows, the first on line {} ({})",
-                                           layout.Name, lines, lines == 1 ? "" : "s", line, first));
+                                           NameExcerpt(layout.Name), lines, lines == 1 ? "" : "s", line, first));
     }
     return end;
 }
@@ -877,24 +879,27 @@ std::string UnreadNote(const TimedLayout& layout, const UnreadField& unread) {
     const WantedColumn& wanted = layout.Wanted[unread.Wanted];
     return fmt::format("note: {}:{}:{}: {} {} is not a number: the file is read without its {} (it takes no part "
                        "in K, D and J)",
-                       layout.Name, unread.Place.Line, unread.Place.Column, wanted.Name, unread.Excerpt, wanted.Name);
+                       NameExcerpt(layout.Name), unread.Place.Line, unread.Place.Column, wanted.Name, unread.Excerpt,
+                       wanted.Name);
 }
 
 void NoteHowRowsWereRead(TimedLayout& layout, const RowsRead& read, bool newestFirst) {
     if (read.Idle > 0) {
         layout.Notes.push_back(fmt::format("note: {}: skipped {} row{} whose prices are all 0 (a day without "
                                            "trading), the first on line {}",
-                                           layout.Name, read.Idle, read.Idle == 1 ? "" : "s", read.FirstIdle.Line));
+                                           NameExcerpt(layout.Name), read.Idle, read.Idle == 1 ? "" : "s",
+                                           read.FirstIdle.Line));
     }
     if (read.Skipped > 0) {
         layout.Notes.push_back(fmt::format("note: {}: skipped {} row{} without values (empty, null, NaN, n/a or the "
                                            "like), the first on line {}",
-                                           layout.Name, read.Skipped, read.Skipped == 1 ? "" : "s",
+                                           NameExcerpt(layout.Name), read.Skipped, read.Skipped == 1 ? "" : "s",
                                            read.FirstSkipped.Line));
     }
     if (newestFirst) {
         layout.Notes.push_back(fmt::format(
-            "note: {}: the times go backwards (newest first): read from the last row to the first", layout.Name));
+            "note: {}: the times go backwards (newest first): read from the last row to the first",
+            NameExcerpt(layout.Name)));
     }
 }
 

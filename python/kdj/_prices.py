@@ -69,7 +69,8 @@ def _encoding_name(encoding: Any) -> str:
         python_name = ""
     if python_name and _kdj.knows_encoding(python_name):
         return python_name
-    raise ValueError(f'encoding: "{encoding}" is not an encoding kdj knows')
+    shown = _kdj.quoted_excerpt(encoding.encode("utf-8", "surrogateescape"))
+    raise ValueError(f"encoding: {shown} is not an encoding kdj knows")
 
 
 def _time_index(path: str, times: np.ndarray, zones: np.ndarray, intraday: bool) -> pd.DatetimeIndex:

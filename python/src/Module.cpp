@@ -25,6 +25,7 @@
 #include "python/src/PriceReading.h"
 #include "plugin_warnings/PluginWarnings.h"
 #include "price_reader/ColumnMeaning.h"
+#include "price_reader/InputError.h"
 
 namespace py = pybind11;
 
@@ -39,7 +40,7 @@ std::shared_ptr<stand_in::PluginLibrary> LoadPlugin(const std::string& path) {
     try {
         return std::make_shared<stand_in::PluginLibrary>(path);
     } catch (const std::runtime_error& error) {
-        PyErr_SetString(PyExc_OSError, error.what());
+        PyErr_SetString(PyExc_OSError, price_reader::ShownWithName(error.what(), path).c_str());
         throw py::error_already_set();
     }
 }

@@ -115,6 +115,8 @@ void AddPriceReading(py::module_& module) {
     module.attr("UTC_ZONE") = price_reader::UtcZone;
     module.def("knows_encoding", &price_reader::KnowsEncoding, py::arg("name"),
                "Whether the reader converts from the encoding of this name.");
+    module.def("quoted_excerpt", &price_reader::QuotedExcerpt, py::arg("text"),
+               "A value for a message, as kdj quotes one: printable and cut, in double quotes.");
 }
 
 }  // namespace kdj::python

@@ -72,6 +72,24 @@ def test_a_length_not_whole_warns_in_kdjs_words_at_the_callers_line():
         kdj.compute(prices + 0.5, prices - 0.5, prices, 14, 3, 3)
 
 
+def test_lengths_out_of_range_publish_what_their_warning_says():
+    prices = np.linspace(1.0, 2.0, 10)
+    with pytest.warns(kdj.LengthWarning) as caught:
+        k, d, j = kdj.compute(prices + 0.5, prices - 0.5, prices, 14, -3, 3)
+    assert str(caught[0].message).endswith(
+        "the plug-in then subtracts the largest number from its sums on every bar: K is 100 on the first bar and "
+        "NaN from the second on, D and J with it"
+    )
+    assert (k[0], d[0], j[0]) == (100.0, 100.0, 100.0)
+    assert np.isnan(np.concatenate([k[1:], d[1:], j[1:]])).all()
+
+    with pytest.warns(kdj.LengthWarning) as caught:
+        k, d, j = kdj.compute(prices + 0.5, prices - 0.5, prices, 14, 3, 0)
+    assert str(caught[0].message).endswith("the plug-in divides the sum of K by 0: D and J are NaN on every bar")
+    assert np.isfinite(k).all()
+    assert np.isnan(np.concatenate([d, j])).all()
+
+
 def test_a_plugin_path_that_holds_none_is_refused(tmp_path):
     with pytest.raises(FileNotFoundError, match="plugin: no plug-in library there"):
         kdj.compute(GOOD, GOOD, GOOD, plugin=tmp_path / "KDJ.so")
@@ -87,6 +105,13 @@ def test_a_library_that_is_no_plug_in_is_refused(tmp_path):
     host_library = kdj.installed_plugin().replace("KDJ.so", "libSysFuncs.so")
     with pytest.raises(OSError, match="has no Execute"):
         kdj.compute(GOOD, GOOD, GOOD, plugin=host_library)
+    # A name that would retitle the terminal comes back printable.
+    retitling = tmp_path / "a\x1b]0;owned\x07.so"
+    retitling.write_text("text")
+    with pytest.raises(OSError) as refused:
+        kdj.compute(GOOD, GOOD, GOOD, plugin=retitling)
+    assert "a\\x1B]0;owned\\x07.so" in str(refused.value)
+    assert "\x1b" not in str(refused.value) and "\x07" not in str(refused.value)
 
 
 def test_the_extension_itself_refuses_what_it_cannot_read():

@@ -180,6 +180,8 @@ def test_the_message_names_the_line_and_the_column(tmp_path):
         ({"decimal": ";"}, ValueError, 'decimal must be "." or ","'),
         ({"decimal": 1}, TypeError, 'decimal must be "." or ",", not int'),
         ({"encoding": "no-such-encoding"}, ValueError, 'encoding: "no-such-encoding" is not an encoding kdj knows'),
+        ({"encoding": "a\x1b]0;t\x07\x9b" + "x" * 100_000}, ValueError,
+         'encoding: "a\\x1B]0;t\\x07\\xC2\\x9B' + "x" * 72 + '..." is not an encoding kdj knows'),
         ({"encoding": b"latin1"}, TypeError, "encoding must be the name of an encoding, not bytes"),
         ({"symbol": 7}, TypeError, "symbol must be the text of an instrument, not int"),
         ({"symbol": ""}, ValueError, "symbol must name an instrument"),

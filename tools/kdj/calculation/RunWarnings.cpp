@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "plugin_warnings/PluginWarnings.h"
+#include "price_reader/InputError.h"
 
 namespace kdj_cli {
 
@@ -31,7 +32,7 @@ std::vector<std::string> RunWarnings(const price_reader::PriceFile& prices, cons
         const double scale = small->Scale * settings.Scale;
         warnings.push_back(fmt::format("warning: {}: {}; --scale {:g} multiplies every price by {:g} before the "
                                        "plug-in sees it, and K, D and J do not depend on the price scale",
-                                       prices.Name, small->Text, scale, scale));
+                                       price_reader::NameExcerpt(prices.Name), small->Text, scale, scale));
     }
     return warnings;
 }

@@ -20,24 +20,40 @@
 #include "tools/kdj/output/OutputTable.h"
 #include "tools/kdj/output/Progress.h"
 #include "price_reader/NumberText.h"
+#include "price_reader/FileText.h"
+#include "price_reader/InputError.h"
 
 namespace kdj_cli {
 
+stand_in::PluginLibrary LoadedPlugin(const std::string& path) {
+    try {
+        return stand_in::PluginLibrary(path);
+    } catch (const std::runtime_error& error) {
+        throw std::runtime_error(price_reader::ShownWithName(error.what(), path));
+    }
+}
+
 void PrintNotes(const std::vector<std::string>& notes) {
     for (const std::string& note : notes) {
-        fmt::print(stderr, "kdj: {}\n", note);
+        fmt::print(stderr, "kdj: {}\n", price_reader::Printable(note));
     }
 }
 
 void RefuseOverwritingInputs(const CalculationRequest& request, const stand_in::PluginLibrary& plugin) {
     struct Named {
         const char* What;
-        const std::string& Path;
+        std::string Path;
+        std::string Shown;  // the file's name in the message
+    };
+    // Standard input redirected from a file is that file.
+    const auto read = [](const char* what, const std::string& path) {
+        return path == price_reader::StandardInputPath ? Named{what, "/dev/stdin", price_reader::FileNameOf(path)}
+                                                       : Named{what, path, path};
     };
     const std::string program = stand_in::PluginLibrary::ProgramPath();
-    const Named inputs[] = {{"the price file", request.Prices}, {"the tick file", request.Ticks},
-                            {"the plug-in", plugin.Path()}, {"kdj itself", program}};
-    const Named outputs[] = {{"--out", request.Out}, {"--chart", request.Chart}};
+    const Named inputs[] = {read("the price file", request.Prices), read("the tick file", request.Ticks),
+                            {"the plug-in", plugin.Path(), plugin.Path()}, {"kdj itself", program, program}};
+    const Named outputs[] = {{"--out", request.Out, request.Out}, {"--chart", request.Chart, request.Chart}};
     for (std::size_t i = 0; i < std::size(outputs); ++i) {
         const Named& output = outputs[i];
         if (output.Path.empty() || output.Path == StandardOutputName) {
@@ -64,12 +80,14 @@ void RefuseOverwritingInputs(const CalculationRequest& request, const stand_in::
         for (const Named& input : inputs) {
             if (same(input)) {
                 throw UsageError(fmt::format("{} {}: that is {} {}; kdj never writes over what it reads",
-                                             output.What, output.Path, input.What, input.Path));
+                                             output.What, price_reader::NameExcerpt(output.Shown), input.What,
+                                             price_reader::NameExcerpt(input.Shown)));
             }
         }
         if (i == 0 && same(outputs[1])) {
             throw UsageError(
-                fmt::format("--out {} and --chart {} are the same file", output.Path, outputs[1].Path));
+                fmt::format("--out {} and --chart {} are the same file", price_reader::NameExcerpt(output.Path),
+                            price_reader::NameExcerpt(outputs[1].Path)));
         }
     }
 }
@@ -88,7 +106,8 @@ void RefuseScaleBeyondNumbers(const price_reader::PriceFile& prices, double scal
                 throw UsageError(fmt::format("--scale {}: the price {} of {} times {} is beyond the largest number, "
                                              "about 1.8e308",
                                              price_reader::ShortestText(scale), price_reader::ShortestText(price),
-                                             prices.Name, price_reader::ShortestText(scale)));
+                                             price_reader::NameExcerpt(prices.Name),
+                                             price_reader::ShortestText(scale)));
             }
         }
     }
@@ -102,7 +121,8 @@ void CheckPrices(const price_reader::PriceFile& prices, const RunSettings& setti
     PrintNotes(prices.Notes);
     if (static_cast<std::size_t>(settings.From) >= prices.Rows.size()) {
         throw std::runtime_error(
-            fmt::format("--from {}: {} has bars 0 to {}", settings.From, prices.Name, prices.Rows.size() - 1));
+            fmt::format("--from {}: {} has bars 0 to {}", settings.From, price_reader::NameExcerpt(prices.Name),
+                        prices.Rows.size() - 1));
     }
     PrintNotes(RunWarnings(prices, settings, [&](std::size_t bars) {
         return EstimatedSeconds(MeasureRunCost(plugin, settings), bars);

@@ -12,6 +12,10 @@
 
 namespace kdj_cli {
 
+// The plug-in at `path`, loaded; a library that cannot be loaded, or has no
+// Execute, is std::runtime_error naming the path as kdj's messages name files.
+stand_in::PluginLibrary LoadedPlugin(const std::string& path);
+
 // Notes and warnings, one line each on standard error.
 void PrintNotes(const std::vector<std::string>& notes);
 

@@ -10,10 +10,12 @@
 #include "tools/kdj/commands/Commands.h"
 #include "tools/kdj/commands/Interrupt.h"
 #include "tools/kdj/commands/UsageError.h"
+#include "price_reader/FileText.h"
 #include "price_reader/GrowingPriceFile.h"
 #include "price_reader/Timestamp.h"
 #include "tools/kdj/output/OutputFile.h"
 #include "tools/kdj/output/OutputTable.h"
+#include "price_reader/InputError.h"
 
 namespace kdj_cli {
 
@@ -70,6 +72,9 @@ int FollowCommand(const CalculationRequest& request) {
     if (!request.Reading.Encoding.empty()) {
         throw UsageError("--follow reads UTF-8 files only: no --encoding");
     }
+    if (request.Prices == price_reader::StandardInputPath) {
+        throw UsageError("--follow watches a file as another program adds to it: not standard input");
+    }
     CatchInterrupts();
     price_reader::GrowingPriceFile file(request.Prices, request.Reading);
     const std::vector<price_reader::TimedRow> first = FirstRows(file);
@@ -77,7 +82,7 @@ int FollowCommand(const CalculationRequest& request) {
         return 0;
     }
     price_reader::PriceFile prices = History(request.Prices, first, *file.Layout());
-    const stand_in::PluginLibrary plugin(request.Plugin);
+    const stand_in::PluginLibrary plugin = LoadedPlugin(request.Plugin);
     CheckPrices(prices, request.Settings, plugin);
 
     // The bars in the file are on the chart when the indicator is put on it;
@@ -160,7 +165,8 @@ int FollowCommand(const CalculationRequest& request) {
     table.Write(text);
     table.Commit();
     fmt::print(stderr, "kdj live: followed {} until interrupted: {} bar{}, {} update{} after the first calculation\n",
-               request.Prices, prices.Rows.size(), prices.Rows.size() == 1 ? "" : "s", updates,
+               price_reader::NameExcerpt(request.Prices), prices.Rows.size(), prices.Rows.size() == 1 ? "" : "s",
+               updates,
                updates == 1 ? "" : "s");
     return 0;
 }

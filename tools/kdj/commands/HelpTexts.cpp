@@ -56,7 +56,8 @@ std::string SampleHelpFooter() {
 Output: a price file, date (time for intraday bars), open, high, low, close, volume, on a 0.01 price
 grid; the same seed gives the same series.
 
-Exit status: 0 done; 1 a file that cannot be written; 2 a bad command line.
+Exit status: 0 done; 1 a file that cannot be written; 2 a bad command line, or more bars than fit
+before 9999-12-31, the last date kdj reads.
 
 Examples:
   kdj sample --bars 600 --seed 3

@@ -22,7 +22,7 @@ std::string Microseconds(std::int64_t nanoseconds) {
 }  // namespace
 
 int LiveCommand(const CalculationRequest& request) {
-    const stand_in::PluginLibrary plugin(request.Plugin);
+    const stand_in::PluginLibrary plugin = LoadedPlugin(request.Plugin);
     RefuseOverwritingInputs(request, plugin);
     CalculationTargets targets(request);
     const price_reader::PriceFile prices = ReadPriceFile(request.Prices, request.Reading);

@@ -8,7 +8,7 @@
 namespace kdj_cli {
 
 int RunCommand(const CalculationRequest& request) {
-    const stand_in::PluginLibrary plugin(request.Plugin);
+    const stand_in::PluginLibrary plugin = LoadedPlugin(request.Plugin);
     RefuseOverwritingInputs(request, plugin);
     CalculationTargets targets(request);
     price_reader::PriceFile prices = ReadPriceFile(request.Prices, request.Reading);

@@ -64,6 +64,26 @@ std::int64_t MinutesPerBar(SampleInterval interval) {
     return TradingMinutes;
 }
 
+// 9999-12-31, in days since 1970.
+constexpr std::int64_t LastDay = 2'932'896;
+
+std::int64_t BarsPerDay(SampleInterval interval) {
+    const std::int64_t minutes = MinutesPerBar(interval);
+    return (TradingMinutes + minutes - 1) / minutes;
+}
+
+std::int64_t WeekdaysBetween(std::int64_t first, std::int64_t last) {
+    if (last < first) {
+        return 0;
+    }
+    const std::int64_t weeks = (last - first + 1) / 7;
+    std::int64_t weekdays = weeks * 5;
+    for (std::int64_t day = first + weeks * 7; day <= last; ++day) {
+        weekdays += Weekday(day) < 5 ? 1 : 0;
+    }
+    return weekdays;
+}
+
 // The bar times: each trading day's bars from its open.
 class BarClock {
 public:
@@ -105,6 +125,10 @@ std::optional<SampleInterval> SampleIntervalOf(std::string_view text) {
         return SampleInterval::Day;
     }
     return std::nullopt;
+}
+
+std::int64_t SampleBarsThatFit(std::int64_t start, SampleInterval interval) {
+    return WeekdaysBetween(start / MsPerDay, LastDay) * BarsPerDay(interval);
 }
 
 std::vector<price_reader::PriceRow> SampleSeries(const SampleSettings& settings) {

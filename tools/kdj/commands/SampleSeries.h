@@ -24,6 +24,10 @@ struct SampleSettings {
     SampleInterval Interval = SampleInterval::Day;
 };
 
+// How many bars of the interval fit from `start` (midnight, milliseconds since
+// 1970) to the end of the year 9999, the last year a price file's dates name.
+std::int64_t SampleBarsThatFit(std::int64_t start, SampleInterval interval);
+
 // A synthetic series on weekdays: a random walk whose volatility comes in
 // clusters, with opening gaps and flat stretches in which the price does not
 // move, prices on a grid of 0.01, volumes in whole units. The price stays

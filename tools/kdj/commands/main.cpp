@@ -7,6 +7,7 @@
 #include <functional>
 #include <new>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,9 @@
 #include "tools/kdj/commands/HelpTexts.h"
 #include "tools/kdj/commands/SampleSeries.h"
 #include "tools/kdj/commands/UsageError.h"
+#include "tools/kdj/output/OutputFile.h"
 #include "price_reader/ColumnMeaning.h"
+#include "price_reader/InputError.h"
 #include "price_reader/TextEncoding.h"
 
 namespace kdj_cli {
@@ -30,7 +33,8 @@ namespace {
 CLI::Validator Wanting(std::function<bool(const std::string&)> accepts, std::string wanted) {
     return CLI::Validator(
         [accepts = std::move(accepts), wanted = std::move(wanted)](std::string& text) {
-            return accepts(text) ? std::string() : fmt::format("\"{}\" is not {}", text, wanted);
+            return accepts(text) ? std::string()
+                                 : fmt::format("{} is not {}", price_reader::QuotedExcerpt(text), wanted);
         },
         "");
 }
@@ -44,8 +48,11 @@ bool IsNumber(const std::string& text, double& value) {
     return CLI::detail::lexical_cast(text, value) && std::isfinite(value);
 }
 
-bool IsWholeFrom(const std::string& text, long long least) {
-    long long value = 0;
+// A whole number from `least` on that the option's own type holds, so that
+// its conversion never fails with a message of its own.
+template <typename Whole>
+bool IsWholeFrom(const std::string& text, Whole least) {
+    Whole value{};
     return CLI::detail::lexical_cast(text, value) && value >= least;
 }
 
@@ -72,7 +79,9 @@ struct CalculationOptions {
 
 void AddCalculationOptions(CLI::App& command, CalculationRequest& request, CalculationOptions& options,
                            const std::string& fromHelp) {
-    command.add_option("PRICES", request.Prices, "The price file (see below)")->type_name("")->required();
+    command.add_option("PRICES", request.Prices, "The price file (see below); - reads standard input")
+        ->type_name("")
+        ->required();
     command
         .add_option("--params", options.Params, "The plug-in's three parameter records (without them it uses 14,3,3)")
         ->type_name("N,M1,M2")
@@ -80,7 +89,8 @@ void AddCalculationOptions(CLI::App& command, CalculationRequest& request, Calcu
                         "three finite numbers, such as 9,3,3"));
     command.add_option("--from", request.Settings.From, fromHelp)
         ->type_name("BAR")
-        ->check(Wanting([](const std::string& text) { return IsWholeFrom(text, 0); }, "a bar: 0, 1, 2, ..."));
+        ->check(Wanting([](const std::string& text) { return IsWholeFrom<std::int32_t>(text, 0); },
+                        "a bar: 0, 1, 2, ..."));
     command
         .add_option("--columns", options.Columns,
                     "The price file's columns in order, for a file without a header or with names kdj does not "
@@ -116,8 +126,9 @@ void AddCalculationOptions(CLI::App& command, CalculationRequest& request, Calcu
         ->type_name("NAME")
         ->check(CLI::Validator(
             [](const std::string& name) {
-                return price_reader::KnowsEncoding(name) ? std::string()
-                                                         : fmt::format("\"{}\" is not an encoding kdj knows", name);
+                return price_reader::KnowsEncoding(name)
+                           ? std::string()
+                           : fmt::format("{} is not an encoding kdj knows", price_reader::QuotedExcerpt(name));
             },
             ""));
     command.add_option("--scale", request.Settings.Scale,
@@ -143,15 +154,64 @@ void AddCalculationOptions(CLI::App& command, CalculationRequest& request, Calcu
             [](const std::string& path) {
                 const std::optional<ChartFormat> format = ChartFormatOf(path);
                 if (!format) {
-                    return fmt::format("\"{}\" is not a .svg or a .png file", path);
+                    return fmt::format("\"{}\" is not a .svg or a .png file", price_reader::NameExcerpt(path));
                 }
                 return std::string();
             },
             ""));
     command.add_option("--last", request.Last, "Show only the newest N bars on the chart")
         ->type_name("N")
-        ->check(Wanting([](const std::string& text) { return IsWholeFrom(text, 1); }, "a count of 1 or more"))
+        ->check(Wanting([](const std::string& text) { return IsWholeFrom<std::int32_t>(text, 1); },
+                        "a count of 1 or more"))
         ->needs(chart);  // the table always has every bar
+}
+
+// Text on standard output, such as the help: a failed write is an error, as
+// for a table.
+int Written(const std::string& text) {
+    WriteFileWhole(std::string(StandardOutputName), text);
+    return 0;
+}
+
+// The status of what `command` did, and its failure said on standard error.
+// Every message is printable (its names and values are cut where they are
+// put in), whatever a file or the system put into it.
+int Reported(const std::function<int()>& command) {
+    const auto say = [](const std::string& message) {
+        std::fflush(stdout);
+        fmt::print(stderr, "kdj: {}\n", price_reader::Printable(message));
+    };
+    try {
+        return command();
+    } catch (const UsageError& error) {
+        say(error.what());
+        return 2;
+    } catch (const std::bad_alloc&) {
+        say("out of memory: the machine has too little memory for this file's bars");
+        return 1;
+    } catch (const std::exception& error) {
+        say(error.what());
+        return 1;
+    }
+}
+
+// CLI11's message on a command line it refuses, with the arguments it quotes
+// cut and made printable as kdj's own messages are: those it did not expect,
+// and a value given to a flag ("Could not convert: --dayfirst = VALUE").
+std::string ParseFailure(const CLI::App* app, const CLI::Error& error) {
+    std::string message = error.what();
+    if (const std::size_t equals = message.find(" = ");
+        dynamic_cast<const CLI::ConversionError*>(&error) != nullptr && equals != std::string::npos) {
+        message = message.substr(0, equals + 3) + price_reader::Excerpt(std::string_view(message).substr(equals + 3));
+    } else if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+        const std::vector<std::string> extras = app->remaining(true);
+        message = extras.size() > 1 ? "The following arguments were not expected:"
+                                    : "The following argument was not expected:";
+        for (const std::string& extra : extras) {
+            message += " " + price_reader::NameExcerpt(extra);
+        }
+    }
+    return price_reader::Printable(message) + "\nRun with --help for more information.\n";
 }
 
 }  // namespace
@@ -159,7 +219,8 @@ void AddCalculationOptions(CLI::App& command, CalculationRequest& request, Calcu
 // The program, within the CLI's own names.
 int Main(int argc, char** argv) {
     CLI::App app{"kdj: runs the KDJ indicator plug-in on price files, as its host does", "kdj"};
-    app.set_version_flag("--version", "kdj " KDJ_VERSION);
+    app.set_version_flag("-V,--version", "kdj " KDJ_VERSION);
+    app.failure_message(ParseFailure);
     app.require_subcommand(1);
     app.fallthrough();
     app.footer(ProgramHelpFooter());
@@ -199,10 +260,13 @@ int Main(int argc, char** argv) {
     sampler->add_option("--bars", sample.Bars, "Number of bars")
         ->type_name("N")
         ->capture_default_str()
-        ->check(Wanting([](const std::string& text) { return IsWholeFrom(text, 1); }, "a count of 1 or more"));
+        ->check(Wanting([](const std::string& text) { return IsWholeFrom<std::int32_t>(text, 1); },
+                        "a count of 1 or more"));
     sampler->add_option("--seed", sample.Seed, "Seed: the same seed gives the same series")
         ->type_name("N")
-        ->capture_default_str();
+        ->capture_default_str()
+        ->check(Wanting([](const std::string& text) { return IsWholeFrom<std::uint64_t>(text, 0); },
+                        "a seed: 0, 1, 2, ..."));
     sampler->add_option("--start", sample.Start, "Date of the first bar (weekends are skipped)")
         ->type_name("DATE")
         ->capture_default_str();
@@ -226,20 +290,27 @@ int Main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        return app.exit(error) == 0 ? 0 : 2;
+        std::ostringstream out;
+        std::ostringstream err;
+        if (app.exit(error, out, err) != 0) {
+            std::fputs(err.str().c_str(), stderr);
+            return 2;
+        }
+        // --help or --version.
+        return Reported([&] { return Written(out.str()); });
     }
     if (help->parsed()) {
         // The program's own help, not that of the help command that was parsed.
-        const std::string text = topic.empty() ? app.get_formatter()->make_help(&app, "kdj", CLI::AppFormatMode::Normal)
-                                               : app.get_subcommand(topic)->help("kdj");
-        std::fputs(text.c_str(), stdout);
-        return 0;
+        return Reported([&] {
+            return Written(topic.empty() ? app.get_formatter()->make_help(&app, "kdj", CLI::AppFormatMode::Normal)
+                                         : app.get_subcommand(topic)->help("kdj"));
+        });
     }
     if (plugin.empty() && (run->parsed() || live->parsed())) {
         try {
             plugin = stand_in::PluginLibrary::OfProgram(KDJ_INSTALLED_PLUGIN_FOLDER);
         } catch (const std::runtime_error& error) {
-            fmt::print(stderr, "kdj: {} with --plugin FILE\n", error.what());
+            fmt::print(stderr, "kdj: {} with --plugin FILE\n", price_reader::Printable(error.what()));
             return 2;
         }
     }
@@ -257,7 +328,7 @@ int Main(int argc, char** argv) {
     if (!options.Columns.empty()) {
         request.Reading.Columns = price_reader::ParseColumnList(options.Columns);
     }
-    try {
+    return Reported([&] {
         if (run->parsed()) {
             return RunCommand(request);
         }
@@ -265,19 +336,7 @@ int Main(int argc, char** argv) {
             return request.Follow ? FollowCommand(request) : LiveCommand(request);
         }
         return SampleCommand(sample);
-    } catch (const UsageError& error) {
-        std::fflush(stdout);
-        fmt::print(stderr, "kdj: {}\n", error.what());
-        return 2;
-    } catch (const std::bad_alloc&) {
-        std::fflush(stdout);
-        fmt::print(stderr, "kdj: out of memory: the machine has too little memory for this file's bars\n");
-        return 1;
-    } catch (const std::exception& error) {
-        std::fflush(stdout);
-        fmt::print(stderr, "kdj: {}\n", error.what());
-        return 1;
-    }
+    });
 }
 
 }  // namespace kdj_cli

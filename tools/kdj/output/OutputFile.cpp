@@ -223,7 +223,8 @@ OutputFile::~OutputFile() { Release(); }
 void OutputFile::Fail(int error) { Refuse(std::strerror(error)); }
 
 void OutputFile::Refuse(const std::string& reason) {
-    const std::string what = path_ == StandardOutputName ? std::string("standard output") : path_;
+    const std::string what =
+        path_ == StandardOutputName ? std::string("standard output") : price_reader::NameExcerpt(path_);
     throw std::runtime_error(fmt::format("cannot write {}: {}", what, reason));
 }
 

@@ -132,6 +132,47 @@ TEST_F(KdjTest, HelpAndVersionAnswerWithoutWork) {
     const ProgramRun version = RunKdj({"--version"});
     EXPECT_EQ(version.Status, 0);
     EXPECT_EQ(version.Out.rfind("kdj ", 0), 0U) << version.Out;
+    EXPECT_EQ(RunKdj({"-V"}).Out, version.Out);
+}
+
+TEST_F(KdjTest, HelpOrVersionThatCannotBeWrittenIsAnError) {
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"--version"}, {"-V"}, {"--help"}, {"help"}, {"help", "sample"}, {"run", "--help"}}) {
+        const ProgramRun run = RunKdj(arguments, {.In = "/dev/null", .Out = "/dev/full"});
+        EXPECT_EQ(run.Status, 1) << ::testing::PrintToString(arguments);
+        EXPECT_EQ(run.Err, "kdj: cannot write standard output: No space left on device\n")
+            << ::testing::PrintToString(arguments);
+    }
+}
+
+// "-" is standard input, whether a file or a pipe, and messages name it so.
+TEST_F(KdjTest, RunDashReadsStandardInput) {
+    const std::string prices = File("prices.csv", SixBars);
+    const ProgramRun redirected = RunKdj({"run", "-"}, {.In = prices, .Out = ""});
+    ASSERT_EQ(redirected.Status, 0) << redirected.Err;
+    EXPECT_EQ(redirected.Out, SixBarTable);
+    const ProgramRun piped = RunProgram("sh", {"-c", "cat \"$0\" | \"$1\" run -", prices, KDJ_PROGRAM});
+    ASSERT_EQ(piped.Status, 0) << piped.Err;
+    EXPECT_EQ(piped.Out, SixBarTable);
+    // Standard input read from where it stands: after the first line, the
+    // header is gone.
+    const ProgramRun partly =
+        RunProgram("sh", {"-c", "{ read -r line; \"$1\" run -; } < \"$0\"", prices, KDJ_PROGRAM});
+    EXPECT_EQ(partly.Status, 1);
+    EXPECT_EQ(partly.Err.rfind("kdj: standard input:1: the first row holds numbers or dates", 0), 0U) << partly.Err;
+
+    const std::string bad = File("bad.csv", "date,open,high,low,close\n2024-01-11,1,2,x,1\n");
+    const ProgramRun refused = RunKdj({"run", "-"}, {.In = bad, .Out = ""});
+    EXPECT_EQ(refused.Status, 1);
+    EXPECT_EQ(refused.Err.rfind("kdj: standard input:2:", 0), 0U) << refused.Err;
+    const ProgramRun overwriting = RunKdj({"run", "-", "--out", prices}, {.In = prices, .Out = ""});
+    EXPECT_EQ(overwriting.Status, 2);
+    EXPECT_EQ(overwriting.Err, "kdj: --out " + prices +
+                                   ": that is the price file standard input; kdj never writes over what it reads\n");
+    EXPECT_EQ(ReadText(prices), SixBars);
+    const ProgramRun followed = RunKdj({"live", "--follow", "-"}, {.In = prices, .Out = ""});
+    EXPECT_EQ(followed.Status, 2);
+    EXPECT_EQ(followed.Err, "kdj: --follow watches a file as another program adds to it: not standard input\n");
 }
 
 TEST_F(KdjTest, HelpOfACommandTellsItsFilesOutputAndExitStatuses) {

@@ -61,9 +61,12 @@ void WriteText(const std::filesystem::path& path, const std::string& text) {
     stream << text;
 }
 
-ProgramRun RunKdj(const std::vector<std::string>& arguments) { return RunProgram(KDJ_PROGRAM, arguments); }
+ProgramRun RunKdj(const std::vector<std::string>& arguments, const Streams& streams) {
+    return RunProgram(KDJ_PROGRAM, arguments, streams);
+}
 
-ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments) {
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const Streams& streams) {
     static std::mt19937_64 random{std::random_device{}()};
     const std::filesystem::path base = std::filesystem::temp_directory_path() / ("kdj-run-" + std::to_string(random()));
     const std::filesystem::path out = base.string() + ".out";
@@ -72,7 +75,12 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     for (const std::string& argument : arguments) {
         command.append(" ").append(Quoted(argument));
     }
-    command.append(" </dev/null >").append(Quoted(out.string())).append(" 2>").append(Quoted(err.string()));
+    command.append(" <")
+        .append(Quoted(streams.In))
+        .append(" >")
+        .append(Quoted(streams.Out.empty() ? out.string() : streams.Out))
+        .append(" 2>")
+        .append(Quoted(err.string()));
     const int status = std::system(command.c_str());
     ProgramRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out), ReadText(err)};
     std::filesystem::remove(out);

@@ -15,12 +15,20 @@ struct ProgramRun {
     std::string Err;
 };
 
+// Where a program's standard input comes from, and where its standard output
+// goes when not to the run's Out.
+struct Streams {
+    std::string In = "/dev/null";
+    std::string Out;
+};
+
 // Runs a program with these arguments (each quoted whole), standard input
-// empty.
-ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments);
+// empty unless `streams` names a file.
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const Streams& streams = {});
 
 // The same for the built kdj.
-ProgramRun RunKdj(const std::vector<std::string>& arguments);
+ProgramRun RunKdj(const std::vector<std::string>& arguments, const Streams& streams = {});
 
 // The same as the user nobody, where the tests run as root (as CI does) and
 // util-linux's setpriv is there; otherwise nullopt.

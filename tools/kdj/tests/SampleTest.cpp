@@ -5,6 +5,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/kdj/tests/KdjProgram.h"
@@ -128,6 +129,36 @@ TEST_F(KdjTest, SampleIntervalsKeepTradingHoursOnWeekdays) {
     const ProgramRun run = RunKdj({"run", prices});
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Out.substr(0, 41), "time,K,D,J,Ref1,Ref2\n2023-01-02 09:30:00,");
+}
+
+// The bars of the last months before the year 10000 that price files cannot
+// date: all that fit are written and read back, one more is refused.
+TEST_F(KdjTest, SampleRefusesBarsPastTheLastDateAndSaysHowManyFit) {
+    for (const auto& [interval, fit] : std::vector<std::pair<std::string, std::string>>{
+             {"1d", "23"}, {"1h", "161"}, {"5m", "1794"}, {"1m", "8970"}}) {
+        const std::string out = Path("sample-" + interval + ".csv").string();
+        const ProgramRun all =
+            RunKdj({"sample", "--interval", interval, "--start", "9999-12-01", "--bars", fit, "--out", out});
+        ASSERT_EQ(all.Status, 0) << all.Err;
+        const ProgramRun run = RunKdj({"run", out});
+        EXPECT_EQ(run.Status, 0) << interval << ": " << run.Err;
+        EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), std::stoi(fit) + 1) << interval;
+        EXPECT_NE(run.Out.rfind("\n9999-12-31"), std::string::npos) << interval;
+
+        const std::string more = std::to_string(std::stoi(fit) + 1);
+        const ProgramRun refused = RunKdj({"sample", "--interval", interval, "--start", "9999-12-01", "--bars", more});
+        EXPECT_EQ(refused.Status, 2);
+        EXPECT_EQ(refused.Out, "");
+        EXPECT_EQ(refused.Err, "kdj: --bars " + more + ": " + interval +
+                                   " bars from 9999-12-01 would run past 9999-12-31, the last date kdj reads; " + fit +
+                                   " fit\n");
+    }
+    const ProgramRun daily = RunKdj({"sample", "--bars", "3000000"});
+    EXPECT_EQ(daily.Status, 2);
+    EXPECT_EQ(daily.Out, "");
+    EXPECT_NE(daily.Err.find("from 2023-01-02 would run past 9999-12-31, the last date kdj reads; 2081100 fit"),
+              std::string::npos)
+        << daily.Err;
 }
 
 }  // namespace

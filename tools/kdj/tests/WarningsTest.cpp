@@ -30,6 +30,25 @@ const Warned WarnedCases[] = {
      "M1 3.5 is not a whole number of at least 1: the plug-in sums K's terms over 3 bars, as with M1 3"},
     {"m1_zero", "", {"--params", "14,0,3"},
      "M1 0 is not a whole number of at least 1: the plug-in keeps its sums at 0: K is 0 on every bar"},
+    {"m1_below_a_fifth", "", {"--params", "14,0.1,3"},
+     "M1 0.1 is not a whole number of at least 1: the plug-in keeps its sums at 0: K is 0 on every bar"},
+    {"m1_half", "", {"--params", "14,0.5,3"},
+     "M1 0.5 is not a whole number of at least 1: the plug-in never lets a bar leave its sums: K keeps the first "
+     "bar's value"},
+    {"m1_negative", "", {"--params", "14,-3,3"},
+     "M1 -3 is not a whole number of at least 1: the plug-in then subtracts the largest number from its sums on every "
+     "bar: K is 100 on the first bar and NaN from the second on, D and J with it"},
+    {"m2_zero", "", {"--params", "14,3,0"},
+     "M2 0 is not a whole number of at least 1: the plug-in divides the sum of K by 0: D and J are NaN on every bar"},
+    {"m2_negative", "", {"--params", "14,3,-3"},
+     "M2 -3 is not a whole number of at least 1: the plug-in then subtracts the largest number from the sum of K on "
+     "every bar: D is far beyond 100 on the first bar and Inf from the second on, J -Inf"},
+    {"m2_below_a_fifth", "", {"--params", "14,3,0.1"},
+     "M2 0.1 is not a whole number of at least 1: the plug-in keeps the sum of K at 0: D is 0 on every bar, and J "
+     "three times K"},
+    {"m2_half", "", {"--params", "14,3,0.5"},
+     "M2 0.5 is not a whole number of at least 1: the plug-in never lets a bar leave the sum of K and divides it by "
+     "M2: D is the first bar's K divided by M2 on every bar (J with it)"},
     {"m2_not_whole", "", {"--params", "14,3,2.5"},
      "M2 2.5 is not a whole number of at least 1: the plug-in sums K over 2 bars, then divides by M2 as it stands, "
      "so D is not an average of K (J with it)"},
