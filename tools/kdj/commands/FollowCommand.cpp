@@ -113,23 +113,22 @@ int FollowCommand(const CalculationRequest& request) {
         plugin.Execute(&session.Record());
         ++updates;
     };
+    // A row that arrives is taken as `run` would take it in the whole file.
+    const auto barOf = [&](const price_reader::TimedRow& row) {
+        const price_reader::PriceRow bar = price_reader::PriceRowOf(row);
+        RefuseScaleBeyondNumbers(bar, request.Settings.Scale, request.Prices);
+        return bar;
+    };
     const auto updateForming = [&](const price_reader::TimedRow& row) {
         const std::size_t forming = prices.Rows.size() - 1;
-        if (!SameBar(price_reader::PriceRowOf(row), prices.Rows[forming])) {
-            prices.Rows[forming] = price_reader::PriceRowOf(row);
+        const price_reader::PriceRow bar = barOf(row);
+        if (!SameBar(bar, prices.Rows[forming])) {
+            prices.Rows[forming] = bar;
             session.SetBar(forming, SessionBar(prices.Rows[forming], request.Settings.Scale));
             execute(forming);
         }
     };
-    while (!Interrupted()) {
-        table.Write(text);
-        table.Flush();
-        text.clear();
-        std::this_thread::sleep_for(LookEvery);
-        const std::vector<price_reader::TimedRow> rows = file.Look();
-        if (rows.empty()) {
-            continue;
-        }
+    const auto takeRows = [&](const std::vector<price_reader::TimedRow>& rows) {
         // The last row seen comes first, perhaps rewritten; it keeps its time.
         const std::size_t last = prices.Rows.size() - 1;
         if (rows.front().Time != prices.Rows[last].Time) {
@@ -148,10 +147,27 @@ int FollowCommand(const CalculationRequest& request) {
                 continue;
             }
             // The new bar is among those that decide the header.
-            prices.Rows.push_back(price_reader::PriceRowOf(rows[i]));
+            prices.Rows.push_back(barOf(rows[i]));
             closeBar(forming);
             session.AppendBar(SessionBar(prices.Rows.back(), request.Settings.Scale));
             execute(prices.Rows.size() - 1);
+        }
+    };
+    while (!Interrupted()) {
+        table.Write(text);
+        table.Flush();
+        text.clear();
+        std::this_thread::sleep_for(LookEvery);
+        try {
+            const std::vector<price_reader::TimedRow> rows = file.Look();
+            if (!rows.empty()) {
+                takeRows(rows);
+            }
+        } catch (const std::exception&) {
+            // The rows of the bars that closed before the fault stand whole.
+            table.Write(text);
+            table.Flush();
+            throw;
         }
     }
     if (!times) {
