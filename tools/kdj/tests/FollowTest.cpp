@@ -330,6 +330,21 @@ TEST_F(KdjTest, FollowRefusesAnAppendedRowAsRunRefusesItInTheWholeFile) {
     }
 }
 
+TEST_F(KdjTest, FollowWarnsOfTheFirstImpossibleBarThatClosesAsRunDoes) {
+    const std::string prices = File("feed.csv", Header + Bar(0) + Bar(1));
+    BackgroundKdj kdj({"live", "--follow", prices});
+    ASSERT_TRUE(kdj.WaitForOutput(TableLine(0)));
+    Append(prices, Bar(2) + "2024-01-16,10,2,8,11,100\n2024-01-17,10,1,8,11,100\n" + Bar(5));
+    ASSERT_TRUE(kdj.WaitForOutput("\n2024-01-17,"));
+    const ProgramRun followed = kdj.Interrupt();
+    EXPECT_EQ(followed.Status, 0) << followed.Err;
+    const std::string warning = "kdj: warning: " + prices + ":5: its high 2 is below its low 8";
+    EXPECT_NE(RunKdj({"run", prices}).Err.find(warning), std::string::npos);
+    EXPECT_NE(followed.Err.find(warning + "; the plug-in takes such bars as they stand\n"), std::string::npos)
+        << followed.Err;
+    EXPECT_EQ(followed.Err.find("its high 1"), std::string::npos) << followed.Err;
+}
+
 TEST_F(KdjTest, FollowJudgesAnUndecidedDecimalMarkAsRunDoes) {
     // Yen prices separated by semicolons: with the decimal comma a high of
     // 1.01 lies below a low of 998, so the rows are read with the point.
