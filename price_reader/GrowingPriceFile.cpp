@@ -90,12 +90,12 @@ std::size_t CompleteLength(std::string_view text, bool lastCrEnds) {
     return end == std::string_view::npos ? 0 : end + 1;
 }
 
-}  // namespace
-
 // What the file may do to rows read: have rows added, or its last row
 // rewritten.
 constexpr std::string_view FollowedFile =
     "; --follow reads a file that rows are only added to, or whose last row is rewritten";
+
+}  // namespace
 
 GrowingPriceFile::GrowingPriceFile(std::string path, ReadOptions options)
     : path_(std::move(path)), options_(std::move(options)) {}

@@ -36,10 +36,10 @@ public:
     // At the first look that finds rows, all of them; after that, when rows
     // have changed, the last row seen (as it stands now) and every row after
     // it. Empty when no row changed or there is no row yet. Throws InputError
-    // for a file that cannot be read, a fault in a row, rows of several
-    // instruments at one time, a file cut short before its last row for
-    // more than a second, or one replaced or shortened that differs before
-    // its last row.
+    // for a file that cannot be read, a fault in a row (as in the whole
+    // file), rows of several instruments, a file missing or cut short before
+    // its last row for more than a second, or one replaced or shortened that
+    // differs before its last row.
     std::vector<TimedRow> Look();
 
     // How the rows are read; null before the first rows.
