@@ -294,13 +294,14 @@ TEST_F(KdjTest, FollowRefusesAnAppendedRowAsRunRefusesItInTheWholeFile) {
     struct Case {
         std::string Name;
         std::string Row;
+        std::string Says = "";  // part of the message, where the case is about its place
         std::string Start = Header + Bar(0) + Bar(1);
         std::vector<std::string> Options = {};
     };
     for (const Case& test : std::vector<Case>{
-             {"a byte that is not UTF-8", "2024-01-15,10,12,8,\xFF" "11,100\n"},
+             {"a byte that is not UTF-8", "2024-01-15,10,12,8,\xFF" "11,100\n", ":4: the file is not UTF-8"},
              {"one on a line that CRs end", "2024-01-15,10,12,8,11\r2024-01-16,10,12,8,\xC3(\r",
-              "date,open,high,low,close\r2024-01-11,10,12,8,11\r2024-01-12,11,13,9,10\r"},
+              ":5: the file is not UTF-8", "date,open,high,low,close\r2024-01-11,10,12,8,11\r2024-01-12,11,13,9,10\r"},
              {"more fields than the header names", "2024-01-15,10,12,8,11,100,5\n"},
              {"a row that ends before its close", "2024-01-15,10,12,8\n"},
              {"a number beyond the largest", "2024-01-15,10,12,8,1e400,100\n"},
@@ -308,10 +309,14 @@ TEST_F(KdjTest, FollowRefusesAnAppendedRowAsRunRefusesItInTheWholeFile) {
              {"the whole row in quotes", "\"2024-01-15,10,12,8,11,100\"\n"},
              {"the day first in a file read month first", "13/01/2024,10,12,8,11,100\n"},
              {"a time that goes backwards", "2024-01-10,10,12,8,11,100\n"},
-             {"a price beyond the largest number once scaled", "2024-01-15,10,1e300,8,11,100\n",
+             {"a price beyond the largest number once scaled", "2024-01-15,10,1e300,8,11,100\n", "",
               Header + Bar(0) + Bar(1), {"--scale", "1e10"}},
-             {"an instrument that comes back after another's rows", "2024-01-15,A,10,12,8,11\n", instruments},
-             {"two instruments at one time", "2024-01-12,C,10,12,8,11\n", instruments},
+             {"an instrument that comes back after another's rows", "2024-01-15,A,10,12,8,11\n",
+              ":4:12: the file holds the rows of several instruments in turn", instruments},
+             {"two instruments at one time", "2024-01-12,C,10,12,8,11\n",
+              ":4:1: the file holds the rows of several instruments at one time: symbol \"C\" here, \"B\" on line 3 "
+              "(the rows name A, B, C)",
+              instruments},
          }) {
         SCOPED_TRACE(test.Name);
         const std::string prices = File("feed.csv", test.Start);
@@ -325,6 +330,7 @@ TEST_F(KdjTest, FollowRefusesAnAppendedRowAsRunRefusesItInTheWholeFile) {
         run.insert(run.end(), test.Options.begin(), test.Options.end());
         const ProgramRun whole = RunKdj(run);
         EXPECT_NE(whole.Status, 0);
+        EXPECT_NE(whole.Err.find(prices + test.Says), std::string::npos) << whole.Err;
         EXPECT_EQ(followed.Status, whole.Status);
         EXPECT_EQ(followed.Err, whole.Err);
     }
