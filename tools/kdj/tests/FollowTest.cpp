@@ -224,7 +224,8 @@ TEST_F(KdjTest, FollowGoesOnInAReplacedFileOnlyWhileItHoldsTheRowsRead) {
     struct Case {
         std::string Name;
         std::function<void(const std::filesystem::path&)> Change;
-        std::string Message;  // empty: kdj goes on, and the second bar closes
+        std::string Message;  // empty: kdj goes on
+        std::size_t Closed = 1;  // the bars whose rows are written, before the fault or before kdj is interrupted
     };
     for (const Case& test : std::vector<Case>{
              {"rotated, another file in its place",
@@ -242,23 +243,24 @@ TEST_F(KdjTest, FollowGoesOnInAReplacedFileOnlyWhileItHoldsTheRowsRead) {
              {"cut short in place and written again with other rows",
               [](const auto& path) { Rewrite(path, Header + "2024-01-11,10,12,8,12,100\n2024-01-12,1,1,1,1\n"); },
               ":2: the file was cut short and written again, differing from the rows read here"},
+             // The second bar closes in the look that finds the fault.
              {"rows out of order",
-              [](const auto& path) { Replace(path, Header + Bar(0) + Bar(1) + "2024-01-10,10,12,8,11,100\n"); },
-              ":4:1: time 2024-01-10 goes backwards"},
+              [&](const auto& path) { Replace(path, written + "2024-01-10,10,12,8,11,100\n"); },
+              ":5:1: time 2024-01-10 goes backwards", 2},
              {"rotated, the same rows in its place with the last rewritten",
               [&](const auto& path) {
                   Rotate(path, rewritten);
                   pause();
                   Replace(path, written);
               },
-              ""},
+              "", 2},
              {"cut short in place to rewrite the last row",
               [&](const auto& path) {
                   Rewrite(path, Header + Bar(0) + "2024-01-12,11,13,9,12\n");
                   pause();
                   Rewrite(path, written);
               },
-              ""},
+              "", 2},
              {"copied in place, the copy catching up within the second",
               [&](const auto& path) {
                   std::filesystem::remove(path);
@@ -268,16 +270,18 @@ TEST_F(KdjTest, FollowGoesOnInAReplacedFileOnlyWhileItHoldsTheRowsRead) {
                   pause();
                   Append(path, Bar(1).substr(10) + Bar(2));
               },
-              ""},
+              "", 2},
          }) {
         SCOPED_TRACE(test.Name);
         const std::string prices = File("feed.csv", Header + Bar(0) + Bar(1));
         BackgroundKdj kdj({"live", "--follow", prices});
         ASSERT_TRUE(kdj.WaitForOutput(TableLine(0)));
         test.Change(prices);
-        std::string table = "date,K,D,J,Ref1,Ref2\n" + TableLine(0);
+        std::string table = "date,K,D,J,Ref1,Ref2\n";
+        for (std::size_t bar = 0; bar < test.Closed; ++bar) {
+            table += TableLine(bar);
+        }
         if (test.Message.empty()) {
-            table += TableLine(1);
             ASSERT_TRUE(kdj.WaitForOutput(table));
         }
         const ProgramRun run = test.Message.empty() ? kdj.Interrupt() : kdj.Finish();
