@@ -1,10 +1,19 @@
 #include "price_reader/CsvReader.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
 
 namespace price_reader {
+
+std::size_t LineEnds(std::string_view text) {
+    auto ends = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    for (std::size_t at = text.find('\r'); at != std::string_view::npos; at = text.find('\r', at + 1)) {
+        ends += at + 1 == text.size() || text[at + 1] != '\n' ? 1U : 0U;
+    }
+    return ends;
+}
 
 namespace {
 

@@ -49,6 +49,10 @@ constexpr char BlankSeparator = ' ';
 // double quotes with "" for a quote; LF, CRLF or CR line ends; blank lines
 // skipped, and lines starting with "#" before the first record too. Places
 // count lines and bytes from 1; a line break inside quotes starts a new line.
+// The line ends in `text` as the reader counts them: LF, CRLF or a lone CR
+// ends one.
+std::size_t LineEnds(std::string_view text);
+
 class CsvReader {
 public:
     // `text` must outlive the reader and its records; `file` names it in error

@@ -59,20 +59,7 @@ std::size_t ReadWhole(std::FILE* file, char* bytes, std::size_t size, const std:
     ForEachInParallel(pieces, [&](std::size_t piece) {
         const std::size_t begin = piece * PieceBytes;
         const std::size_t end = std::min(size, begin + PieceBytes);
-        for (std::size_t at = begin; at < end;) {
-            const ssize_t read = pread(fileno(file), bytes + at, end - at, static_cast<off_t>(at));
-            if (read < 0 && errno == EINTR) {
-                continue;
-            }
-            if (read < 0) {
-                throw InputError(path, 0, 0, fmt::format("cannot read: {}", std::strerror(errno)));
-            }
-            if (read == 0) {
-                break;
-            }
-            at += static_cast<std::size_t>(read);
-            got[piece] = at - begin;
-        }
+        got[piece] = ReadAt(fileno(file), bytes + begin, end - begin, begin, path);
     });
     std::size_t whole = 0;
     for (std::size_t piece = 0; piece < pieces && got[piece] == std::min(PieceBytes, size - piece * PieceBytes);
@@ -127,6 +114,24 @@ void RequireNoOtherEncoding(std::string_view bytes, const std::string& encoding,
 
 std::string FileNameOf(const std::string& path) {
     return path == StandardInputPath ? std::string(StandardInputName) : path;
+}
+
+std::size_t ReadAt(int descriptor, char* bytes, std::size_t size, std::uint64_t offset, const std::string& path) {
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t read = pread(descriptor, bytes + got, size - got, static_cast<off_t>(offset + got));
+        if (read < 0 && errno == EINTR) {
+            continue;
+        }
+        if (read < 0) {
+            throw InputError(path, 0, 0, fmt::format("cannot read: {}", std::strerror(errno)));
+        }
+        if (read == 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(read);
+    }
+    return got;
 }
 
 FileText::FileText(const std::string& path, const std::string& encoding) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,10 @@ std::string FileNameOf(const std::string& path);
 // its start, else as a pipe). Throws InputError naming the path when
 // the file cannot be read, was cut short or is too long, or is not UTF-8 (nor
 // UTF-16, nor of the named encoding).
+// Reads up to `size` bytes at `offset` of an open file; fewer where it ends
+// sooner. Throws InputError naming `path` when it cannot be read.
+std::size_t ReadAt(int descriptor, char* bytes, std::size_t size, std::uint64_t offset, const std::string& path);
+
 class FileText {
 public:
     explicit FileText(const std::string& path, const std::string& encoding = {});

@@ -1,12 +1,18 @@
 #include "price_reader/GrowingPriceFile.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <iterator>
 
 #include <fmt/format.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "price_reader/BarCheck.h"
+#include "price_reader/FileText.h"
 #include "price_reader/Instruments.h"
 #include "price_reader/NumberText.h"
 #include "price_reader/PriceFile.h"
@@ -16,18 +22,25 @@ namespace price_reader {
 
 namespace {
 
-struct RowsFound {
-    std::vector<TimedRow> Rows;
-    std::int64_t EndLine = 1;  // the line that starts where the reading ended
-    std::optional<RecordSpan> LastRecord;
-};
-
-RowsFound RowsOf(std::string_view text, const TimedLayout& layout, std::size_t offset, std::int64_t line) {
+// The rows from `offset`, which starts line `line`; `before`, unless null,
+// is the row before them. A row with the time of the one before updates that
+// bar, unless it is another instrument's: such a row is refused as it comes,
+// so that the first fault in the file is the one named.
+RowsFound RowsOf(std::string_view text, const TimedLayout& layout, std::size_t offset, std::int64_t line,
+                 const TimedRow* before = nullptr) {
     RowsFound found;
-    const RowsRead read =
-        ReadRows(text, layout, offset, line, [&found](const TimedRow& row) { found.Rows.push_back(row); });
+    const RowsRead read = ReadRows(text, layout, offset, line, [&](const TimedRow& row) {
+        const TimedRow* previous = found.Rows.empty() ? before : &found.Rows.back();
+        if (previous != nullptr && row.Time <= previous->Time) {
+            if (std::optional<InputError> several = SeveralInstruments(text, layout, *previous, row)) {
+                throw *several;
+            }
+        }
+        found.Rows.push_back(row);
+    });
     found.EndLine = read.EndLine;
     found.LastRecord = read.LastRecord;
+    found.Instruments = read.Instruments;
     return found;
 }
 
@@ -66,18 +79,6 @@ void JudgeFirstRows(std::string_view text, const std::string& path, const ReadOp
     }
 }
 
-// A row with the time of the one before updates that bar, unless it is
-// another instrument's.
-void CheckOneInstrument(std::string_view text, const TimedLayout& layout, const std::vector<TimedRow>& rows) {
-    for (std::size_t i = 1; i < rows.size(); ++i) {
-        if (rows[i].Time <= rows[i - 1].Time) {
-            if (std::optional<InputError> several = SeveralInstruments(text, layout, rows[i - 1], rows[i])) {
-                throw *several;
-            }
-        }
-    }
-}
-
 // The length of the complete lines that `text` starts with: those that end
 // in LF, CRLF or a lone CR, as the reader counts them. A CR at the very end
 // may be the first half of a CRLF, unless `lastCrEnds`.
@@ -89,22 +90,54 @@ std::size_t CompleteLength(std::string_view text, bool lastCrEnds) {
     return end == std::string_view::npos ? 0 : end + 1;
 }
 
+// What the file may do to rows read: have rows added, or its last row
+// rewritten.
+constexpr std::string_view FollowedFile =
+    "; --follow reads a file that rows are only added to, or whose last row is rewritten";
+
 }  // namespace
 
 GrowingPriceFile::GrowingPriceFile(std::string path, ReadOptions options)
     : path_(std::move(path)), options_(std::move(options)) {}
 
-std::string GrowingPriceFile::ReadFrom(std::uintmax_t offset, std::uintmax_t size) const {
-    std::ifstream stream(path_, std::ios::binary);
-    if (!stream) {
-        throw InputError(path_, 0, 0, "cannot read");
+GrowingPriceFile::~GrowingPriceFile() {
+    if (descriptor_ >= 0) {
+        close(descriptor_);
     }
+}
+
+GrowingPriceFile::FileState GrowingPriceFile::Open() {
+    if (descriptor_ >= 0) {
+        close(descriptor_);
+    }
+    // The look reads the file it opened, whatever is put in its place
+    // meanwhile; not blocking, so that a pipe without a writer is refused
+    // rather than waited for.
+    descriptor_ = open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // Renamed away, the file may have another put in its place in a moment.
+    if (descriptor_ < 0 && errno == ENOENT && layout_) {
+        return FileState{.Missing = true};
+    }
+    struct stat status {};
+    if (descriptor_ < 0 || fstat(descriptor_, &status) != 0) {
+        throw InputError(path_, 0, 0, fmt::format("cannot read: {}", std::strerror(errno)));
+    }
+    // Rows are found again by their place in the file, which a pipe or a
+    // device does not keep (and /dev/zero never ends).
+    if (!S_ISREG(status.st_mode)) {
+        throw InputError(path_, 0, 0,
+                         "not a regular file: --follow watches a file that another program adds rows to, not a "
+                         "pipe or a device");
+    }
+    return FileState{false, static_cast<std::uintmax_t>(status.st_dev), static_cast<std::uintmax_t>(status.st_ino),
+                     static_cast<std::uintmax_t>(status.st_size), status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
+}
+
+std::string GrowingPriceFile::ReadFrom(std::uintmax_t offset, std::uintmax_t size) const {
     std::string bytes(static_cast<std::size_t>(size - offset), '\0');
-    stream.seekg(static_cast<std::streamoff>(offset));
-    stream.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     // A writer may have shortened the file since its size was taken: what is
     // there now is read, and the next look sees the rest.
-    bytes.resize(static_cast<std::size_t>(stream.gcount()));
+    bytes.resize(ReadAt(descriptor_, bytes.data(), bytes.size(), offset, path_));
     return bytes;
 }
 
@@ -114,8 +147,22 @@ void GrowingPriceFile::TakeCompleteLines(std::string& text, bool lastCrEnds) {
     text.resize(complete);
 }
 
-bool GrowingPriceFile::Holds(std::uintmax_t offset, const std::string& bytes) const {
+bool GrowingPriceFile::Holds(std::uintmax_t offset, std::string_view bytes) const {
     return ReadFrom(offset, offset + bytes.size()) == bytes;
+}
+
+std::uintmax_t GrowingPriceFile::FirstDifference(std::uintmax_t end) const {
+    constexpr std::size_t Piece = std::size_t{1} << 20;
+    for (std::uintmax_t at = 0; at < end; at += Piece) {
+        const std::string_view kept =
+            std::string_view(read_).substr(static_cast<std::size_t>(at), std::min<std::uintmax_t>(Piece, end - at));
+        const std::string bytes = ReadFrom(at, at + kept.size());
+        const auto differs = std::mismatch(kept.begin(), kept.end(), bytes.begin(), bytes.end()).first;
+        if (differs != kept.end()) {
+            return at + static_cast<std::uintmax_t>(differs - kept.begin());
+        }
+    }
+    return end;
 }
 
 void GrowingPriceFile::Keep(const ReadPiece& piece, const TimedRow* last, const std::optional<RecordSpan>& record,
@@ -135,45 +182,63 @@ void GrowingPriceFile::Keep(const ReadPiece& piece, const TimedRow* last, const 
     }
     readTo_ = fileOffset(text.size());
     readLine_ = endLine;
+    read_.resize(static_cast<std::size_t>(piece.FileStart));
+    read_.append(text.substr(piece.Start));
 }
 
-std::vector<TimedRow> GrowingPriceFile::Look() {
-    // Rows are found again by their place in the file, which a pipe or a
-    // device does not keep (and /dev/zero never ends).
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path_, error);
-    if (!error && !std::filesystem::is_regular_file(status)) {
-        throw InputError(path_, 0, 0,
-                         "not a regular file: --follow watches a file that another program adds rows to, not a "
-                         "pipe or a device");
+bool GrowingPriceFile::StillHoldsRowsRead(const FileState& state) {
+    const bool replaced = state.Device != seen_.Device || state.Inode != seen_.Inode;
+    checking_ = checking_ || replaced || state.Size < seen_.Size;
+    if (!checking_) {
+        return true;
     }
-    const std::uintmax_t size = error ? 0 : std::filesystem::file_size(path_, error);
-    const std::filesystem::file_time_type modified =
-        error ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(path_, error);
-    if (error) {
-        throw InputError(path_, 0, 0, fmt::format("cannot read: {}", error.message()));
-    }
-    // A CR that ended the complete lines is a line end once nothing has
-    // followed it by the next look.
-    const bool unchanged = size == size_ && modified == modified_;
-    if (unchanged && !crPending_) {
-        return {};
-    }
-    // A writer that rewrites the file may leave it short for a moment; one
-    // that stays short has cut rows that were already taken.
-    if (layout_ && size < lastOffset_) {
+    // A writer that rewrites the file, or copies another in its place, may
+    // leave it short for a moment; one that stays short has cut rows that
+    // were already taken.
+    if (state.Size < lastOffset_) {
         const auto now = std::chrono::steady_clock::now();
         shortSince_ = shortSince_.value_or(now);
         if (now - *shortSince_ > std::chrono::seconds(1)) {
-            throw InputError(path_, lastLine_, 0, "the file was cut short before its last row; --follow reads a "
-                                                  "file that rows are only added to, or whose last row is rewritten");
+            const std::string_view what =
+                state.Missing ? "the file was removed or renamed, and no other put in its place"
+                : replaced    ? "the file was replaced by a shorter one, which ends before the last row read"
+                              : "the file was cut short before its last row";
+            throw InputError(path_, lastLine_, 0, fmt::format("{}{}", what, FollowedFile));
         }
-        return {};
+        return false;
     }
     shortSince_.reset();
-    size_ = size;
-    modified_ = modified;
-    return layout_ ? LaterRows(size, unchanged) : FirstRows(size, unchanged);
+    const std::uintmax_t differs = FirstDifference(lastOffset_);
+    if (differs < lastOffset_) {
+        const auto line = static_cast<std::int64_t>(LineEnds(std::string_view(read_).substr(
+                              0, static_cast<std::size_t>(differs)))) + 1;
+        throw InputError(path_, line, 0,
+                         fmt::format("{}{}",
+                                     replaced ? "the file was replaced by another, which differs from the rows read "
+                                                "here"
+                                              : "the file was cut short and written again, differing from the rows "
+                                                "read here",
+                                     FollowedFile));
+    }
+    checking_ = false;
+    return true;
+}
+
+std::vector<TimedRow> GrowingPriceFile::Look() {
+    const FileState state = Open();
+    // A CR that ended the complete lines is a line end once nothing has
+    // followed it by the next look.
+    const bool unchanged = state.Device == seen_.Device && state.Inode == seen_.Inode && state.Size == seen_.Size &&
+                           state.ModifiedSeconds == seen_.ModifiedSeconds &&
+                           state.ModifiedNanoseconds == seen_.ModifiedNanoseconds;
+    if (unchanged && !crPending_) {
+        return {};
+    }
+    if (layout_ && !StillHoldsRowsRead(state)) {
+        return {};
+    }
+    seen_ = state;
+    return layout_ ? LaterRows(state.Size, unchanged) : FirstRows(state.Size, unchanged);
 }
 
 std::vector<TimedRow> GrowingPriceFile::FirstRows(std::uintmax_t size, bool lastCrEnds) {
@@ -184,6 +249,7 @@ std::vector<TimedRow> GrowingPriceFile::FirstRows(std::uintmax_t size, bool last
         throw InputError(path_, 0, 0, "--follow reads UTF-8 files, and this one is UTF-16");
     }
     piece.FileStart = Utf8MarkLength(text);  // a byte-order mark before the first line
+    read_.assign(text, 0, static_cast<std::size_t>(piece.FileStart));
     text.erase(0, piece.FileStart);
     RequireUtf8(text, path_);
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
@@ -195,7 +261,7 @@ std::vector<TimedRow> GrowingPriceFile::FirstRows(std::uintmax_t size, bool last
         return {};
     }
     JudgeFirstRows(text, path_, options_, layout, found.Rows);
-    CheckOneInstrument(text, layout, found.Rows);
+    turns_ = std::move(found.Instruments);
     layout_ = std::move(layout);
     Keep(piece, &found.Rows.back(), found.LastRecord, found.EndLine);
     return std::move(found.Rows);
@@ -223,18 +289,18 @@ std::vector<TimedRow> GrowingPriceFile::RowsAfterLast(std::uintmax_t from, std::
     if (added.empty()) {
         return {};
     }
+    RequireUtf8(added, path_, line);
     // The last row's line first: it is the first row given, and the one a
     // row of the same time is compared with.
     ReadPiece piece{lastText_ + added, lastText_.size(), from};
     const std::string_view text = piece.Text;
     std::vector<TimedRow> rows = RowsOf(text.substr(0, piece.Start), *layout_, 0, lastLine_).Rows;
-    const RowsFound found = RowsOf(text, *layout_, piece.Start, line);
+    const RowsFound found = RowsAfter(piece, piece.Start, line, rows.empty() ? nullptr : &rows.back());
     if (found.Rows.empty()) {
         Keep(piece, nullptr, found.LastRecord, found.EndLine);
         return {};
     }
     rows.insert(rows.end(), found.Rows.begin(), found.Rows.end());
-    CheckOneInstrument(text, *layout_, rows);
     Keep(piece, &rows.back(), found.LastRecord, found.EndLine);
     return rows;
 }
@@ -242,13 +308,35 @@ std::vector<TimedRow> GrowingPriceFile::RowsAfterLast(std::uintmax_t from, std::
 std::vector<TimedRow> GrowingPriceFile::RowsFromLast(std::uintmax_t size, bool lastCrEnds) {
     ReadPiece piece{ReadFrom(lastOffset_, size), 0, lastOffset_};
     TakeCompleteLines(piece.Text, lastCrEnds);
-    RowsFound found = RowsOf(piece.Text, *layout_, 0, lastLine_);
+    RequireUtf8(piece.Text, path_, lastLine_);
+    RowsFound found = RowsAfter(piece, 0, lastLine_, nullptr);
     if (found.Rows.empty()) {
         return {};
     }
-    CheckOneInstrument(piece.Text, *layout_, found.Rows);
     Keep(piece, &found.Rows.back(), found.LastRecord, found.EndLine);
     return std::move(found.Rows);
+}
+
+RowsFound GrowingPriceFile::RowsAfter(const ReadPiece& piece, std::size_t offset, std::int64_t line,
+                                      const TimedRow* before) {
+    std::optional<RowsFound> found;
+    try {
+        found = RowsOf(piece.Text, *layout_, offset, line, before);
+    } catch (const InputError&) {
+        ReadWhole(piece);
+        throw;
+    }
+    if (turns_.Join(found->Instruments)) {
+        ReadWhole(piece);
+    }
+    return std::move(*found);
+}
+
+void GrowingPriceFile::ReadWhole(const ReadPiece& piece) {
+    std::string whole = read_.substr(0, static_cast<std::size_t>(piece.FileStart));
+    whole.append(piece.Text, piece.Start);
+    const std::string_view text = std::string_view(whole).substr(Utf8MarkLength(whole));
+    turns_ = RowsOf(text, *layout_, layout_->RowsOffset, layout_->RowsLine).Instruments;
 }
 
 }  // namespace price_reader

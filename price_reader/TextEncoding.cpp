@@ -10,6 +10,7 @@
 
 #include <iconv.h>
 
+#include "price_reader/CsvReader.h"
 #include "price_reader/InputError.h"
 
 namespace price_reader {
@@ -139,19 +140,21 @@ std::size_t FirstNotUtf8(std::string_view text) {
 
 namespace {
 
+// The line of `offset` in bytes of another encoding, by their LF bytes: a CR
+// byte there may stand beside a 0 (UTF-16) rather than end a line.
 std::int64_t LineAt(std::string_view text, std::size_t offset) {
     return 1 + static_cast<std::int64_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
 }
 
 }  // namespace
 
-void RequireUtf8(std::string_view text, const std::string& name) {
+void RequireUtf8(std::string_view text, const std::string& name, std::int64_t line) {
     const std::size_t bad = FirstNotUtf8(text);
     if (bad == std::string_view::npos) {
         return;
     }
     const auto byte = static_cast<unsigned char>(text[bad]);
-    throw InputError(name, LineAt(text, bad), 0,
+    throw InputError(name, line + static_cast<std::int64_t>(LineEnds(text.substr(0, bad))), 0,
                      fmt::format("the file is not UTF-8 (byte 0x{:02X}); name its encoding, such as "
                                  "--encoding windows-1252 for a file saved by a spreadsheet on Windows",
                                  byte));

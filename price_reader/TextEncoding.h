@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -29,8 +30,9 @@ bool KnowsEncoding(const std::string& encoding);
 std::string ConvertToUtf8(std::string_view bytes, const std::string& encoding, const std::string& name);
 
 // Throws InputError naming `name` and the line of the first byte of `text`
-// that is not UTF-8, with the advice to name the file's encoding.
-void RequireUtf8(std::string_view text, const std::string& name);
+// that is not UTF-8, with the advice to name the file's encoding; `text`
+// starts line `line` of the file.
+void RequireUtf8(std::string_view text, const std::string& name, std::int64_t line = 1);
 
 // The text of a file as UTF-8 without a byte-order mark: UTF-8 with or without
 // the mark is taken as it stands, UTF-16 with its mark (little or big endian,

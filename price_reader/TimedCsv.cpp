@@ -737,14 +737,6 @@ bool TimeDirection::Goes(std::int64_t time) {
     return goes;
 }
 
-std::size_t LineEnds(std::string_view text) {
-    auto ends = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-    for (std::size_t at = text.find('\r'); at != std::string_view::npos; at = text.find('\r', at + 1)) {
-        ends += at + 1 == text.size() || text[at + 1] != '\n' ? 1U : 0U;
-    }
-    return ends;
-}
-
 std::size_t LinesWithText(std::string_view text, char separator) {
     const auto empty = [separator](char c) { return c == separator || c == ' ' || c == '\t'; };
     // Without a CR the line ends are found by the fast search for LF alone.

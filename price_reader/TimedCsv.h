@@ -170,10 +170,6 @@ struct RowPiece {
     std::size_t Room;  // the rows it may hold: its lines that hold more than separators
 };
 
-// The line ends in `text` as the reader counts them: LF, CRLF or a lone CR
-// ends one.
-std::size_t LineEnds(std::string_view text);
-
 // The lines of `text` that hold more than blanks and `separator`s: at least
 // as many as the records with a value that start in it, however many line
 // ends or separators stand around them.

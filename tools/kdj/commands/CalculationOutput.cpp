@@ -92,32 +92,28 @@ void RefuseOverwritingInputs(const CalculationRequest& request, const stand_in::
     }
 }
 
-namespace {
-
-// A scale that lifts a price beyond the largest number would hand the
-// plug-in infinities, and the table NaN.
-void RefuseScaleBeyondNumbers(const price_reader::PriceFile& prices, double scale) {
+void RefuseScaleBeyondNumbers(const price_reader::PriceRow& row, double scale, const std::string& name) {
     if (scale == 1.0) {
         return;
     }
-    for (const price_reader::PriceRow& row : prices.Rows) {
-        for (const double price : {row.High, row.Low, row.Close}) {
-            if (std::isfinite(price) && !std::isfinite(price * scale)) {
-                throw UsageError(fmt::format("--scale {}: the price {} of {} times {} is beyond the largest number, "
-                                             "about 1.8e308",
-                                             price_reader::ShortestText(scale), price_reader::ShortestText(price),
-                                             price_reader::NameExcerpt(prices.Name),
-                                             price_reader::ShortestText(scale)));
-            }
+    for (const double price : {row.High, row.Low, row.Close}) {
+        if (std::isfinite(price) && !std::isfinite(price * scale)) {
+            throw UsageError(fmt::format("--scale {}: the price {} of {} times {} is beyond the largest number, "
+                                         "about 1.8e308",
+                                         price_reader::ShortestText(scale), price_reader::ShortestText(price),
+                                         price_reader::NameExcerpt(name),
+                                         price_reader::ShortestText(scale)));
         }
     }
 }
 
-}  // namespace
-
 void CheckPrices(const price_reader::PriceFile& prices, const RunSettings& settings,
                  const stand_in::PluginLibrary& plugin) {
-    RefuseScaleBeyondNumbers(prices, settings.Scale);
+    if (settings.Scale != 1.0) {
+        for (const price_reader::PriceRow& row : prices.Rows) {
+            RefuseScaleBeyondNumbers(row, settings.Scale, prices.Name);
+        }
+    }
     PrintNotes(prices.Notes);
     if (static_cast<std::size_t>(settings.From) >= prices.Rows.size()) {
         throw std::runtime_error(

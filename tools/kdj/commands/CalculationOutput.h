@@ -33,6 +33,11 @@ struct CalculationTargets {
     std::optional<OutputFile> Chart;
 };
 
+// A scale that lifts a price beyond the largest number would hand the
+// plug-in infinities, and the table NaN: refused with a UsageError naming the
+// file.
+void RefuseScaleBeyondNumbers(const price_reader::PriceRow& row, double scale, const std::string& name);
+
 // Before a calculation: prints the price file's notes, refuses a first bar
 // that the file does not have, then prints the run's warnings (timing the
 // plug-in when one needs how long the run takes).

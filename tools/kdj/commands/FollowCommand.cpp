@@ -10,6 +10,7 @@
 #include "tools/kdj/commands/Commands.h"
 #include "tools/kdj/commands/Interrupt.h"
 #include "tools/kdj/commands/UsageError.h"
+#include "price_reader/BarCheck.h"
 #include "price_reader/FileText.h"
 #include "price_reader/GrowingPriceFile.h"
 #include "price_reader/Timestamp.h"
@@ -36,6 +37,14 @@ std::vector<price_reader::TimedRow> FirstRows(price_reader::GrowingPriceFile& fi
 
 bool AtMidnight(const price_reader::PriceRow& bar) {
     return price_reader::IsMidnight(bar.Time, bar.Zone);
+}
+
+bool WholeBars(const std::vector<price_reader::PriceRow>& bars) {
+    price_reader::BarCheck check;
+    for (const price_reader::PriceRow& bar : bars) {
+        check.Look(bar, 0);
+    }
+    return check.Whole();
 }
 
 bool SameBar(const price_reader::PriceRow& a, const price_reader::PriceRow& b) {
@@ -112,29 +121,43 @@ int FollowCommand(const CalculationRequest& request) {
     for (std::size_t bar = 0; bar + 1 < prices.Rows.size(); ++bar) {
         closeBar(bar);
     }
+    // A bar a trader would not expect is named as `run` names the first in
+    // a file, once: the rows at the start were judged with the file.
+    bool warned = !WholeBars(prices.Rows);
+    std::int64_t formingLine = first.back().Place.Line;
+    const auto judgeClosing = [&](std::size_t bar) {
+        if (!warned) {
+            price_reader::BarCheck check;
+            check.Look(prices.Rows[bar], formingLine);
+            if (const std::optional<std::string> warning = check.Warning(request.Prices)) {
+                PrintNotes({*warning});
+                warned = true;
+            }
+        }
+    };
     std::size_t updates = 0;
     const auto execute = [&](std::size_t bar) {
         session.Record().CurrentBar = static_cast<std::int32_t>(bar);
         plugin.Execute(&session.Record());
         ++updates;
     };
+    // A row that arrives is taken as `run` would take it in the whole file.
+    const auto barOf = [&](const price_reader::TimedRow& row) {
+        const price_reader::PriceRow bar = price_reader::PriceRowOf(row);
+        RefuseScaleBeyondNumbers(bar, request.Settings.Scale, request.Prices);
+        return bar;
+    };
     const auto updateForming = [&](const price_reader::TimedRow& row) {
         const std::size_t forming = prices.Rows.size() - 1;
-        if (!SameBar(price_reader::PriceRowOf(row), prices.Rows[forming])) {
-            prices.Rows[forming] = price_reader::PriceRowOf(row);
+        const price_reader::PriceRow bar = barOf(row);
+        formingLine = row.Place.Line;
+        if (!SameBar(bar, prices.Rows[forming])) {
+            prices.Rows[forming] = bar;
             session.SetBar(forming, SessionBar(prices.Rows[forming], request.Settings.Scale));
             execute(forming);
         }
     };
-    while (!Interrupted()) {
-        table.Write(text);
-        table.Flush();
-        text.clear();
-        std::this_thread::sleep_for(LookEvery);
-        const std::vector<price_reader::TimedRow> rows = file.Look();
-        if (rows.empty()) {
-            continue;
-        }
+    const auto takeRows = [&](const std::vector<price_reader::TimedRow>& rows) {
         // The last row seen comes first, perhaps rewritten; it keeps its time.
         const std::size_t last = prices.Rows.size() - 1;
         if (rows.front().Time != prices.Rows[last].Time) {
@@ -153,10 +176,29 @@ int FollowCommand(const CalculationRequest& request) {
                 continue;
             }
             // The new bar is among those that decide the header.
-            prices.Rows.push_back(price_reader::PriceRowOf(rows[i]));
+            prices.Rows.push_back(barOf(rows[i]));
+            judgeClosing(forming);
+            formingLine = rows[i].Place.Line;
             closeBar(forming);
             session.AppendBar(SessionBar(prices.Rows.back(), request.Settings.Scale));
             execute(prices.Rows.size() - 1);
+        }
+    };
+    while (!Interrupted()) {
+        table.Write(text);
+        table.Flush();
+        text.clear();
+        std::this_thread::sleep_for(LookEvery);
+        try {
+            const std::vector<price_reader::TimedRow> rows = file.Look();
+            if (!rows.empty()) {
+                takeRows(rows);
+            }
+        } catch (const std::exception&) {
+            // The rows of the bars that closed before the fault stand whole.
+            table.Write(text);
+            table.Flush();
+            throw;
         }
     }
     if (!times) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -205,18 +206,153 @@ TEST_F(KdjTest, FollowWaitsForAFileWithoutRowsYet) {
     EXPECT_EQ(kdj.Interrupt().Status, 0);
 }
 
-TEST_F(KdjTest, FollowStopsAtAFileCutShortOrRowsOutOfOrder) {
-    for (const auto& [change, message] : std::vector<std::pair<std::string, std::string>>{
-             {Header, ":3: the file was cut short before its last row"},
-             {Header + Bar(0) + Bar(1) + "2024-01-10,10,12,8,11,100\n", ":4:1: time 2024-01-10 goes backwards"}}) {
+// As log rotation does: the file renamed away, another made in its place.
+void Rotate(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::rename(path, path.string() + ".1");
+    WriteText(path, text);
+}
+
+// As a writer that cuts the file and writes it again, in place.
+void Rewrite(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+TEST_F(KdjTest, FollowGoesOnInAReplacedFileOnlyWhileItHoldsTheRowsRead) {
+    const std::string written = Header + Bar(0) + Bar(1) + Bar(2);
+    const std::string rewritten = Header + Bar(0) + "2024-01-12,11,13,9,12,100\n";
+    const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(250)); };
+    struct Case {
+        std::string Name;
+        std::function<void(const std::filesystem::path&)> Change;
+        std::string Message;  // empty: kdj goes on
+        std::size_t Closed = 1;  // the bars whose rows are written, before the fault or before kdj is interrupted
+    };
+    for (const Case& test : std::vector<Case>{
+             {"rotated, another file in its place",
+              [](const auto& path) {
+                  Rotate(path, Header + "2024-02-01,10,12,8,11,100\n2024-02-02,11,13,9,10,100\n");
+              },
+              ":2: the file was replaced by another, which differs from the rows read here"},
+             {"replaced by a file of the header alone", [](const auto& path) { Replace(path, Header); },
+              ":3: the file was replaced by a shorter one, which ends before the last row read"},
+             {"renamed away, nothing in its place",
+              [](const auto& path) { std::filesystem::rename(path, path.string() + ".1"); },
+              ":3: the file was removed or renamed, and no other put in its place"},
+             {"cut short in place", [](const auto& path) { Rewrite(path, Header); },
+              ":3: the file was cut short before its last row"},
+             {"cut short in place and written again with other rows",
+              [](const auto& path) { Rewrite(path, Header + "2024-01-11,10,12,8,12,100\n2024-01-12,1,1,1,1\n"); },
+              ":2: the file was cut short and written again, differing from the rows read here"},
+             // The second bar closes in the look that finds the fault.
+             {"rows out of order",
+              [&](const auto& path) { Replace(path, written + "2024-01-10,10,12,8,11,100\n"); },
+              ":5:1: time 2024-01-10 goes backwards", 2},
+             {"rotated, the same rows in its place with the last rewritten",
+              [&](const auto& path) {
+                  Rotate(path, rewritten);
+                  pause();
+                  Replace(path, written);
+              },
+              "", 2},
+             {"cut short in place to rewrite the last row",
+              [&](const auto& path) {
+                  Rewrite(path, Header + Bar(0) + "2024-01-12,11,13,9,12\n");
+                  pause();
+                  Rewrite(path, written);
+              },
+              "", 2},
+             {"copied in place, the copy catching up within the second",
+              [&](const auto& path) {
+                  std::filesystem::remove(path);
+                  Append(path, Header);
+                  pause();
+                  Append(path, Bar(0) + Bar(1).substr(0, 10));
+                  pause();
+                  Append(path, Bar(1).substr(10) + Bar(2));
+              },
+              "", 2},
+         }) {
+        SCOPED_TRACE(test.Name);
         const std::string prices = File("feed.csv", Header + Bar(0) + Bar(1));
         BackgroundKdj kdj({"live", "--follow", prices});
         ASSERT_TRUE(kdj.WaitForOutput(TableLine(0)));
-        Replace(prices, change);
-        const ProgramRun run = kdj.Finish();
-        EXPECT_EQ(run.Status, 1) << run.Err;
-        EXPECT_NE(run.Err.find(prices + message), std::string::npos) << run.Err;
+        test.Change(prices);
+        std::string table = "date,K,D,J,Ref1,Ref2\n";
+        for (std::size_t bar = 0; bar < test.Closed; ++bar) {
+            table += TableLine(bar);
+        }
+        if (test.Message.empty()) {
+            ASSERT_TRUE(kdj.WaitForOutput(table));
+        }
+        const ProgramRun run = test.Message.empty() ? kdj.Interrupt() : kdj.Finish();
+        EXPECT_EQ(run.Status, test.Message.empty() ? 0 : 1) << run.Err;
+        EXPECT_NE(run.Err.find(prices + test.Message), std::string::npos) << run.Err;
+        // The rows written before the fault stand whole.
+        EXPECT_EQ(run.Out, table);
     }
+}
+
+TEST_F(KdjTest, FollowRefusesAnAppendedRowAsRunRefusesItInTheWholeFile) {
+    const std::string instruments = "date,symbol,open,high,low,close\n2024-01-11,A,10,12,8,11\n"
+                                    "2024-01-12,B,11,13,9,10\n";
+    struct Case {
+        std::string Name;
+        std::string Row;
+        std::string Says = "";  // part of the message, where the case is about its place
+        std::string Start = Header + Bar(0) + Bar(1);
+        std::vector<std::string> Options = {};
+    };
+    for (const Case& test : std::vector<Case>{
+             {"a byte that is not UTF-8", "2024-01-15,10,12,8,\xFF" "11,100\n", ":4: the file is not UTF-8"},
+             {"one on a line that CRs end", "2024-01-15,10,12,8,11\r2024-01-16,10,12,8,\xC3(\r",
+              ":5: the file is not UTF-8", "date,open,high,low,close\r2024-01-11,10,12,8,11\r2024-01-12,11,13,9,10\r"},
+             {"more fields than the header names", "2024-01-15,10,12,8,11,100,5\n"},
+             {"a row that ends before its close", "2024-01-15,10,12,8\n"},
+             {"a number beyond the largest", "2024-01-15,10,12,8,1e400,100\n"},
+             {"a control character in a number", "2024-01-15,10,12,8,11\x01,100\n"},
+             {"the whole row in quotes", "\"2024-01-15,10,12,8,11,100\"\n"},
+             {"the day first in a file read month first", "13/01/2024,10,12,8,11,100\n"},
+             {"a time that goes backwards", "2024-01-10,10,12,8,11,100\n"},
+             {"a price beyond the largest number once scaled", "2024-01-15,10,1e300,8,11,100\n", "",
+              Header + Bar(0) + Bar(1), {"--scale", "1e10"}},
+             {"an instrument that comes back after another's rows", "2024-01-15,A,10,12,8,11\n",
+              ":4:12: the file holds the rows of several instruments in turn", instruments},
+             {"two instruments at one time", "2024-01-12,C,10,12,8,11\n",
+              ":4:1: the file holds the rows of several instruments at one time: symbol \"C\" here, \"B\" on line 3 "
+              "(the rows name A, B, C)",
+              instruments},
+         }) {
+        SCOPED_TRACE(test.Name);
+        const std::string prices = File("feed.csv", test.Start);
+        std::vector<std::string> follow{"live", "--follow", prices};
+        follow.insert(follow.end(), test.Options.begin(), test.Options.end());
+        BackgroundKdj kdj(follow);
+        ASSERT_TRUE(kdj.WaitForOutput("date,K,D,J,Ref1,Ref2\n"));
+        Append(prices, test.Row);
+        const ProgramRun followed = kdj.Finish();
+        std::vector<std::string> run{"run", prices};
+        run.insert(run.end(), test.Options.begin(), test.Options.end());
+        const ProgramRun whole = RunKdj(run);
+        EXPECT_NE(whole.Status, 0);
+        EXPECT_NE(whole.Err.find(prices + test.Says), std::string::npos) << whole.Err;
+        EXPECT_EQ(followed.Status, whole.Status);
+        EXPECT_EQ(followed.Err, whole.Err);
+    }
+}
+
+TEST_F(KdjTest, FollowWarnsOfTheFirstImpossibleBarThatClosesAsRunDoes) {
+    const std::string prices = File("feed.csv", Header + Bar(0) + Bar(1));
+    BackgroundKdj kdj({"live", "--follow", prices});
+    ASSERT_TRUE(kdj.WaitForOutput(TableLine(0)));
+    Append(prices, Bar(2) + "2024-01-16,10,2,8,11,100\n2024-01-17,10,1,8,11,100\n" + Bar(5));
+    ASSERT_TRUE(kdj.WaitForOutput("\n2024-01-17,"));
+    const ProgramRun followed = kdj.Interrupt();
+    EXPECT_EQ(followed.Status, 0) << followed.Err;
+    const std::string warning = "kdj: warning: " + prices + ":5: its high 2 is below its low 8";
+    EXPECT_NE(RunKdj({"run", prices}).Err.find(warning), std::string::npos);
+    EXPECT_NE(followed.Err.find(warning + "; the plug-in takes such bars as they stand\n"), std::string::npos)
+        << followed.Err;
+    EXPECT_EQ(followed.Err.find("its high 1"), std::string::npos) << followed.Err;
 }
 
 TEST_F(KdjTest, FollowJudgesAnUndecidedDecimalMarkAsRunDoes) {
