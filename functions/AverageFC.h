@@ -9,6 +9,8 @@
 namespace kdj {
 
 // The window sum of `series` over `length` bars divided by the length itself.
+// `series` is bound at the record's CurrentBar, as every series function's
+// argument is: its current slot is read straight from its storage.
 double AverageFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, WindowLength length);
 
 }  // namespace kdj

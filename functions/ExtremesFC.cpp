@@ -75,10 +75,13 @@ double ExtremesFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, Wi
                   double& offset) {
     CQZBaseData& record = *context.Record;
     // Both slots of the bar are assigned before anything of either is read.
-    // Nothing is bound after them: the three series stay where they are.
-    const Extreme kept{BindAssigned(record, PathKey(key, Segment("/v1")), 0.0),
-                       BindAssigned(record, PathKey(key, Segment("/v2")), 0.0)};
+    // Nothing is bound after them: the three series stay where they are, all
+    // at the bar read with the argument's slots, so that the bar is one value
+    // for every read of the three.
+    double* const keptValue = BindAssigned(record, PathKey(key, Segment("/v1")), 0.0).Slots;
+    double* const keptOffset = BindAssigned(record, PathKey(key, Segment("/v2")), 0.0).Slots;
     const SeriesSlots values = SlotsOf(series);
+    const Extreme kept{{keptValue, &record, values.Bar}, {keptOffset, &record, values.Bar}};
     const double value = SeriesAt(values, 0);
     SeriesPut(kept.Value, value);
     SeriesPut(kept.Offset, 0.0);

@@ -9,7 +9,7 @@ namespace kdj {
 
 double LowestFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, WindowLength length) {
     const SeriesRef argument =
-        BindTemporary(*context.Record, PathKey(key, Segment("/f_LowestFC,2")), SeriesAt(series, 0));
+        BindTemporary(*context.Record, PathKey(key, Segment("/f_LowestFC,2")), SeriesAt(SlotsOf(series), 0));
     double offset = 0.0;
     return ExtremesFC(context, PathKey(key, Segment("/f_LowestFC,1")), argument, length, false, offset);
 }

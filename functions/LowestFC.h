@@ -9,6 +9,8 @@
 namespace kdj {
 
 // The lowest value of `series` over the last `length` bars.
+// `series` is bound at the record's CurrentBar, as every series function's
+// argument is: its current slot is read straight from its storage.
 double LowestFC(CSystemFuncs& context, std::uint64_t key, SeriesRef series, WindowLength length);
 
 }  // namespace kdj

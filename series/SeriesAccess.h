@@ -33,12 +33,15 @@ inline SeriesSlots SlotsOf(const SeriesRef& ref) {
 // offset reads nothing and gives InvalidNumeric. A reach before bar 0 gives the
 // first bar's value and raises the owner's LookbackDepth to the reach.
 inline double SeriesAt(const SeriesSlots& series, std::int32_t offset) {
+    // A read within the series is every bar's, and one comparison finds it: a
+    // negative offset, taken as unsigned, lies beyond any bar the record's
+    // 32-bit CurrentBar can name.
+    const auto reach = static_cast<std::size_t>(static_cast<std::uint32_t>(offset));
+    if (reach <= series.Bar) [[likely]] {
+        return series.Slots[series.Bar - reach];
+    }
     if (offset < 0) {
         return InvalidNumeric;
-    }
-    const auto reach = static_cast<std::size_t>(offset);
-    if (reach <= series.Bar) {
-        return series.Slots[series.Bar - reach];
     }
     RaiseLookback(*series.Owner, static_cast<std::int64_t>(reach - series.Bar));
     return series.Slots[0];

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "series/BindSeries.h"
 #include "series/PathKey.h"
 #include "stand_in_host/application/HostSession.h"
@@ -22,24 +24,43 @@ protected:
     SeriesRef ref{0.0, 0, &session.Record()};
 };
 
-TEST_F(SeriesAccessTest, ReadsAtOffsetsWithinTheSeries) {
+// Every read, through the reference or through the slots found once for a
+// stretch of work, keeps the same rules.
+using Read = double (*)(const SeriesRef&, std::int32_t);
+double ThroughReference(const SeriesRef& ref, std::int32_t offset) { return SeriesAt(ref, offset); }
+double ThroughSlots(const SeriesRef& ref, std::int32_t offset) { return SeriesAt(SlotsOf(ref), offset); }
+
+class SeriesReadTest : public SeriesAccessTest, public testing::WithParamInterface<Read> {
+protected:
+    double read(std::int32_t offset) const { return GetParam()(ref, offset); }
+};
+
+INSTANTIATE_TEST_SUITE_P(BothForms, SeriesReadTest, testing::Values(&ThroughReference, &ThroughSlots),
+                         [](const testing::TestParamInfo<Read>& form) {
+                             return std::string(form.param == &ThroughReference ? "Reference" : "Slots");
+                         });
+
+TEST_P(SeriesReadTest, ReadsAtOffsetsWithinTheSeries) {
     record().CurrentBar = 5;
-    EXPECT_EQ(SeriesAt(ref, 0), 15.0);
-    EXPECT_EQ(SeriesAt(ref, 2), 13.0);
-    EXPECT_EQ(SeriesAt(ref, 5), 10.0);
+    EXPECT_EQ(read(0), 15.0);
+    EXPECT_EQ(read(2), 13.0);
+    EXPECT_EQ(read(5), 10.0);
     EXPECT_EQ(record().LookbackDepth, 0);
     EXPECT_EQ(record().LookbackFlag, 0);
 }
 
-TEST_F(SeriesAccessTest, NegativeOffsetReadsNothing) {
-    record().CurrentBar = 5;
-    EXPECT_EQ(SeriesAt(ref, -1), InvalidNumeric);
-    EXPECT_EQ(SeriesAt(ref, INT32_MIN), InvalidNumeric);
+TEST_P(SeriesReadTest, NegativeOffsetReadsNothing) {
+    for (const std::int32_t bar : {0, 5}) {
+        record().CurrentBar = bar;
+        EXPECT_EQ(read(-1), InvalidNumeric);
+        EXPECT_EQ(read(INT32_MIN), InvalidNumeric);
+    }
     EXPECT_EQ(record().LookbackDepth, 0);
+    EXPECT_EQ(record().LookbackFlag, 0);
 }
 
 // Reads before bar 0 give bar 0 and raise the depth, never lower it.
-TEST_F(SeriesAccessTest, LookbackAccounting) {
+TEST_P(SeriesReadTest, LookbackAccounting) {
     const struct {
         std::int32_t offset;
         std::int32_t depthAfter;
@@ -48,17 +69,17 @@ TEST_F(SeriesAccessTest, LookbackAccounting) {
     record().CurrentBar = 1;
     for (const auto& step : steps) {
         SCOPED_TRACE(step.offset);
-        EXPECT_EQ(SeriesAt(ref, step.offset), step.offset > 1 ? 10.0 : 11.0 - step.offset);
+        EXPECT_EQ(read(step.offset), step.offset > 1 ? 10.0 : 11.0 - step.offset);
         EXPECT_EQ(record().LookbackDepth, step.depthAfter);
         EXPECT_EQ(record().LookbackFlag, step.flagAfter);
     }
 }
 
-TEST_F(SeriesAccessTest, ShallowerReachLeavesDepthAndFlag) {
+TEST_P(SeriesReadTest, ShallowerReachLeavesDepthAndFlag) {
     record().CurrentBar = 0;
     record().LookbackDepth = 4;
     record().LookbackFlag = 0;
-    EXPECT_EQ(SeriesAt(ref, 3), 10.0);
+    EXPECT_EQ(read(3), 10.0);
     EXPECT_EQ(record().LookbackDepth, 4);
     EXPECT_EQ(record().LookbackFlag, 0);
 }
