@@ -1,8 +1,15 @@
 #include "tools/kdj/commands/Commands.h"
 
+#include <optional>
+
+#include "tools/kdj/calculation/IndicatorRun.h"
+#include "tools/kdj/calculation/StreamedRun.h"
+#include "tools/kdj/chart/ChartBars.h"
 #include "tools/kdj/commands/CalculationOutput.h"
 #include "tools/kdj/commands/FreedMemory.h"
-#include "tools/kdj/calculation/IndicatorRun.h"
+#include "tools/kdj/output/OutputTable.h"
+#include "tools/kdj/output/Progress.h"
+#include "tools/kdj/output/TableStream.h"
 #include "price_reader/PriceFile.h"
 
 namespace kdj_cli {
@@ -13,11 +20,38 @@ int RunCommand(const CalculationRequest& request) {
     CalculationTargets targets(request);
     price_reader::PriceFile prices = ReadPriceFile(request.Prices, request.Reading);
     CheckPrices(prices, request.Settings, plugin);
-    std::unique_ptr<stand_in::HostSession> session = RunIndicator(plugin, prices, request.Settings,
-                     ProgressOf("calculating", prices.Rows.size(), plugin, request.Settings));
-    WriteCalculation(request, targets, prices, PublishedBy(*session), [&] {
+    CheckBarCount(prices);
+    // The table is written as the bars are calculated, so that neither it nor
+    // the plotted values are ever held whole; the file's rows go once the
+    // plug-in's bars, the table's times and the chart's candles are taken.
+    TableTimes times = TableTimesOf(prices);
+    std::optional<ChartBars> chart;
+    if (targets.Chart) {
+        chart.emplace(prices, ChartSettingsOf(request));
+    }
+    std::vector<stand_in::PriceBar> bars = SessionBars(prices.Rows, request.Settings.Scale);
+    prices.Rows = {};
+    // Rows on the terminal would run through a progress line.
+    const bool rowsOnTerminal = request.Out == StandardOutputName && StandardOutputIsTerminal();
+    const BarsDone progress =
+        rowsOnTerminal ? BarsDone{} : ProgressOf("calculating", bars.size(), plugin, request.Settings);
+    TableStream table(targets.Table, times, request.Digits);
+    std::unique_ptr<stand_in::HostSession> session = StreamIndicator(
+        plugin, std::move(bars), request.Settings,
+        [&](std::size_t bar, const BarOutputs& outputs) {
+            table.Take(outputs);
+            if (chart) {
+                chart->Take(bar, outputs);
+            }
+        },
+        progress, [&] { return table.Failed(); });
+    table.Finish();
+    if (chart) {
+        CommitChart(request, *targets.Chart, *chart);
+    }
+    CommitTable(targets.Table, [&] {
         session.reset();
-        prices = price_reader::PriceFile();
+        times = TableTimes();
         ReturnFreedMemory();
     });
     return 0;
