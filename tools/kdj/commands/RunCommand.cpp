@@ -30,11 +30,12 @@ int RunCommand(const CalculationRequest& request) {
         chart.emplace(prices, ChartSettingsOf(request));
     }
     std::vector<stand_in::PriceBar> bars = SessionBars(prices.Rows, request.Settings.Scale);
-    prices.Rows = {};
+    prices.Rows = std::vector<price_reader::PriceRow>();
     // Rows on the terminal would run through a progress line.
     const bool rowsOnTerminal = request.Out == StandardOutputName && StandardOutputIsTerminal();
     const BarsDone progress =
         rowsOnTerminal ? BarsDone{} : ProgressOf("calculating", bars.size(), plugin, request.Settings);
+    MapLargeBlocksAfresh();  // the table's pieces pass from thread to thread
     TableStream table(targets.Table, times, request.Digits);
     std::unique_ptr<stand_in::HostSession> session = StreamIndicator(
         plugin, std::move(bars), request.Settings,

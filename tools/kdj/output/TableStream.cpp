@@ -10,22 +10,20 @@ namespace kdj_cli {
 
 namespace {
 
-// Pieces of a few hundred kilobytes: small beside the calculation's record,
-// large enough that handing them on costs nothing.
-constexpr std::size_t PieceBars = 1 << 12;
-
-// A formatting thread keeps up with the calculation; a few more absorb the
-// machine's hiccups.
-constexpr std::size_t MostFormatters = 4;
+// A piece is formatted in a millisecond or so: a wave of them is a short
+// pause, and two waves are a few megabytes beside the calculation's record.
+// Its outputs are 160 KiB, a block that the allocator maps afresh
+// (MapLargeBlocksAfresh): the calculation's thread writes fresh pages faster
+// than the lines of a piece that a formatting thread has read.
+constexpr std::size_t PieceBars = 1 << 11;
 
 }  // namespace
 
 TableStream::TableStream(OutputFile& file, const TableTimes& times, std::optional<int> digits)
     : file_(file), times_(times), digits_(digits) {
     file_.Write(TableHeader(times_.Intraday));
-    forming_.Outputs.reserve(PieceBars);
-    const std::size_t formatters = std::min(price_reader::WorkerCount(), MostFormatters);
-    held_ = 2 * formatters + 1;
+    const std::size_t formatters = price_reader::WorkerCount();
+    wave_ = formatters;
     try {
         threads_.emplace_back([this] { WritePieces(); });
         for (std::size_t i = 0; i < formatters; ++i) {
@@ -46,6 +44,9 @@ void TableStream::Take(const BarOutputs& outputs) {
     if (taken_++ >= times_.Time.size()) {
         return;
     }
+    if (forming_.Outputs.capacity() == 0) {
+        forming_.Outputs.reserve(PieceBars);
+    }
     forming_.Outputs.push_back(outputs);
     if (forming_.Outputs.size() == PieceBars) {
         Submit();
@@ -56,7 +57,6 @@ void TableStream::Submit() {
     Piece piece = std::move(forming_);
     forming_ = Piece{};
     forming_.First = taken_;
-    forming_.Outputs.reserve(PieceBars);
     if (Failed()) {
         return;
     }
@@ -66,20 +66,29 @@ void TableStream::Submit() {
         return;
     }
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return pieces_.size() < held_; });
+    // The wave before the last must be written first: two waves at most.
+    written_.wait(lock, [this] { return pieces_.size() < 2 * wave_; });
     pieces_.push_back(std::move(piece));
-    changed_.notify_all();
+    if (++gathered_ < wave_) {
+        return;
+    }
+    gathered_ = 0;
+    for (Piece& held : pieces_) {
+        held.Released = true;
+    }
+    released_.notify_all();
+    formatted_.wait(lock, [this] {
+        return std::all_of(pieces_.begin(), pieces_.end(), [](const Piece& held) { return held.Formatted; });
+    });
 }
 
 void TableStream::Format(Piece& piece) {
     try {
-        std::string text;
         for (std::size_t i = 0; i < piece.Outputs.size(); ++i) {
             const std::size_t bar = piece.First + i;
-            AppendTableRow(text, times_.Time[bar], times_.Zone[bar], times_.Intraday, piece.Outputs[i], digits_);
+            AppendTableRow(piece.Text, times_.Time[bar], times_.Zone[bar], times_.Intraday, piece.Outputs[i],
+                           digits_);
         }
-        piece.Text = std::move(text);
-        piece.Outputs = {};
     } catch (...) {
         Fail(std::current_exception());
     }
@@ -105,9 +114,10 @@ void TableStream::FormatPieces() {
     std::unique_lock lock(mutex_);
     for (;;) {
         const auto next = [this] {
-            return std::find_if(pieces_.begin(), pieces_.end(), [](const Piece& piece) { return !piece.Taken; });
+            return std::find_if(pieces_.begin(), pieces_.end(),
+                                [](const Piece& piece) { return piece.Released && !piece.Taken; });
         };
-        changed_.wait(lock, [&] { return closing_ || next() != pieces_.end(); });
+        released_.wait(lock, [&] { return closing_ || next() != pieces_.end(); });
         const auto found = next();
         if (found == pieces_.end()) {
             return;
@@ -115,31 +125,40 @@ void TableStream::FormatPieces() {
         // A deque keeps its other elements in place as pieces come and go.
         Piece& piece = *found;
         piece.Taken = true;
+        if (!spareTexts_.empty()) {
+            piece.Text = std::move(spareTexts_.back());
+            spareTexts_.pop_back();
+        }
         lock.unlock();
         if (!Failed()) {
             Format(piece);
         }
+        piece.Outputs = std::vector<BarOutputs>();  // handed back, never used again
         lock.lock();
         piece.Formatted = true;
-        changed_.notify_all();
+        formatted_.notify_all();
     }
 }
 
 void TableStream::WritePieces() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return (!pieces_.empty() && pieces_.front().Formatted) || (closing_ && pieces_.empty()); });
+        formatted_.wait(lock, [this] {
+            return (!pieces_.empty() && pieces_.front().Formatted) || (closing_ && pieces_.empty());
+        });
         if (pieces_.empty()) {
             return;
         }
-        const std::string text = std::move(pieces_.front().Text);
+        std::string text = std::move(pieces_.front().Text);
         pieces_.pop_front();
-        changed_.notify_all();
         lock.unlock();
+        written_.notify_one();
         if (!Failed()) {
             Write(text);
         }
+        text.clear();
         lock.lock();
+        spareTexts_.push_back(std::move(text));
     }
 }
 
@@ -147,8 +166,12 @@ void TableStream::Close() {
     {
         const std::lock_guard lock(mutex_);
         closing_ = true;
+        for (Piece& held : pieces_) {
+            held.Released = true;
+        }
     }
-    changed_.notify_all();
+    released_.notify_all();
+    formatted_.notify_all();
     for (std::thread& thread : threads_) {
         thread.join();
     }

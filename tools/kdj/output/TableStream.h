@@ -17,13 +17,14 @@
 
 namespace kdj_cli {
 
-// A table written as its bars' outputs arrive, in order of bars from bar 0:
-// the rows are gathered into pieces, each piece formatted on a thread of its
-// own and written in order by another, while the calculation goes on. At
-// most a few pieces are held at a time; when the writer falls behind, Take
-// waits. Nothing it does throws out of Take: a failed write is kept for
-// Finish, and later rows are dropped (Failed says so, for a calculation that
-// may stop early).
+// A table written as its bars' outputs arrive, in order of bars from bar 0.
+// The rows are gathered into pieces; a wave of pieces, one for each
+// formatting thread, is formatted at once while the calculation waits, and
+// written by a thread of its own while the calculation goes on: formatting
+// beside the calculation slows it by more than the pauses take. At most two
+// waves are held at a time. Nothing it does throws out of Take: a failed
+// write is kept for Finish, and later rows are dropped (Failed says so, for
+// a calculation that may stop early).
 class TableStream {
 public:
     // Writes the header first. `times` must outlive the stream.
@@ -40,10 +41,11 @@ public:
 
 private:
     struct Piece {
-        std::size_t First = 0;
+        std::size_t First = 0;  // its first bar
         std::vector<BarOutputs> Outputs;
         std::string Text;
-        bool Taken = false;  // by a formatting thread
+        bool Released = false;  // its wave is complete
+        bool Taken = false;     // by a formatting thread
         bool Formatted = false;
     };
 
@@ -62,9 +64,13 @@ private:
     Piece forming_;
 
     std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<Piece> pieces_;  // in order of bars; the first is written next
-    std::size_t held_ = 0;      // the most pieces held at a time
+    std::condition_variable released_;   // a wave was handed on, or the stream closes
+    std::condition_variable formatted_;  // a piece was formatted, or the stream closes
+    std::condition_variable written_;    // a piece was written
+    std::deque<Piece> pieces_;           // in order of bars; the first is written next
+    std::size_t wave_ = 1;               // pieces a wave
+    std::size_t gathered_ = 0;           // pieces of the wave being gathered
+    std::vector<std::string> spareTexts_;  // of pieces written, used again
     bool closing_ = false;
     std::mutex failureMutex_;
     std::exception_ptr failure_;
