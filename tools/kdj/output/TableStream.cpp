@@ -12,10 +12,10 @@ namespace {
 
 // A piece is formatted in a millisecond or so: a wave of them is a short
 // pause, and two waves are a few megabytes beside the calculation's record.
-// Its outputs are 160 KiB, a block that the allocator maps afresh
+// Its outputs are 192 KiB, a block that the allocator maps afresh
 // (MapLargeBlocksAfresh): the calculation's thread writes fresh pages faster
 // than the lines of a piece that a formatting thread has read.
-constexpr std::size_t PieceBars = 1 << 11;
+constexpr std::size_t PieceBars = 1 << 12;
 
 }  // namespace
 
@@ -44,11 +44,17 @@ void TableStream::Take(const BarOutputs& outputs) {
     if (taken_++ >= times_.Time.size()) {
         return;
     }
-    if (forming_.Outputs.capacity() == 0) {
-        forming_.Outputs.reserve(PieceBars);
+    if (forming_.Bars.capacity() == 0) {
+        forming_.Bars.reserve(PieceBars);
     }
-    forming_.Outputs.push_back(outputs);
-    if (forming_.Outputs.size() == PieceBars) {
+    Outputs& held = forming_.Bars.emplace_back();
+    unsigned published = 0;
+    for (std::size_t output = 0; output < OutputNames.size(); ++output) {
+        held.Values[output] = outputs[output].value_or(0.0);
+        published |= outputs[output] ? 1U << output : 0U;
+    }
+    held.Published = static_cast<std::uint8_t>(published);
+    if (forming_.Bars.size() == PieceBars) {
         Submit();
     }
 }
@@ -84,10 +90,16 @@ void TableStream::Submit() {
 
 void TableStream::Format(Piece& piece) {
     try {
-        for (std::size_t i = 0; i < piece.Outputs.size(); ++i) {
+        for (std::size_t i = 0; i < piece.Bars.size(); ++i) {
+            const Outputs& held = piece.Bars[i];
+            BarOutputs outputs;
+            for (std::size_t output = 0; output < OutputNames.size(); ++output) {
+                if ((held.Published >> output & 1U) != 0) {
+                    outputs[output] = held.Values[output];
+                }
+            }
             const std::size_t bar = piece.First + i;
-            AppendTableRow(piece.Text, times_.Time[bar], times_.Zone[bar], times_.Intraday, piece.Outputs[i],
-                           digits_);
+            AppendTableRow(piece.Text, times_.Time[bar], times_.Zone[bar], times_.Intraday, outputs, digits_);
         }
     } catch (...) {
         Fail(std::current_exception());
@@ -133,7 +145,7 @@ void TableStream::FormatPieces() {
         if (!Failed()) {
             Format(piece);
         }
-        piece.Outputs = std::vector<BarOutputs>();  // handed back, never used again
+        piece.Bars = std::vector<Outputs>();  // handed back, never used again
         lock.lock();
         piece.Formatted = true;
         formatted_.notify_all();
@@ -179,7 +191,7 @@ void TableStream::Close() {
 }
 
 void TableStream::Finish() {
-    if (!forming_.Outputs.empty()) {
+    if (!forming_.Bars.empty()) {
         Submit();
     }
     Close();

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -40,9 +42,16 @@ public:
     void Finish();
 
 private:
+    // A bar's outputs as a piece holds them: half the size of BarOutputs,
+    // half the fresh pages to write.
+    struct Outputs {
+        std::array<double, OutputNames.size()> Values;
+        std::uint8_t Published;  // bit i: Values[i] was published
+    };
+
     struct Piece {
         std::size_t First = 0;  // its first bar
-        std::vector<BarOutputs> Outputs;
+        std::vector<Outputs> Bars;
         std::string Text;
         bool Released = false;  // its wave is complete
         bool Taken = false;     // by a formatting thread
