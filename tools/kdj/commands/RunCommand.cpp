@@ -10,6 +10,7 @@
 #include "tools/kdj/output/OutputTable.h"
 #include "tools/kdj/output/Progress.h"
 #include "tools/kdj/output/TableStream.h"
+#include "price_reader/Parallel.h"
 #include "price_reader/PriceFile.h"
 
 namespace kdj_cli {
@@ -24,12 +25,18 @@ int RunCommand(const CalculationRequest& request) {
     // The table is written as the bars are calculated, so that neither it nor
     // the plotted values are ever held whole; the file's rows go once the
     // plug-in's bars, the table's times and the chart's candles are taken.
-    TableTimes times = TableTimesOf(prices);
+    TableTimes times;
+    std::vector<stand_in::PriceBar> bars;
     std::optional<ChartBars> chart;
-    if (targets.Chart) {
-        chart.emplace(prices, ChartSettingsOf(request));
-    }
-    std::vector<stand_in::PriceBar> bars = SessionBars(prices.Rows, request.Settings.Scale);
+    price_reader::ForEachInParallel(3, [&](std::size_t part) {
+        if (part == 0) {
+            bars = SessionBars(prices.Rows, request.Settings.Scale);
+        } else if (part == 1) {
+            times = TableTimesOf(prices);
+        } else if (targets.Chart) {
+            chart.emplace(prices, ChartSettingsOf(request));
+        }
+    });
     prices.Rows = std::vector<price_reader::PriceRow>();
     // Rows on the terminal would run through a progress line.
     const bool rowsOnTerminal = request.Out == StandardOutputName && StandardOutputIsTerminal();
