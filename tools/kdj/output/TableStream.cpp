@@ -83,6 +83,9 @@ void TableStream::Submit() {
         held.Released = true;
     }
     released_.notify_all();
+    while (FormatNext(lock)) {
+        // the calculation's thread takes its share of the wave
+    }
     formatted_.wait(lock, [this] {
         return std::all_of(pieces_.begin(), pieces_.end(), [](const Piece& held) { return held.Formatted; });
     });
@@ -122,33 +125,40 @@ void TableStream::Fail(std::exception_ptr failure) {
     failed_ = true;
 }
 
+bool TableStream::FormatNext(std::unique_lock<std::mutex>& lock) {
+    const auto found = std::find_if(pieces_.begin(), pieces_.end(),
+                                    [](const Piece& piece) { return piece.Released && !piece.Taken; });
+    if (found == pieces_.end()) {
+        return false;
+    }
+    // A deque keeps its other elements in place as pieces come and go.
+    Piece& piece = *found;
+    piece.Taken = true;
+    if (!spareTexts_.empty()) {
+        piece.Text = std::move(spareTexts_.back());
+        spareTexts_.pop_back();
+    }
+    lock.unlock();
+    if (!Failed()) {
+        Format(piece);
+    }
+    piece.Bars = std::vector<Outputs>();  // handed back, never used again
+    lock.lock();
+    piece.Formatted = true;
+    formatted_.notify_all();
+    return true;
+}
+
 void TableStream::FormatPieces() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        const auto next = [this] {
-            return std::find_if(pieces_.begin(), pieces_.end(),
-                                [](const Piece& piece) { return piece.Released && !piece.Taken; });
-        };
-        released_.wait(lock, [&] { return closing_ || next() != pieces_.end(); });
-        const auto found = next();
-        if (found == pieces_.end()) {
+        released_.wait(lock, [this] {
+            return closing_ || std::any_of(pieces_.begin(), pieces_.end(),
+                                           [](const Piece& piece) { return piece.Released && !piece.Taken; });
+        });
+        if (!FormatNext(lock)) {
             return;
         }
-        // A deque keeps its other elements in place as pieces come and go.
-        Piece& piece = *found;
-        piece.Taken = true;
-        if (!spareTexts_.empty()) {
-            piece.Text = std::move(spareTexts_.back());
-            spareTexts_.pop_back();
-        }
-        lock.unlock();
-        if (!Failed()) {
-            Format(piece);
-        }
-        piece.Bars = std::vector<Outputs>();  // handed back, never used again
-        lock.lock();
-        piece.Formatted = true;
-        formatted_.notify_all();
     }
 }
 

@@ -62,6 +62,9 @@ private:
     void Format(Piece& piece);
     void Write(const std::string& text);
     void Fail(std::exception_ptr failure);  // the first failure is kept
+    // Formats the first piece released that no thread has taken, the lock
+    // let go meanwhile; false when there is none.
+    bool FormatNext(std::unique_lock<std::mutex>& lock);
     void FormatPieces();
     void WritePieces();
     void Close();
