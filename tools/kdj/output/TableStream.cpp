@@ -83,12 +83,11 @@ void TableStream::Submit() {
         held.Released = true;
     }
     released_.notify_all();
+    // The calculation's thread takes its share of the wave and goes on once
+    // every piece is taken: a formatting thread that the machine holds up
+    // then delays only its own piece.
     while (FormatNext(lock)) {
-        // the calculation's thread takes its share of the wave
     }
-    formatted_.wait(lock, [this] {
-        return std::all_of(pieces_.begin(), pieces_.end(), [](const Piece& held) { return held.Formatted; });
-    });
 }
 
 void TableStream::Format(Piece& piece) {

@@ -21,10 +21,11 @@ namespace kdj_cli {
 
 // A table written as its bars' outputs arrive, in order of bars from bar 0.
 // The rows are gathered into pieces; a wave of pieces, one for each
-// formatting thread, is formatted at once by those threads and the
-// calculation's own, which waits for it, and written by a thread of its own
-// while the calculation goes on: formatting beside the calculation slows it
-// by more than the pauses take. At most two waves are held at a time. Nothing it does throws out of Take: a failed
+// formatting thread, is handed on at once, the calculation's thread
+// formatting pieces of it until every piece is taken, and the wave is
+// written by a thread of its own while the calculation goes on: formatting
+// beside the calculation slows it by more than the pauses take. At most two
+// waves are held at a time. Nothing it does throws out of Take: a failed
 // write is kept for Finish, and later rows are dropped (Failed says so, for
 // a calculation that may stop early).
 class TableStream {
