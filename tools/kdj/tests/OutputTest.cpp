@@ -290,7 +290,8 @@ TEST(TableStream, AFailedWriteIsToldAtTheEndAndTheRowsAfterItDropped) {
     for (std::size_t bar = 0; bar < Bars; ++bar) {
         table.Take(outputs);
     }
-    // Three waves taken: the first was written, or failed, before the third.
+    // 48 pieces taken, at most two waves of at most 16 held: the writes of
+    // most of them have been tried by now.
     EXPECT_TRUE(table.Failed());
     try {
         table.Finish();
