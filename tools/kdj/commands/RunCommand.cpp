@@ -1,6 +1,8 @@
 #include "tools/kdj/commands/Commands.h"
 
+#include <future>
 #include <optional>
+#include <system_error>
 
 #include "tools/kdj/calculation/IndicatorRun.h"
 #include "tools/kdj/calculation/StreamedRun.h"
@@ -37,7 +39,15 @@ int RunCommand(const CalculationRequest& request) {
             chart.emplace(prices, ChartSettingsOf(request));
         }
     });
-    prices.Rows = std::vector<price_reader::PriceRow>();
+    // Unmapping a hundred megabytes takes a while: beside the calculation.
+    std::future<void> rowsFreed;
+    try {
+        rowsFreed = std::async(std::launch::async, [rows = std::move(prices.Rows)]() mutable {
+            rows = std::vector<price_reader::PriceRow>();
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the rows went with the task that did not start.
+    }
     // Rows on the terminal would run through a progress line.
     const bool rowsOnTerminal = request.Out == StandardOutputName && StandardOutputIsTerminal();
     const BarsDone progress =
@@ -54,6 +64,9 @@ int RunCommand(const CalculationRequest& request) {
         },
         progress, [&] { return table.Failed(); });
     table.Finish();
+    if (rowsFreed.valid()) {
+        rowsFreed.get();
+    }
     if (chart) {
         CommitChart(request, *targets.Chart, *chart);
     }
