@@ -14,11 +14,13 @@ endif()
 
 # The host application around the host library, for tests, tools and
 # benchmarks: an indicator instance with its record, prices and plot sink
-# (HostSession), and the loading of a plug-in. It needs the full C++ library;
-# the host ABI's test program is a host application of its own.
+# (HostSession), its plots handed on as published (PlotStream), and the
+# loading of a plug-in. It needs the full C++ library; the host ABI's test
+# program is a host application of its own.
 if(NOT KDJ_HOST_ABI)
   add_library(host_application STATIC stand_in_host/application/HostSession.cpp
-    stand_in_host/application/LibrarySearchPath.cpp stand_in_host/application/PluginLibrary.cpp)
+    stand_in_host/application/LibrarySearchPath.cpp stand_in_host/application/PlotStream.cpp
+    stand_in_host/application/PluginLibrary.cpp)
   target_link_libraries(host_application PUBLIC SysFuncs PRIVATE kdj_build_options ${CMAKE_DL_LIBS})
 endif()
 

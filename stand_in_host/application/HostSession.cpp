@@ -82,8 +82,7 @@ double HostSession::Price(HostCallKind field) {
 }
 
 void HostSession::Publish(const std::string& name, double value) {
-    Note(HostCallKind::Plot, name, value);
-    record_.CallStatus = HostServedStatus;
+    PlotServed(name, value);
     const std::int32_t bar = record_.CurrentBar;
     if (bar < 0) {
         return;

@@ -81,6 +81,13 @@ public:
     void Publish(const std::string& name, double value) override;
     void Checkout() override;
 
+    // A plot that other services took on this session's record (a
+    // PlotStream): logged, and the status left, as for the session's own.
+    void PlotServed(std::string_view name, double value) {
+        Note(HostCallKind::Plot, name, value);
+        record_.CallStatus = HostServedStatus;
+    }
+
 private:
     // One published line, slot i for bar i, empty where nothing was
     // published. One container, so that a failed allocation leaves it whole.

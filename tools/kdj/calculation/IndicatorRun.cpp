@@ -24,14 +24,18 @@ stand_in::PriceBar SessionBar(const price_reader::PriceRow& row, double scale) {
     return Scaled(stand_in::PriceBar{row.High, row.Low, row.Close}, scale);
 }
 
-void LoadSession(stand_in::HostSession& session, const std::vector<price_reader::PriceRow>& rows,
-                 const RunSettings& settings) {
+std::vector<stand_in::PriceBar> SessionBars(const std::vector<price_reader::PriceRow>& rows, double scale) {
     std::vector<stand_in::PriceBar> bars;
     bars.reserve(rows.size());
     for (const price_reader::PriceRow& row : rows) {
-        bars.push_back(SessionBar(row, settings.Scale));
+        bars.push_back(SessionBar(row, scale));
     }
-    session.SetBars(std::move(bars));
+    return bars;
+}
+
+void LoadSession(stand_in::HostSession& session, const std::vector<price_reader::PriceRow>& rows,
+                 const RunSettings& settings) {
+    session.SetBars(SessionBars(rows, settings.Scale));
     session.SetParams(settings.Params);
 }
 

@@ -33,6 +33,9 @@ struct RunSettings {
 stand_in::PriceBar SessionBar(const price_reader::PriceRow& row, double scale);
 stand_in::PriceBar Scaled(stand_in::PriceBar bar, double scale);
 
+// The file's bars as the plug-in sees them.
+std::vector<stand_in::PriceBar> SessionBars(const std::vector<price_reader::PriceRow>& rows, double scale);
+
 // A session holding the file's bars, with the settings' parameter records.
 void LoadSession(stand_in::HostSession& session, const std::vector<price_reader::PriceRow>& rows,
                  const RunSettings& settings);

@@ -15,10 +15,10 @@ namespace kdj_cli {
 
 namespace {
 
-constexpr double Width = 1200.0;
+constexpr double Width = ChartWidth;
 constexpr double Height = 760.0;
-constexpr double Left = 12.0;
-constexpr double Right = Width - 68.0;  // value labels to the right, as on trading screens
+constexpr double Left = ChartLeft;
+constexpr double Right = ChartRight;
 constexpr double PriceTop = 44.0;
 constexpr double LegendHeight = 24.0;  // a strip of its own above the oscillator: it covers no data
 constexpr double OscillatorTop = 506.0;
@@ -41,11 +41,6 @@ constexpr std::array<const char*, OutputNames.size()> LineColours{"#1f77b4", "#f
                                                                   "#8c8c8c"};
 constexpr std::size_t FirstLevel = 3;  // Ref1 and Ref2 are levels, drawn dashed
 
-// Values the oscillator's pane shows: finite, and within a million of 0 (an
-// average divided by a negative length can come near the largest double,
-// which no axis can span). Others are gaps in their lines.
-bool Plottable(double value) { return std::fabs(value) <= 1e6; }
-
 // A vertical scale from an axis onto a pane.
 struct Scale {
     double Low;
@@ -60,52 +55,6 @@ struct Slots {
     double Width;
     double Centre(std::size_t bar) const { return Left + (static_cast<double>(bar) + 0.5) * Width; }
 };
-
-// The bars as drawn: with more bars than the pane has pixels, each candle
-// stands for `Group` bars in a row (its first open, highest high, lowest low,
-// last close and summed volume), and each line shows the group's last value
-// with a band over the range of its finite values.
-struct Shown {
-    std::vector<price_reader::PriceRow> Rows;
-    std::vector<BarOutputs> Last;
-    std::vector<std::array<std::pair<double, double>, OutputNames.size()>> Range;  // NaN when none is finite
-    std::size_t Group = 1;
-};
-
-Shown ShownBars(const std::vector<price_reader::PriceRow>& rows, std::size_t first, const OutputsOf& outputsOf) {
-    const std::size_t count = rows.size() - first;
-    const auto most = static_cast<std::size_t>(Right - Left);
-    Shown shown;
-    shown.Group = std::max<std::size_t>(1, (count + most - 1) / most);
-    constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-    for (std::size_t start = first; start < rows.size(); start += shown.Group) {
-        const std::size_t end = std::min(start + shown.Group, rows.size());
-        price_reader::PriceRow merged = rows[start];
-        merged.Volume = 0.0;
-        std::array<std::pair<double, double>, OutputNames.size()> range;
-        range.fill({NaN, NaN});
-        BarOutputs last;
-        for (std::size_t bar = start; bar < end; ++bar) {
-            merged.High = std::max(merged.High, rows[bar].High);
-            merged.Low = std::min(merged.Low, rows[bar].Low);
-            merged.Volume += std::isnan(rows[bar].Volume) ? 0.0 : rows[bar].Volume;
-            last = outputsOf(bar);
-            for (std::size_t output = 0; output < OutputNames.size(); ++output) {
-                const std::optional<double>& value = last[output];
-                if (value && Plottable(*value)) {
-                    auto& [low, high] = range[output];
-                    low = std::isnan(low) ? *value : std::min(low, *value);
-                    high = std::isnan(high) ? *value : std::max(high, *value);
-                }
-            }
-        }
-        merged.Close = rows[end - 1].Close;
-        shown.Rows.push_back(merged);
-        shown.Last.push_back(last);
-        shown.Range.push_back(range);
-    }
-    return shown;
-}
 
 // A value as its axis labels it, to `decimals` places (below none for ticks
 // tens and more apart); from a million on in millions, billions or trillions
@@ -264,7 +213,7 @@ void VolumeBars(std::string& svg, const std::vector<price_reader::PriceRow>& row
 
 // One output as a line of each bar's (each group's last) value, broken where
 // it was not published or cannot be plotted.
-void OutputLine(std::string& svg, const Shown& shown, std::size_t output, const Slots& slots, const Scale& scale) {
+void OutputLine(std::string& svg, const ChartBars& shown, std::size_t output, const Slots& slots, const Scale& scale) {
     const bool level = output >= FirstLevel;
     const auto drawn = [&](std::size_t bar) {
         const std::optional<double>& value = shown.Last[bar][output];
@@ -296,7 +245,7 @@ void OutputLine(std::string& svg, const Shown& shown, std::size_t output, const 
 
 // Over candles of several bars: the range of an output's values in each group
 // as a pale band, in runs of groups that have finite values.
-void OutputBand(std::string& svg, const Shown& shown, std::size_t output, const Slots& slots, const Scale& scale) {
+void OutputBand(std::string& svg, const ChartBars& shown, std::size_t output, const Slots& slots, const Scale& scale) {
     std::string path;
     for (std::size_t start = 0; start < shown.Range.size();) {
         if (std::isnan(shown.Range[start][output].first)) {
@@ -322,7 +271,7 @@ void OutputBand(std::string& svg, const Shown& shown, std::size_t output, const 
 }
 
 // The last published value of an output among the bars shown.
-std::optional<double> LastValue(const Shown& shown, std::size_t output) {
+std::optional<double> LastValue(const ChartBars& shown, std::size_t output) {
     for (std::size_t bar = shown.Last.size(); bar-- > 0;) {
         if (shown.Last[bar][output]) {
             return shown.Last[bar][output];
@@ -337,7 +286,7 @@ std::string ValueText(const std::optional<double>& value) {
 
 // In the strip above the oscillator: each output with its last value, and how
 // a group of bars is drawn when candles merge bars.
-void Legend(std::string& svg, const Shown& shown, double top) {
+void Legend(std::string& svg, const ChartBars& shown, double top) {
     svg += "<g id=\"legend\" font-size=\"12\">\n";
     double x = Left + 4.0;
     const double y = top + 16.0;
@@ -387,9 +336,11 @@ void DateAxis(std::string& svg, const std::vector<price_reader::PriceRow>& rows,
     svg += "</g>\n";
 }
 
-std::string Title(const price_reader::PriceFile& prices, const ChartSettings& settings, std::size_t group) {
-    const std::size_t slash = prices.Name.find_last_of("/\\");
-    const std::string file = slash == std::string::npos ? prices.Name : prices.Name.substr(slash + 1);
+std::string Title(const ChartBars& shown) {
+    const std::size_t slash = shown.Name.find_last_of("/\\");
+    const std::string file = slash == std::string::npos ? shown.Name : shown.Name.substr(slash + 1);
+    const ChartSettings& settings = shown.Settings;
+    const std::size_t group = shown.Group;
     std::string params;
     for (const double value : settings.Params.empty() ? std::vector<double>{14.0, 3.0, 3.0} : settings.Params) {
         params += params.empty() ? "" : ",";
@@ -402,7 +353,7 @@ std::string Title(const price_reader::PriceFile& prices, const ChartSettings& se
 // The lowest and highest plottable K, D and J shown (their bands' too), with 0
 // and 100 always in view; values that are not finite are gaps, never scaled
 // into the axis.
-std::pair<double, double> OscillatorRange(const Shown& shown) {
+std::pair<double, double> OscillatorRange(const ChartBars& shown) {
     double low = 0.0;
     double high = 100.0;
     for (const auto& range : shown.Range) {
@@ -418,17 +369,13 @@ std::pair<double, double> OscillatorRange(const Shown& shown) {
 
 }  // namespace
 
-std::string RenderChart(const price_reader::PriceFile& prices, const OutputsOf& outputsOf,
-                        const ChartSettings& settings) {
-    const std::size_t count =
-        settings.Last > 0 ? std::min(prices.Rows.size(), static_cast<std::size_t>(settings.Last)) : prices.Rows.size();
-    const Shown shown = ShownBars(prices.Rows, prices.Rows.size() - count, outputsOf);
+std::string RenderChart(const ChartBars& shown) {
     const std::vector<price_reader::PriceRow>& rows = shown.Rows;
     const Slots slots{(Right - Left) / static_cast<double>(std::max<std::size_t>(rows.size(), 1))};
 
     const double legendTop = OscillatorTop - LegendHeight;
     const double volumeBottom = legendTop - PaneGap;
-    const double priceBottom = prices.HasVolume ? volumeBottom - VolumeHeight - PaneGap : volumeBottom;
+    const double priceBottom = shown.HasVolume ? volumeBottom - VolumeHeight - PaneGap : volumeBottom;
 
     double low = std::numeric_limits<double>::infinity();
     double high = -low;
@@ -450,7 +397,7 @@ std::string RenderChart(const price_reader::PriceFile& prices, const OutputsOf& 
         "font-family=\"DejaVu Sans, Helvetica, Arial, sans-serif\">\n"
         "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n"
         "<text id=\"title\" x=\"{2}\" y=\"26\" font-size=\"16\" font-weight=\"bold\">{3}</text>\n",
-        Width, Height, Left, SvgText(Title(prices, settings, shown.Group)));
+        Width, Height, Left, SvgText(Title(shown)));
 
     svg += "<g id=\"price-pane\">\n";
     PaneFrame(svg, "price-pane", PriceTop, priceBottom);
@@ -465,7 +412,7 @@ std::string RenderChart(const price_reader::PriceFile& prices, const OutputsOf& 
     Candles(svg, rows, slots, priceScale);
     svg += "</g>\n</g>\n";
 
-    if (prices.HasVolume) {
+    if (shown.HasVolume) {
         svg += "<g id=\"volume-pane\">\n";
         VolumeBars(svg, rows, slots, volumeBottom - VolumeHeight, volumeBottom);
         svg += "</g>\n";
@@ -497,10 +444,10 @@ std::string RenderChart(const price_reader::PriceFile& prices, const OutputsOf& 
     svg += "</g>\n</g>\n";
 
     std::vector<std::pair<double, double>> panes{{PriceTop, priceBottom}, {OscillatorTop, OscillatorBottom}};
-    if (prices.HasVolume) {
+    if (shown.HasVolume) {
         panes.emplace_back(volumeBottom - VolumeHeight, volumeBottom);
     }
-    DateAxis(svg, rows, slots, prices.Intraday, panes);
+    DateAxis(svg, rows, slots, shown.Intraday, panes);
     svg += "</svg>\n";
     return svg;
 }

@@ -1,18 +1,10 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
-#include "tools/kdj/calculation/IndicatorRun.h"
-#include "price_reader/PriceFile.h"
+#include "tools/kdj/chart/ChartBars.h"
 
 namespace kdj_cli {
-
-struct ChartSettings {
-    std::int32_t Last = 0;       // the newest bars shown; all when 0
-    std::vector<double> Params;  // the parameters shown in the title; the defaults when empty
-};
 
 // An SVG chart: candlesticks above, volumes beneath them when the file has
 // them; K, D and J below with Ref1 and Ref2 as dashed levels; a value axis for
@@ -22,6 +14,6 @@ struct ChartSettings {
 // bars than pixels a candle stands for several bars, and each line shows their
 // last value with a band over their range. Values that are not finite (or
 // beyond a million) are gaps.
-std::string RenderChart(const price_reader::PriceFile& prices, const OutputsOf& outputs, const ChartSettings& settings);
+std::string RenderChart(const ChartBars& bars);
 
 }  // namespace kdj_cli

@@ -17,7 +17,6 @@
 #include "tools/kdj/chart/ChartFile.h"
 #include "tools/kdj/commands/UsageError.h"
 #include "tools/kdj/output/OutputFile.h"
-#include "tools/kdj/output/OutputTable.h"
 #include "tools/kdj/output/Progress.h"
 #include "price_reader/NumberText.h"
 #include "price_reader/FileText.h"
@@ -147,33 +146,35 @@ CalculationTargets::CalculationTargets(const CalculationRequest& request) : Tabl
     }
 }
 
+ChartSettings ChartSettingsOf(const CalculationRequest& request) {
+    ChartSettings chart;
+    chart.Last = request.Last;
+    chart.Params = request.Settings.Params;
+    return chart;
+}
+
+void CommitChart(const CalculationRequest& request, OutputFile& chart, const ChartBars& bars) {
+    chart.Write(ChartFileContents(RenderChart(bars), *ChartFormatOf(request.Chart)));
+    chart.Commit();
+}
+
 void WriteChart(const CalculationRequest& request, CalculationTargets& targets, const price_reader::PriceFile& prices,
                 const OutputsOf& outputs) {
     if (targets.Chart) {
-        ChartSettings chart;
-        chart.Last = request.Last;
-        chart.Params = request.Settings.Params;
-        targets.Chart->Write(ChartFileContents(RenderChart(prices, outputs, chart), *ChartFormatOf(request.Chart)));
-        targets.Chart->Commit();
+        ChartBars bars(prices, ChartSettingsOf(request));
+        for (std::size_t bar = bars.First; bar < prices.Rows.size(); ++bar) {
+            bars.Take(bar, outputs(bar));
+        }
+        CommitChart(request, *targets.Chart, bars);
     }
 }
 
-void WriteCalculation(const CalculationRequest& request, CalculationTargets& targets,
-                      const price_reader::PriceFile& prices, const OutputsOf& outputs,
-                      const std::function<void()>& release) {
-    // The chart first: a table on standard output is then only printed when
-    // everything else has been written.
-    WriteChart(request, targets, prices, outputs);
-    WriteTable(targets.Table, prices, outputs, request.Digits);
-    if (!release) {
-        targets.Table.Commit();
-        return;
-    }
+void CommitTable(OutputFile& table, const std::function<void()>& release) {
     std::future<void> committed;
     try {
-        committed = std::async(std::launch::async, [&targets] { targets.Table.Commit(); });
+        committed = std::async(std::launch::async, [&table] { table.Commit(); });
     } catch (const std::system_error&) {
-        targets.Table.Commit();  // no thread to be had: one after the other
+        table.Commit();  // no thread to be had: one after the other
     }
     release();
     if (committed.valid()) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "stand_in_host/application/PluginLibrary.h"
+#include "tools/kdj/chart/ChartBars.h"
 #include "tools/kdj/commands/Commands.h"
 #include "tools/kdj/output/OutputFile.h"
 
@@ -51,16 +52,19 @@ void CheckPrices(const price_reader::PriceFile& prices, const RunSettings& setti
 BarsDone ProgressOf(std::string label, std::size_t total, const stand_in::PluginLibrary& plugin,
                     const RunSettings& settings);
 
+// The chart's settings as the request gives them.
+ChartSettings ChartSettingsOf(const CalculationRequest& request);
+
+// Writes the chart, drawn from the bars it gathered, and puts it in place.
+void CommitChart(const CalculationRequest& request, OutputFile& chart, const ChartBars& bars);
+
 // Draws the chart of a calculation, when asked for.
 void WriteChart(const CalculationRequest& request, CalculationTargets& targets, const price_reader::PriceFile& prices,
                 const OutputsOf& outputs);
 
-// Writes the chart, when asked for, then the table of a calculation, and puts
-// them in place. `release`, when given, runs while the table reaches the disk,
-// once neither `prices` nor `outputs` is read again: it frees what the
-// calculation held, work that the program's end would otherwise do after it.
-void WriteCalculation(const CalculationRequest& request, CalculationTargets& targets,
-                      const price_reader::PriceFile& prices, const OutputsOf& outputs,
-                      const std::function<void()>& release = {});
+// Puts the table in place. `release` runs while the table reaches the disk:
+// it frees what the calculation held, work that the program's end would
+// otherwise do after it.
+void CommitTable(OutputFile& table, const std::function<void()>& release);
 
 }  // namespace kdj_cli

@@ -14,4 +14,12 @@ void ReturnFreedMemory() {
 #endif
 }
 
+void MapLargeBlocksAfresh() {
+#if defined(__GLIBC__)
+    // A fixed threshold: glibc otherwise raises it to the size of each
+    // mapped block freed, and keeps the next ones.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
 }  // namespace kdj_cli

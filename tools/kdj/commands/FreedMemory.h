@@ -8,4 +8,10 @@ namespace kdj_cli {
 // the program ends that much sooner.
 void ReturnFreedMemory();
 
+// From the call on, every block of 128 KiB or more is mapped afresh and
+// handed back to the system as it is freed, rather than kept for the next
+// such block: a thread writes fresh pages faster than lines that another
+// thread has lately read, which a block used again would be.
+void MapLargeBlocksAfresh();
+
 }  // namespace kdj_cli

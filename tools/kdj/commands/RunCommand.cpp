@@ -1,8 +1,18 @@
 #include "tools/kdj/commands/Commands.h"
 
+#include <future>
+#include <optional>
+#include <system_error>
+
+#include "tools/kdj/calculation/IndicatorRun.h"
+#include "tools/kdj/calculation/StreamedRun.h"
+#include "tools/kdj/chart/ChartBars.h"
 #include "tools/kdj/commands/CalculationOutput.h"
 #include "tools/kdj/commands/FreedMemory.h"
-#include "tools/kdj/calculation/IndicatorRun.h"
+#include "tools/kdj/output/OutputTable.h"
+#include "tools/kdj/output/Progress.h"
+#include "tools/kdj/output/TableStream.h"
+#include "price_reader/Parallel.h"
 #include "price_reader/PriceFile.h"
 
 namespace kdj_cli {
@@ -13,11 +23,56 @@ int RunCommand(const CalculationRequest& request) {
     CalculationTargets targets(request);
     price_reader::PriceFile prices = ReadPriceFile(request.Prices, request.Reading);
     CheckPrices(prices, request.Settings, plugin);
-    std::unique_ptr<stand_in::HostSession> session = RunIndicator(plugin, prices, request.Settings,
-                     ProgressOf("calculating", prices.Rows.size(), plugin, request.Settings));
-    WriteCalculation(request, targets, prices, PublishedBy(*session), [&] {
+    CheckBarCount(prices);
+    // The table is written as the bars are calculated, so that neither it nor
+    // the plotted values are ever held whole; the file's rows go once the
+    // plug-in's bars, the table's times and the chart's candles are taken.
+    TableTimes times;
+    std::vector<stand_in::PriceBar> bars;
+    std::optional<ChartBars> chart;
+    price_reader::ForEachInParallel(3, [&](std::size_t part) {
+        if (part == 0) {
+            bars = SessionBars(prices.Rows, request.Settings.Scale);
+        } else if (part == 1) {
+            times = TableTimesOf(prices);
+        } else if (targets.Chart) {
+            chart.emplace(prices, ChartSettingsOf(request));
+        }
+    });
+    // Unmapping a hundred megabytes takes a while: beside the calculation.
+    std::future<void> rowsFreed;
+    try {
+        rowsFreed = std::async(std::launch::async, [rows = std::move(prices.Rows)]() mutable {
+            rows = std::vector<price_reader::PriceRow>();
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the rows went with the task that did not start.
+    }
+    // Rows on the terminal would run through a progress line.
+    const bool rowsOnTerminal = request.Out == StandardOutputName && StandardOutputIsTerminal();
+    const BarsDone progress =
+        rowsOnTerminal ? BarsDone{} : ProgressOf("calculating", bars.size(), plugin, request.Settings);
+    MapLargeBlocksAfresh();  // the table's pieces pass from thread to thread
+    TableStream table(targets.Table, times, request.Digits);
+    std::unique_ptr<stand_in::HostSession> session = StreamIndicator(
+        plugin, std::move(bars), request.Settings,
+        [&](std::size_t bar, const BarOutputs& outputs) {
+            table.Take(outputs);
+            if (chart) {
+                chart->Take(bar, outputs);
+            }
+        },
+        progress, [&] { return table.Failed(); });
+    table.Finish();
+    if (rowsFreed.valid()) {
+        rowsFreed.get();
+    }
+    if (chart) {
+        CommitChart(request, *targets.Chart, *chart);
+    }
+    CommitTable(targets.Table, [&] {
         session.reset();
-        prices = price_reader::PriceFile();
+        times = TableTimes();
         ReturnFreedMemory();
     });
     return 0;

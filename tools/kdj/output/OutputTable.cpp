@@ -2,14 +2,12 @@
 
 #include <array>
 #include <charconv>
-#include <future>
 #include <cmath>
 #include <iterator>
 
 #include <fmt/format.h>
 
 #include "price_reader/Timestamp.h"
-#include "price_reader/Parallel.h"
 
 namespace kdj_cli {
 
@@ -56,9 +54,9 @@ std::string TableHeader(bool intraday) {
     return header;
 }
 
-void AppendTableRow(std::string& text, const price_reader::PriceRow& bar, bool intraday, const BarOutputs& outputs,
-                    std::optional<int> digits) {
-    price_reader::AppendTimestamp(text, bar.Time, bar.Zone, intraday);
+void AppendTableRow(std::string& text, std::int64_t time, price_reader::WrittenZone zone, bool intraday,
+                    const BarOutputs& outputs, std::optional<int> digits) {
+    price_reader::AppendTimestamp(text, time, zone, intraday);
     for (const std::optional<double>& value : outputs) {
         text += ',';
         if (value) {
@@ -68,43 +66,16 @@ void AppendTableRow(std::string& text, const price_reader::PriceRow& bar, bool i
     text += '\n';
 }
 
-void WriteTable(OutputFile& file, const price_reader::PriceFile& prices, const OutputsOf& outputs,
-                std::optional<int> digits) {
-    // Formatted by several threads a wave at a time, and written in order
-    // while the next wave is formatted: a long table is never held whole.
-    constexpr std::size_t PieceBars = 1 << 14;
-    const std::size_t bars = prices.Rows.size();
-    std::array<std::vector<std::string>, 2> waves{std::vector<std::string>(price_reader::WorkerCount()),
-                                                  std::vector<std::string>(price_reader::WorkerCount())};
-    const std::size_t waveBars = waves[0].size() * PieceBars;
-    file.Write(TableHeader(prices.Intraday));
-    std::future<void> writing;
-    for (std::size_t first = 0, wave = 0; first < bars; first += waveBars, wave ^= 1) {
-        std::vector<std::string>& pieces = waves[wave];
-        price_reader::ForEachInParallel(pieces.size(), [&](std::size_t piece) {
-            // Built apart and handed over at the end: strings side by side
-            // would share their cache lines.
-            std::string text = std::move(pieces[piece]);
-            text.clear();
-            const std::size_t begin = std::min(bars, first + piece * PieceBars);
-            const std::size_t end = std::min(bars, begin + PieceBars);
-            for (std::size_t bar = begin; bar < end; ++bar) {
-                AppendTableRow(text, prices.Rows[bar], prices.Intraday, outputs(bar), digits);
-            }
-            pieces[piece] = std::move(text);
-        });
-        if (writing.valid()) {
-            writing.get();
-        }
-        writing = std::async(std::launch::async, [&file, &pieces] {
-            for (const std::string& text : pieces) {
-                file.Write(text);
-            }
-        });
+TableTimes TableTimesOf(const price_reader::PriceFile& prices) {
+    TableTimes times;
+    times.Intraday = prices.Intraday;
+    times.Time.reserve(prices.Rows.size());
+    times.Zone.reserve(prices.Rows.size());
+    for (const price_reader::PriceRow& row : prices.Rows) {
+        times.Time.push_back(row.Time);
+        times.Zone.push_back(row.Zone);
     }
-    if (writing.valid()) {
-        writing.get();
-    }
+    return times;
 }
 
 }  // namespace kdj_cli

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tools/kdj/calculation/IndicatorRun.h"
 #include "price_reader/NumberText.h"
 #include "price_reader/PriceFile.h"
-#include "tools/kdj/output/OutputFile.h"
+#include "price_reader/Timestamp.h"
 
 namespace kdj_cli {
 
@@ -22,11 +24,19 @@ std::string TableHeader(bool intraday);
 // One bar's line: its date (with the time of day when intraday, and the
 // offset the file wrote it with), then its outputs, empty where nothing was
 // published.
-void AppendTableRow(std::string& text, const price_reader::PriceRow& bar, bool intraday, const BarOutputs& outputs,
-                    std::optional<int> digits);
+void AppendTableRow(std::string& text, std::int64_t time, price_reader::WrittenZone zone, bool intraday,
+                    const BarOutputs& outputs, std::optional<int> digits);
+inline void AppendTableRow(std::string& text, const price_reader::PriceRow& bar, bool intraday,
+                           const BarOutputs& outputs, std::optional<int> digits) {
+    AppendTableRow(text, bar.Time, bar.Zone, intraday, outputs, digits);
+}
 
-// The header and every bar's line.
-void WriteTable(OutputFile& file, const price_reader::PriceFile& prices, const OutputsOf& outputs,
-                std::optional<int> digits);
+// What a table needs of the file's rows: each bar's time as the file wrote it.
+struct TableTimes {
+    std::vector<std::int64_t> Time;
+    std::vector<price_reader::WrittenZone> Zone;
+    bool Intraday = false;
+};
+TableTimes TableTimesOf(const price_reader::PriceFile& prices);
 
 }  // namespace kdj_cli

@@ -54,6 +54,10 @@ bool StandardErrorIsTerminal() {
     return isatty(fileno(stderr)) != 0;
 }
 
+bool StandardOutputIsTerminal() {
+    return isatty(fileno(stdout)) != 0;
+}
+
 std::string ProgressLine(const std::string& label, std::size_t done, std::size_t total, double barsPerSecond,
                          double secondsLeft) {
     return fmt::format("{} {} of {} bars, {}bars/s, {} left", label, Grouped(done), Grouped(total),

@@ -47,5 +47,6 @@ std::string ProgressLine(const std::string& label, std::size_t done, std::size_t
                          double secondsLeft);
 
 bool StandardErrorIsTerminal();
+bool StandardOutputIsTerminal();
 
 }  // namespace kdj_cli

@@ -1,7 +1,9 @@
 // What reaches the plug-in: its parameters, the first bar of its first
 // calculation, and the live feed whose final values are those of a run.
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "price_reader/PriceFile.h"
 #include "tools/kdj/calculation/IndicatorRun.h"
 #include "tools/kdj/calculation/LiveReplay.h"
+#include "tools/kdj/calculation/StreamedRun.h"
 #include "tools/kdj/tests/KdjProgram.h"
 
 namespace {
@@ -290,3 +293,68 @@ TEST(BarsDone, HearOfEachBarInOrderInARunAndInAReplay) {
 
 }  // namespace
 }  // namespace kdj_cli
+
+namespace kdj_cli {
+namespace {
+
+bool SameOutputs(const BarOutputs& a, const BarOutputs& b) {
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].has_value() != b[i].has_value() ||
+            (a[i] && std::bit_cast<std::uint64_t>(*a[i]) != std::bit_cast<std::uint64_t>(*b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Streamed, the run hands on what a run that keeps its plots keeps: every bar
+// once, in order, the bars before the first calculated empty; and the record
+// is the session's own again afterwards.
+TEST(StreamIndicator, HandsOnEveryBarInOrderWithTheValuesARunKeeps) {
+    const stand_in::PluginLibrary plugin(stand_in::PluginLibrary::BesideExecutable());
+    const price_reader::PriceFile prices = price_reader::ReadPriceFile(KDJ_SAMPLE, price_reader::ReadOptions{});
+    RunSettings settings;
+    settings.From = 5;
+    settings.Params = {9, 3, 2};
+    const std::unique_ptr<stand_in::HostSession> kept = RunIndicator(plugin, prices, settings);
+    const OutputsOf keptOutputs = PublishedBy(*kept);
+    std::size_t next = 0;
+    const std::unique_ptr<stand_in::HostSession> streamed = StreamIndicator(
+        plugin, SessionBars(prices.Rows, 1.0), settings, [&](std::size_t bar, const BarOutputs& outputs) {
+            ASSERT_EQ(bar, next++);
+            EXPECT_TRUE(SameOutputs(outputs, keptOutputs(bar))) << "bar " << bar;
+        });
+    EXPECT_EQ(next, prices.Rows.size());
+    EXPECT_FALSE(streamed->Plot(7, "K"));
+    const auto last = static_cast<std::int32_t>(prices.Rows.size() - 1);
+    streamed->Record().CurrentBar = last;
+    plugin.Execute(&streamed->Record());
+    EXPECT_EQ(streamed->Plot(last, "K"), kept->Plot(last, "K"));
+}
+
+// Told to stop (a table that can no longer be written), the calculation ends
+// after that bar rather than running on to the last.
+TEST(StreamIndicator, StopsAfterTheBarAtWhichItIsTold) {
+    const stand_in::PluginLibrary plugin(stand_in::PluginLibrary::BesideExecutable());
+    const price_reader::PriceFile prices = price_reader::ReadPriceFile(KDJ_SAMPLE, price_reader::ReadOptions{});
+    std::size_t done = 0;
+    const std::unique_ptr<stand_in::HostSession> session = StreamIndicator(
+        plugin, SessionBars(prices.Rows, 1.0), RunSettings{}, [](std::size_t, const BarOutputs&) {},
+        [&](std::size_t bars) { done = bars; }, [&] { return done == 10; });
+    EXPECT_EQ(done, 10U);
+    EXPECT_EQ(session->Record().CurrentBar, 9);
+}
+
+}  // namespace
+}  // namespace kdj_cli
+
+// A plug-in that publishes for a bar it has already left cannot have that
+// value in a table written as the bars pass: the run fails and writes no table.
+TEST_F(KdjTest, APlugInPublishingForABarItHasLeftFailsTheRun) {
+    const ProgramRun run =
+        RunKdj({"run", File("prices.csv", SixBars), "--plugin", KDJ_LATE_PLOT_PLUGIN, "--out", Path("table.csv").string()});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_THAT(run.Err, ::testing::HasSubstr("kdj: the plug-in published a value for bar 0 after it had gone on to "
+                                              "bar 1; kdj writes each bar's row once the plug-in has gone past it"));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"prices.csv"}));
+}

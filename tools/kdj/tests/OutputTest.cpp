@@ -4,11 +4,13 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -22,6 +24,8 @@
 #include "tools/kdj/output/OutputTable.h"
 #include "tools/kdj/output/RemovedOnSignal.h"
 #include "tools/kdj/output/Progress.h"
+#include "tools/kdj/output/TableStream.h"
+#include "price_reader/Timestamp.h"
 #include "tools/kdj/tests/KdjProgram.h"
 
 namespace kdj_cli {
@@ -290,6 +294,59 @@ TEST_F(KdjTest, AnOutputNamedFromTheCurrentFolderLandsWhereTheSystemPutsIt) {
                         KDJ_PROGRAM, prices, name});
         ASSERT_EQ(run.Status, 0) << name << ": " << run.Err;
         EXPECT_EQ(ReadText(Path(lands)), SixBarTable) << name;
+    }
+}
+
+// A table long enough for several pieces on any machine, of bars of each
+// kind (none published, some, all), written as it is taken: the bytes that
+// its rows make one after the other, header first.
+TEST_F(KdjTest, ATableWrittenAsItIsTakenHoldsEveryRowInOrder) {
+    constexpr std::size_t Bars = 16 * (1U << 12) * 3 + 123;
+    TableTimes times;
+    times.Intraday = true;
+    std::vector<BarOutputs> outputs(Bars);
+    std::string expected = TableHeader(true);
+    for (std::size_t bar = 0; bar < Bars; ++bar) {
+        times.Time.push_back(static_cast<std::int64_t>(bar) * 60'000);
+        times.Zone.push_back(bar < Bars / 2 ? price_reader::NoZone : price_reader::UtcZone);
+        for (std::size_t output = 0; output < bar % 7 && output < outputs[bar].size(); ++output) {
+            outputs[bar][output] = static_cast<double>(bar) / 7.0 - static_cast<double>(output);
+        }
+        AppendTableRow(expected, times.Time[bar], times.Zone[bar], true, outputs[bar], std::nullopt);
+    }
+    {
+        OutputFile file(Path("table.csv").string());
+        TableStream table(file, times, std::nullopt);
+        for (const BarOutputs& bar : outputs) {
+            table.Take(bar);
+        }
+        table.Finish();
+        file.Commit();
+    }
+    EXPECT_TRUE(ReadText(Path("table.csv")) == expected);
+}
+
+// A write that fails (a full disk) drops the rows after it, says so while
+// rows are still taken (a calculation stops on it) and is told at the end.
+TEST(TableStream, AFailedWriteIsToldAtTheEndAndTheRowsAfterItDropped) {
+    constexpr std::size_t Bars = 16 * (1U << 12) * 3;
+    TableTimes times;
+    times.Time.assign(Bars, 0);
+    times.Zone.assign(Bars, price_reader::NoZone);
+    OutputFile file("/dev/full");
+    TableStream table(file, times, std::nullopt);
+    const BarOutputs outputs{1.0, 2.0, 3.0, 20.0, 80.0};
+    for (std::size_t bar = 0; bar < Bars; ++bar) {
+        table.Take(outputs);
+    }
+    // 48 pieces taken, at most two waves of at most 16 held: the writes of
+    // most of them have been tried by now.
+    EXPECT_TRUE(table.Failed());
+    try {
+        table.Finish();
+        ADD_FAILURE() << "a full disk went unnoticed";
+    } catch (const std::runtime_error& failure) {
+        EXPECT_STREQ(failure.what(), "cannot write /dev/full: No space left on device");
     }
 }
 
