@@ -1,0 +1,112 @@
+// Every form of the price-form corpus through the program: a form that reads
+// gives the table of a plain file of its expected bars, with its notes on
+// standard error; a refused one stops run and live with the refusal in the
+// corpus's words and leaves no output.
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "price_forms/PriceForm.h"
+#include "tools/kdj/tests/KdjProgram.h"
+
+namespace {
+
+using price_forms::PriceForm;
+
+std::vector<std::string> ArgumentsOf(const std::vector<price_forms::Setting>& settings) {
+    std::vector<std::string> arguments;
+    for (const price_forms::Setting& setting : settings) {
+        arguments.push_back("--" + setting.Name);
+        if (!setting.Value.empty()) {
+            arguments.push_back(setting.Value);
+        }
+    }
+    return arguments;
+}
+
+// The expected bars as the plainest price file there is.
+std::string PlainFile(const PriceForm& form) {
+    const auto line = [](const std::vector<std::string>& fields) {
+        std::string text;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            text += (i == 0 ? "" : ",") + (fields[i] == "-" ? std::string() : fields[i]);
+        }
+        return text + "\n";
+    };
+    std::string text = line(form.Columns);
+    for (const std::vector<std::string>& bar : form.Bars) {
+        text += line(bar);
+    }
+    return text;
+}
+
+std::vector<PriceForm> Forms() {
+    try {
+        return price_forms::ReadForms(PRICE_FORMS);
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << error.what();
+        return {};
+    }
+}
+
+class PriceForms : public KdjTest, public ::testing::WithParamInterface<PriceForm> {};
+
+TEST_P(PriceForms, ReadAsTheirExpectationSays) {
+    const PriceForm& form = GetParam();
+    const std::string prices = File("prices.csv", ReadText(form.Input));
+    const std::vector<std::string> settings = ArgumentsOf(form.Settings);
+    if (!form.Error.empty()) {
+        for (const char* command : {"run", "live"}) {
+            std::vector<std::string> arguments{command, prices, "--out", Path("table.csv").string(), "--chart",
+                                               Path("chart.svg").string()};
+            arguments.insert(arguments.end(), settings.begin(), settings.end());
+            const ProgramRun run = RunKdj(arguments);
+            EXPECT_EQ(run.Status, 1) << command;
+            EXPECT_EQ(run.Out, "") << command;
+            EXPECT_EQ(run.Err, "kdj: " + price_forms::Named(prices, form.Error) + "\n") << command;
+            EXPECT_EQ(Files(), std::vector<std::string>{"prices.csv"}) << command;
+        }
+        return;
+    }
+    std::vector<std::string> arguments{"run", prices};
+    arguments.insert(arguments.end(), settings.begin(), settings.end());
+    const ProgramRun run = RunKdj(arguments);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    std::string notes;
+    for (const price_forms::Message& message : form.Messages) {
+        notes += "kdj: " + message.Kind + ": " + price_forms::Named(prices, message.Text) + "\n";
+    }
+    EXPECT_EQ(run.Err, notes);
+    const ProgramRun plain = RunKdj({"run", File("plain.csv", PlainFile(form))});
+    ASSERT_EQ(plain.Status, 0) << plain.Err;
+    EXPECT_EQ(plain.Err, "");
+    EXPECT_EQ(run.Out, plain.Out);
+}
+
+// Epoch times and local midnights on a clock of their own come out as the
+// plain form's dates and times: the zone of the reading is not the table's.
+TEST_F(KdjTest, ZonedFormsWriteTheTableOfThePlainForm) {
+    const std::vector<std::pair<std::string, const char*>> pinned = {
+        {"epoch_seconds", SixBarTable},
+        {"epoch_milliseconds", SixBarTable},
+        {"no_header_epoch_milliseconds_named_by_columns", SixBarTable},
+        {"local_midnights_east_of_utc", SixBarTable},
+        {"local_midnights_west_of_utc_across_an_offset_change", SixBarTable},
+        {"epoch_microseconds", IntradayTable}};
+    const std::vector<PriceForm> forms = Forms();
+    for (const auto& [name, table] : pinned) {
+        const auto form = std::find_if(forms.begin(), forms.end(), [&](const PriceForm& f) { return f.Name == name; });
+        ASSERT_NE(form, forms.end()) << name;
+        std::vector<std::string> arguments{"run", form->Input.string()};
+        const std::vector<std::string> settings = ArgumentsOf(form->Settings);
+        arguments.insert(arguments.end(), settings.begin(), settings.end());
+        EXPECT_EQ(RunKdj(arguments).Out, table) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kdj, PriceForms, ::testing::ValuesIn(Forms()),
+                         [](const ::testing::TestParamInfo<PriceForm>& form) { return form.param.Name; });
+
+}  // namespace
