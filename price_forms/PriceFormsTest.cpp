@@ -24,7 +24,8 @@ price_reader::ReadOptions OptionsOf(const std::vector<price_forms::Setting>& set
         if (setting.Name == "dayfirst") {
             options.DayFirst = true;
         } else if (setting.Name == "decimal") {
-            options.Decimal = setting.Value == "," ? price_reader::DecimalMark::Comma : price_reader::DecimalMark::Point;
+            options.Decimal =
+                setting.Value == "," ? price_reader::DecimalMark::Comma : price_reader::DecimalMark::Point;
         } else if (setting.Name == "encoding") {
             options.Encoding = setting.Value;
         } else if (setting.Name == "symbol") {

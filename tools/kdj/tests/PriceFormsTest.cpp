@@ -1,9 +1,10 @@
 // Every form of the price-form corpus through the program: a form that reads
-// gives the table of a plain file of its expected bars, with its notes on
-// standard error; a refused one stops run and live with the refusal in the
+// gives the table and the chart of a plain file of its expected bars, with its
+// notes on standard error; a refused one stops run and live with the refusal in the
 // corpus's words and leaves no output.
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,7 +71,9 @@ TEST_P(PriceForms, ReadAsTheirExpectationSays) {
         }
         return;
     }
-    std::vector<std::string> arguments{"run", prices};
+    // The chart draws the opens, which the table does not show; it names the
+    // file, so the plain file has the same name in a folder of its own.
+    std::vector<std::string> arguments{"run", prices, "--chart", Path("form.svg").string()};
     arguments.insert(arguments.end(), settings.begin(), settings.end());
     const ProgramRun run = RunKdj(arguments);
     ASSERT_EQ(run.Status, 0) << run.Err;
@@ -79,10 +82,13 @@ TEST_P(PriceForms, ReadAsTheirExpectationSays) {
         notes += "kdj: " + message.Kind + ": " + price_forms::Named(prices, message.Text) + "\n";
     }
     EXPECT_EQ(run.Err, notes);
-    const ProgramRun plain = RunKdj({"run", File("plain.csv", PlainFile(form))});
+    std::filesystem::create_directory(Path("plain"));
+    const ProgramRun plain =
+        RunKdj({"run", File("plain/prices.csv", PlainFile(form)), "--chart", Path("plain.svg").string()});
     ASSERT_EQ(plain.Status, 0) << plain.Err;
     EXPECT_EQ(plain.Err, "");
     EXPECT_EQ(run.Out, plain.Out);
+    EXPECT_EQ(ReadText(Path("form.svg")), ReadText(Path("plain.svg")));
 }
 
 // Epoch times and local midnights on a clock of their own come out as the
