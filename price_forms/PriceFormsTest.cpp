@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "price_forms/CorpusForms.h"
 #include "price_forms/PriceForm.h"
 #include "price_reader/InputError.h"
 #include "price_reader/PriceFile.h"
@@ -107,15 +108,6 @@ std::string NotesText(const std::vector<price_forms::Message>& messages) {
     return text;
 }
 
-std::vector<PriceForm> Forms() {
-    try {
-        return price_forms::ReadForms(PRICE_FORMS);
-    } catch (const std::exception& error) {
-        ADD_FAILURE() << error.what();
-        return {};
-    }
-}
-
 class PriceForms : public ::testing::TestWithParam<PriceForm> {};
 
 TEST_P(PriceForms, ReadAsTheirExpectationSays) {
@@ -137,7 +129,7 @@ TEST_P(PriceForms, ReadAsTheirExpectationSays) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Library, PriceForms, ::testing::ValuesIn(Forms()),
+INSTANTIATE_TEST_SUITE_P(Library, PriceForms, ::testing::ValuesIn(price_forms::CorpusForms()),
                          [](const ::testing::TestParamInfo<PriceForm>& form) { return form.param.Name; });
 
 }  // namespace

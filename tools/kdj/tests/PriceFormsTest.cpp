@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "price_forms/CorpusForms.h"
 #include "price_forms/PriceForm.h"
 #include "tools/kdj/tests/KdjProgram.h"
 
@@ -41,15 +42,6 @@ std::string PlainFile(const PriceForm& form) {
         text += line(bar);
     }
     return text;
-}
-
-std::vector<PriceForm> Forms() {
-    try {
-        return price_forms::ReadForms(PRICE_FORMS);
-    } catch (const std::exception& error) {
-        ADD_FAILURE() << error.what();
-        return {};
-    }
 }
 
 class PriceForms : public KdjTest, public ::testing::WithParamInterface<PriceForm> {};
@@ -101,7 +93,7 @@ TEST_F(KdjTest, ZonedFormsWriteTheTableOfThePlainForm) {
         {"local_midnights_east_of_utc", SixBarTable},
         {"local_midnights_west_of_utc_across_an_offset_change", SixBarTable},
         {"epoch_microseconds", IntradayTable}};
-    const std::vector<PriceForm> forms = Forms();
+    const std::vector<PriceForm> forms = price_forms::CorpusForms();
     for (const auto& [name, table] : pinned) {
         const auto form = std::find_if(forms.begin(), forms.end(), [&](const PriceForm& f) { return f.Name == name; });
         ASSERT_NE(form, forms.end()) << name;
@@ -112,7 +104,7 @@ TEST_F(KdjTest, ZonedFormsWriteTheTableOfThePlainForm) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kdj, PriceForms, ::testing::ValuesIn(Forms()),
+INSTANTIATE_TEST_SUITE_P(Kdj, PriceForms, ::testing::ValuesIn(price_forms::CorpusForms()),
                          [](const ::testing::TestParamInfo<PriceForm>& form) { return form.param.Name; });
 
 }  // namespace
