@@ -17,15 +17,15 @@ namespace {
 
 using price_forms::PriceForm;
 
-std::vector<std::string> ArgumentsOf(const std::vector<price_forms::Setting>& settings) {
-    std::vector<std::string> arguments;
-    for (const price_forms::Setting& setting : settings) {
-        arguments.push_back("--" + setting.Name);
+// The command, then the form's settings as kdj's options.
+std::vector<std::string> CommandFor(std::vector<std::string> command, const PriceForm& form) {
+    for (const price_forms::Setting& setting : form.Settings) {
+        command.push_back("--" + setting.Name);
         if (!setting.Value.empty()) {
-            arguments.push_back(setting.Value);
+            command.push_back(setting.Value);
         }
     }
-    return arguments;
+    return command;
 }
 
 // The expected bars as the plainest price file there is.
@@ -49,13 +49,10 @@ class PriceForms : public KdjTest, public ::testing::WithParamInterface<PriceFor
 TEST_P(PriceForms, ReadAsTheirExpectationSays) {
     const PriceForm& form = GetParam();
     const std::string prices = File("prices.csv", ReadText(form.Input));
-    const std::vector<std::string> settings = ArgumentsOf(form.Settings);
     if (!form.Error.empty()) {
         for (const char* command : {"run", "live"}) {
-            std::vector<std::string> arguments{command, prices, "--out", Path("table.csv").string(), "--chart",
-                                               Path("chart.svg").string()};
-            arguments.insert(arguments.end(), settings.begin(), settings.end());
-            const ProgramRun run = RunKdj(arguments);
+            const ProgramRun run = RunKdj(CommandFor(
+                {command, prices, "--out", Path("table.csv").string(), "--chart", Path("chart.svg").string()}, form));
             EXPECT_EQ(run.Status, 1) << command;
             EXPECT_EQ(run.Out, "") << command;
             EXPECT_EQ(run.Err, "kdj: " + price_forms::Named(prices, form.Error) + "\n") << command;
@@ -65,9 +62,7 @@ TEST_P(PriceForms, ReadAsTheirExpectationSays) {
     }
     // The chart draws the opens, which the table does not show; it names the
     // file, so the plain file has the same name in a folder of its own.
-    std::vector<std::string> arguments{"run", prices, "--chart", Path("form.svg").string()};
-    arguments.insert(arguments.end(), settings.begin(), settings.end());
-    const ProgramRun run = RunKdj(arguments);
+    const ProgramRun run = RunKdj(CommandFor({"run", prices, "--chart", Path("form.svg").string()}, form));
     ASSERT_EQ(run.Status, 0) << run.Err;
     std::string notes;
     for (const price_forms::Message& message : form.Messages) {
@@ -83,8 +78,8 @@ TEST_P(PriceForms, ReadAsTheirExpectationSays) {
     EXPECT_EQ(ReadText(Path("form.svg")), ReadText(Path("plain.svg")));
 }
 
-// Epoch times and local midnights on a clock of their own come out as the
-// plain form's dates and times: the zone of the reading is not the table's.
+// Epoch numbers and local midnights with an offset: the table writes their
+// days as dates and their UTC times without a zone, as for the plain form.
 TEST_F(KdjTest, ZonedFormsWriteTheTableOfThePlainForm) {
     const std::vector<std::pair<std::string, const char*>> pinned = {
         {"epoch_seconds", SixBarTable},
@@ -97,10 +92,7 @@ TEST_F(KdjTest, ZonedFormsWriteTheTableOfThePlainForm) {
     for (const auto& [name, table] : pinned) {
         const auto form = std::find_if(forms.begin(), forms.end(), [&](const PriceForm& f) { return f.Name == name; });
         ASSERT_NE(form, forms.end()) << name;
-        std::vector<std::string> arguments{"run", form->Input.string()};
-        const std::vector<std::string> settings = ArgumentsOf(form->Settings);
-        arguments.insert(arguments.end(), settings.begin(), settings.end());
-        EXPECT_EQ(RunKdj(arguments).Out, table) << name;
+        EXPECT_EQ(RunKdj(CommandFor({"run", form->Input.string()}, *form)).Out, table) << name;
     }
 }
 
