@@ -368,14 +368,16 @@ std::optional<ParsedTime> ReadEpoch(std::string_view text) {
     }
     constexpr std::int64_t MillisecondsFrom = 100'000'000'000;
     constexpr std::int64_t MicrosecondsFrom = 100'000'000'000'000;
+    // Seventeen digits of microseconds are too many to multiply as seconds.
     TimeForm form = TimeForm::EpochSeconds;
-    std::int64_t ms = whole * MsPerSecond + thousandths;
+    std::int64_t ms = whole;
     if (whole >= MicrosecondsFrom) {
         form = TimeForm::EpochMicroseconds;
         ms = whole / 1000;
     } else if (whole >= MillisecondsFrom) {
         form = TimeForm::EpochMilliseconds;
-        ms = whole;
+    } else {
+        ms = whole * MsPerSecond + thousandths;
     }
     return ParsedTime{negative ? -ms : ms, UtcZone, form};
 }
@@ -517,8 +519,10 @@ std::optional<std::int64_t> ParseSpreadsheetDay(std::string_view text) {
         if (decimals == 0) {
             return std::nullopt;
         }
+        // Only the digits counted: text after them (an exponent) is no part
+        // of the day, and would take the fraction out of range.
         double value = 0.0;
-        std::from_chars(text.data(), text.data() + text.size(), value);
+        std::from_chars(text.data(), text.data() + cursor.At, value);
         const double ofDay = value - static_cast<double>(serial);
         // Fewer than 8 decimals step by 8.64 ms or more and cannot carry
         // milliseconds: they were written from whole seconds (0.3958333 is

@@ -135,33 +135,6 @@ def test_the_readers_notes_are_warnings_in_kdjs_words(tmp_path):
     assert "the times go backwards (newest first)" in notes[1]
 
 
-# Each: the file, read_prices' options and kdj's.
-REFUSALS = {
-    "a price that is not a number": ("date,open,high,low,close\n2024-01-02,1,2,1,x\n", {}, []),
-    "times that go both ways": (
-        "date,open,high,low,close\n2024-01-02,1,2,1,1\n2024-01-04,1,2,1,1\n2024-01-03,1,2,1,1\n", {}, []),
-    "no close column": ("date,open,high,low\n2024-01-02,1,2,1\n", {}, []),
-    "several instruments": ("symbol,date,open,high,low,close\nA,2024-01-02,1,2,1,1\nB,2024-01-02,1,2,1,1\n", {}, []),
-    "a symbol no row holds": (
-        "symbol,date,open,high,low,close\nA,2024-01-02,1,2,1,1\n", {"symbol": "Z"}, ["--symbol", "Z"]),
-    "an empty file": ("", {}, []),
-    "not UTF-8": (b"date,open,high,low,close\n2024-01-02,1,2,1,1\xe1\n", {}, []),
-}
-
-
-@pytest.mark.parametrize("refusal", list(REFUSALS))
-def test_a_refused_file_raises_kdjs_own_message(tmp_path, kdj_program, refusal):
-    text, options, kdj_options = REFUSALS[refusal]
-    path = write(tmp_path, "prices.csv", text)
-    status, said = kdj_says(kdj_program, path, *kdj_options)
-    assert status == 1
-    with pytest.raises(kdj.PriceFileError) as refused:
-        kdj.read_prices(path, **options)
-    assert str(refused.value) == said[-1]
-    assert str(refused.value).startswith(str(path))
-    assert isinstance(refused.value, ValueError)
-
-
 def test_the_message_names_the_line_and_the_column(tmp_path):
     path = write(tmp_path, "bars.csv", "date,open,high,low,close\n2024-01-02,1,2,1,1\n2024-01-03,1,2,1,x\n")
     with pytest.raises(kdj.PriceFileError, match=re.escape(f"{path}:3:")):

@@ -34,36 +34,15 @@ const std::string InstrumentsCut = "symbol \"" + std::string(80, 'b') + "...\" h
                                    std::string(80, 'b') + "...)";
 
 const BadFile BadFileCases[] = {
-    {"empty", "", ":1: ", "the file is empty"},
     {"blank_lines_only", "\n  \n\r\n", ":1: ", "the file is empty"},
-    {"header_only", Header, ":2: ", "no price rows after the header"},
-    {"no_close_column", "date,open,high,low\n2024-01-11,10,12,8\n", ":1: ", "no \"close\" column"},
-    {"no_time_column", "day,open,high,low,close\n11,10,12,8,11\n", ":1: ", "no date, time or timestamp column"},
-    {"word_for_a_price", Header + FirstRow + "2024-01-12,11,13,abc,10\n", ":3:18: ", "low \"abc\" is not a number"},
     {"empty_price", Header + FirstRow + "2024-01-12,11,13,,10\n", ":3:18: ", "low \"\" is not a number"},
-    {"not_a_finite_price", Header + FirstRow + "2024-01-12,11,13,9,inf\n", ":3:20: ", "close \"inf\" is not a number"},
     {"price_with_trailing_text", Header + FirstRow + "2024-01-12,11,13 x,9,10\n", ":3:15: ", "high \"13 x\""},
-    {"impossible_date", Header + FirstRow + "2024-02-30,11,13,9,10\n", ":3:1: ", "\"2024-02-30\" is not a date"},
-    {"time_going_backwards", Header + FirstRow + "2024-01-12,11,13,9,10\n2024-01-10,11,13,9,10\n",
-     ":4:1: ", "time 2024-01-10 goes backwards: the row before has 2024-01-12"},
-    {"short_row", Header + FirstRow + "2024-01-12,11,13\n", ":3:17: ", "the row ends before its low field"},
-    {"unclosed_quote", Header + FirstRow + "2024-01-12,\"11,13,9,10\n", ":3:12: ", "quoted field is never closed"},
-    {"day_and_month_both_ways", Header + "13/01/2024,10,12,8,11\n01/14/2024,10,12,8,11\n",
-     ":3:1: ", "puts the day after the month, but the file is read day first (as line 2 \"13/01/2024\" shows)"},
-    {"two_columns_of_one_word", "date,open,high,low,close,Close\n2024-01-11,10,12,8,11,11\n", ":1: ",
-     "columns 5 \"close\" and 6 \"Close\" both hold the close"},
     {"adjusted_close_only", "date,open,high,low,adj close\n2024-01-11,10,12,8,11\n", ":1: ", "no \"close\" column"},
     {"numbers_where_names_belong", "2024.01.11,00:00,10,12,8,11,100\n2024.01.12,00:00,10,12,8,11,100\n", ":1: ",
      "the first row holds numbers or dates where the column names belong (2024.01.11, 00:00, 10, 12, 8, 11, 100): "
      "if the file has no header, name its columns with --columns, such as --columns "
      "date,time,open,high,low,close,volume"},
     {"some_prices_missing", Header + FirstRow + "2024-01-12,11,13,null,10\n", ":3:18: ", "low \"null\" is not a number"},
-    {"decimal_mark_both_ways", Header + FirstRow + "2024-01-12,10.5,13,9,10\n2024-01-15,\"10,5\",13,9,10\n",
-     ":4:12: ", "open \"10,5\" is not a number with the file's decimal point (as line 3 \"10.5\" shows)"},
-    {"digits_grouped_wrongly", Header + FirstRow + "2024-01-12,\"1,23,456.5\",13,9,10\n", ":3:12: ",
-     "open \"1,23,456.5\" is not a number"},
-    {"times_both_ways", Header + "2024-01-12,11,13,9,10\n2024-01-11,10,12,8,11\n2024-01-15,10,12,8,11\n", ":4:1: ",
-     "time 2024-01-15 goes forwards: the row before has 2024-01-11, and the rows before it go backwards"},
     {"day_month_form_after_another_form", Header + FirstRow + "01/02/2024,11,13,9,10\n", ":3:1: ",
      "date \"01/02/2024\" may put the day or the month first, and the file's first dates, of another form, do not "
      "tell which"},
@@ -71,33 +50,21 @@ const BadFile BadFileCases[] = {
      Header + FirstRow + "2024-01-12,11,13,9,10\n2024-01-10,10,12,8,11\n" + std::string(20, '\n') +
          "2024-01-15,1,x,1,1\n",
      ":4:1: ", "time 2024-01-10 goes backwards"},
-    {"utf16_cut_in_a_character", std::string("\xFF\xFE" "d\0a\0t\0e\0\n\0\x32", 13), ":2: ",
-     "ends in the middle of a character"},
     // Dates: epoch numbers before 1990 or after 2100, digits of no valid
     // date-time, spreadsheet days, a weekday that is not the date's, a time of
     // day without its date.
-    {"epoch_seconds_before_1990", "timestamp,open,high,low,close\n1704931200,10,12,8,11\n600000000,10,12,8,11\n",
-     ":3:1: ", "\"600000000\" as epoch seconds would be 1989-01-05 10:40:00, before 1990"},
     {"epoch_milliseconds_before_1990", "timestamp,open,high,low,close\n100000000000,10,12,8,11\n", ":2:1: ",
      "\"100000000000\" as epoch milliseconds would be 1973-03-03 09:46:40, before 1990"},
     {"epoch_seconds_after_2100", "timestamp,open,high,low,close\n5000000000,10,12,8,11\n", ":2:1: ",
      "\"5000000000\" as epoch seconds would be 2128-06-11 08:53:20, after 2100"},
-    {"date_time_digits_of_no_valid_time", "timestamp,open,high,low,close\n20240105096000,10,12,8,11\n", ":2:1: ",
-     "\"20240105096000\" as epoch milliseconds would be 2611-05-21 11:24:56, after 2100: a number this large is "
-     "more likely another one than a time, and is refused (a date and time as one number is read when it is a valid "
-     "yyyymmddhhmm or yyyymmddhhmmss of 1900 to 2100)"},
     {"date_and_minute_digits_of_no_valid_time", "timestamp,open,high,low,close\n202401050960,10,12,8,11\n",
      ":2:1: ", "before 1990: a number this small is more likely another one than a time, and is refused (a date and "
      "time as one number is read when it is a valid yyyymmddhhmm"},
-    {"spreadsheet_days_then_another_form", Header + "45302,10,12,8,11\n2024-01-12,11,13,9,10\n", ":3:1: ",
-     "\"2024-01-12\" is not a spreadsheet day number as the first row's time is"},
     {"weekday_not_the_dates", Header + "\"Monday, January 11, 2024\",10,12,8,11\n", ":2:1: ",
      "\"Monday, January 11, 2024\" is not a date: the date after the weekday is a Thursday"},
     {"time_of_day_without_a_date", "time,open,high,low,close\n09:30,10,12,8,11\n", ":2:1: ",
      "\"09:30\" is a time of day, and the date is missing"},
     // One bar per time.
-    {"one_time_with_other_prices", Header + FirstRow + "2024-01-11,10,12,8,12\n", ":3:1: ",
-     "time 2024-01-11 again, with other prices than on line 2: one time is one bar"},
     {"local_clock_repeating_an_hour",
      "time,open,high,low,close\n2024-11-03 01:00,10,12,8,11\n2024-11-03 01:30,10,12,8,11\n"
      "2024-11-03 01:00,11,13,9,10\n",
@@ -120,10 +87,6 @@ const BadFile BadFileCases[] = {
      ":4:1: ", "time 2024-01-05 09:15:00 goes backwards: the row before has 2024-01-05 09:30:00\n"},
     // One instrument per series: rows of several at one time, side by side
     // or one instrument after another.
-    {"instruments_side_by_side",
-     "date,symbol,open,high,low,close\n2024-01-11,AAPL,10,12,8,11\n2024-01-11,MSFT,10,12,8,11\n", ":3:1: ",
-     "the file holds the rows of several instruments at one time: symbol \"MSFT\" here, \"AAPL\" on line 2 (the "
-     "rows name AAPL, MSFT); --symbol VALUE takes one instrument's rows, such as --symbol AAPL"},
     {"instruments_one_after_another",
      "Date,SECID,open,high,low,close\n2024-01-11,SBER,10,12,8,11\n2024-01-12,SBER,10,12,8,11\n"
      "2024-01-11,GAZP,10,12,8,11\n",
@@ -163,26 +126,13 @@ const BadFile BadFileCases[] = {
     {"a_sep_line_against_the_header", "sep=;\n" + Header + FirstRow, ":2: ",
      "the header \"date,open,high,low,close\" is one field, its names separated by ',' where the file's columns "
      "are by semicolons (as a sep= line names them)"},
-    {"a_title_above_the_header", "Daily prices of one share\n\n" + Header + FirstRow, ":1: ",
-     "the first line \"Daily prices of one share\" is no header of prices: a title above the header can be left "
-     "out, or start with #"},
-    {"a_byte_order_mark_against_the_encoding_named", "\xEF\xBB\xBF" + Header + FirstRow, ":1: ",
-     "the file starts with the byte-order mark of UTF-8, which names its encoding: leave out --encoding latin1",
-     {"--encoding", "latin1"}},
     {"utf16_without_a_byte_order_mark", std::string("d\0a\0t\0e\0,\0o\0p\0e\0n\0\n\0", 20), ":1: ",
      "as UTF-16 without a byte-order mark does: --encoding UTF-16LE reads it"},
-    {"not_utf8", Header + FirstRow + "2024-01-12,11,13,9,10\xA3\n", ":3: ",
-     "the file is not UTF-8 (byte 0xA3); name its encoding, such as --encoding windows-1252"},
     {"a_huge_field_cut_short", Header + FirstRow + "2024-01-12,11,13," + std::string(100000, 'x') + ",10\n",
      ":3:18: ", HugeFieldCut.c_str()},
-    {"control_characters_escaped", Header + FirstRow + "2024-01-12,11,13,\x1B[2J,10\n", ":3:18: ",
-     "low \"\\x1B[2J\" is not a number"},
     {"decimal_commas_unquoted_in_a_comma_file", Header + FirstRow + "2024-01-12,11,13,5,10,12\n", ":3:23: ",
      "the row has 6 fields where the header names 5: a number with a decimal comma splits in two unless it is "
      "quoted (\"13,5\")"},
-    {"a_row_in_another_separator", Header + FirstRow + "2024-01-12;11;13;9;10\n", ":3:1: ",
-     "the row \"2024-01-12;11;13;9;10\" is one field, its values separated by ';' where the file's columns are by "
-     "commas"},
     {"a_row_in_quotes_whole", Header + FirstRow + "\"2024-01-12,11,13,9,10\"\n", ":3:1: ",
      "the row \"2024-01-12,11,13,9,10\" is one field: the whole line stands in quotes"},
     {"every_row_in_another_separator", Header + "2024-01-11;10;12;8;11\n", ":2:1: ",
@@ -197,11 +147,6 @@ const BadFile BadFileCases[] = {
      "Price,Close,Close,High,High,Low,Low,Open,Open\nTicker,AAPL,MSFT,AAPL,MSFT,AAPL,MSFT,AAPL,MSFT\nDate,,,,,,,,\n"
      "2024-01-11,11,21,12,22,8,18,10,20\n",
      ":2: ", "the header's rows name several instruments side by side (\"Ticker\" \"AAPL\", \"MSFT\")"},
-    {"no_separator", "prices\n11\n", ":1: ", "no separator found: the header \"prices\" has no comma, semicolon"},
-    {"header_words_not_known", "Fecha,Abre,Alto,Bajo,Cierre\n2024-01-11,10,12,8,11\n", ":1: ",
-     "no \"open\" column (the header has: Fecha, Abre, Alto, Bajo, Cierre); --columns names the columns in order"},
-    {"text_between_rows_is_no_footer", Header + FirstRow + "Split 2:1,,see,note,below\n2024-01-12,11,13,9,10\n",
-     ":3:1: ", "\"Split 2:1\" is not a date"},
     // Bounded on any input.
     {"header_of_thousands_of_columns", "date,open,high,low,close" + std::string(5000, ',') + "\n" + FirstRow, ":1: ",
      "the first row has more than 4096 columns: not a header of prices"},

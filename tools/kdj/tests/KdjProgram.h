@@ -84,3 +84,7 @@ extern const char* const SixBars;
 
 // The six bars' table, as the plug-in publishes it.
 extern const char* const SixBarTable;
+
+// Two bars a minute and a half apart, 2024-03-15 09:30:00 (10, 12, 8, 11)
+// and 09:31:30.250 (11, 13, 9, 10): their table.
+extern const char* const IntradayTable;

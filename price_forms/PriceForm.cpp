@@ -1,0 +1,139 @@
+#include "price_forms/PriceForm.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace price_forms {
+
+namespace {
+
+const std::vector<std::string> SettingNames = {"dayfirst", "decimal", "encoding", "symbol", "columns"};
+
+std::vector<std::string> Words(const std::string& line) {
+    std::istringstream stream(line);
+    std::vector<std::string> words;
+    for (std::string word; stream >> word;) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+// The line's first word, and the rest after one blank.
+std::pair<std::string, std::string> Keyword(const std::string& line) {
+    const std::size_t blank = line.find(' ');
+    return blank == std::string::npos ? std::pair{line, std::string()}
+                                      : std::pair{line.substr(0, blank), line.substr(blank + 1)};
+}
+
+PriceForm ReadExpectation(const std::filesystem::path& path) {
+    std::ifstream stream(path, std::ios::binary);
+    PriceForm form;
+    form.Name = path.stem().string();
+    bool inBars = false;
+    std::size_t number = 0;
+    const auto fault = [&](const std::string& what) {
+        return std::runtime_error(path.string() + ":" + std::to_string(number) + ": " + what);
+    };
+    for (std::string line; std::getline(stream, line);) {
+        ++number;
+        if (line.empty() || line.front() == '#') {
+            continue;
+        }
+        if (inBars) {
+            std::vector<std::string> fields = Words(line);
+            if (form.Columns.empty()) {
+                form.Columns = std::move(fields);
+            } else if (fields.size() != form.Columns.size()) {
+                throw fault("a bar of " + std::to_string(fields.size()) + " fields under " +
+                            std::to_string(form.Columns.size()) + " columns");
+            } else {
+                form.Bars.push_back(std::move(fields));
+            }
+            continue;
+        }
+        auto [keyword, rest] = Keyword(line);
+        if (keyword == "setting") {
+            auto [name, value] = Keyword(rest);
+            if (std::find(SettingNames.begin(), SettingNames.end(), name) == SettingNames.end()) {
+                throw fault("no setting \"" + name + "\"");
+            }
+            form.Settings.push_back({name, value});
+        } else if (keyword == "note" || keyword == "warning") {
+            form.Messages.push_back({keyword, rest});
+        } else if (keyword == "error") {
+            form.Error = rest;
+        } else if (keyword == "bars") {
+            inBars = true;
+        } else {
+            throw fault("a line of no kind: \"" + line + "\"");
+        }
+    }
+    const std::vector<std::string> columns = {"time", "open", "high", "low", "close"};
+    const bool barsWanted = form.Error.empty();
+    if (barsWanted && !(form.Columns.size() >= columns.size() &&
+                        std::equal(columns.begin(), columns.end(), form.Columns.begin()) &&
+                        (form.Columns.size() == columns.size() ||
+                         (form.Columns.size() == columns.size() + 1 && form.Columns.back() == "volume")))) {
+        throw std::runtime_error(path.string() + ": neither an error nor bars under time open high low close [volume]");
+    }
+    if (!barsWanted && (!form.Columns.empty() || !form.Messages.empty())) {
+        throw std::runtime_error(path.string() + ": an error, and bars or notes besides");
+    }
+    return form;
+}
+
+}  // namespace
+
+void PrintTo(const PriceForm& form, std::ostream* out) { *out << form.Name; }
+
+std::vector<PriceForm> ReadForms(const std::filesystem::path& folder) {
+    std::vector<PriceForm> forms;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".expected") {
+            continue;
+        }
+        PriceForm form = ReadExpectation(entry.path());
+        form.Input = std::filesystem::path(entry.path()).replace_extension(".csv");
+        if (!std::filesystem::exists(form.Input)) {
+            throw std::runtime_error(entry.path().string() + ": no input " + form.Input.filename().string());
+        }
+        forms.push_back(std::move(form));
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() == ".csv" &&
+            !std::filesystem::exists(std::filesystem::path(entry.path()).replace_extension(".expected"))) {
+            throw std::runtime_error(entry.path().string() + ": no expectation beside it");
+        }
+    }
+    std::sort(forms.begin(), forms.end(), [](const PriceForm& a, const PriceForm& b) { return a.Name < b.Name; });
+    return forms;
+}
+
+std::optional<std::string> AfterName(std::string_view message, std::string_view name) {
+    if (!message.starts_with(name) || message.substr(name.size()).empty() || message[name.size()] != ':') {
+        return std::nullopt;
+    }
+    const std::string_view rest = message.substr(name.size() + 1);
+    return std::string(rest.starts_with(' ') ? rest.substr(1) : rest);
+}
+
+std::string Named(std::string_view name, std::string_view words) {
+    const std::size_t digits = words.find_first_not_of("0123456789");
+    const bool placed = digits != 0 && digits != std::string_view::npos && words[digits] == ':';
+    return std::string(name) + (placed ? ":" : ": ") + std::string(words);
+}
+
+std::string BarsText(const std::vector<std::vector<std::string>>& bars) {
+    std::string text;
+    for (const std::vector<std::string>& bar : bars) {
+        for (std::size_t i = 0; i < bar.size(); ++i) {
+            text += (i == 0 ? "" : " ") + bar[i];
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+}  // namespace price_forms

@@ -1,0 +1,135 @@
+// Every form of the corpus read through the library: the bars to the last
+// bit, the notes in order, or the refusal with its place.
+
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "price_forms/CorpusForms.h"
+#include "price_forms/PriceForm.h"
+#include "price_reader/InputError.h"
+#include "price_reader/PriceFile.h"
+
+namespace {
+
+using price_forms::PriceForm;
+
+price_reader::ReadOptions OptionsOf(const std::vector<price_forms::Setting>& settings) {
+    price_reader::ReadOptions options;
+    for (const price_forms::Setting& setting : settings) {
+        if (setting.Name == "dayfirst") {
+            options.DayFirst = true;
+        } else if (setting.Name == "decimal") {
+            options.Decimal =
+                setting.Value == "," ? price_reader::DecimalMark::Comma : price_reader::DecimalMark::Point;
+        } else if (setting.Name == "encoding") {
+            options.Encoding = setting.Value;
+        } else if (setting.Name == "symbol") {
+            options.Symbol = setting.Value;
+        } else {
+            options.Columns = price_reader::ParseColumnList(setting.Value);
+        }
+    }
+    return options;
+}
+
+// 2024-01-11 for a midnight on the file's clock, else 2024-03-15T09:31:30.250
+// with Z or the offset the file wrote.
+std::string TimeText(std::int64_t time, price_reader::WrittenZone zone) {
+    using namespace std::chrono;
+    const bool offset = zone != price_reader::NoZone && zone != price_reader::UtcZone;
+    const std::int64_t local = offset ? time + std::int64_t{zone} * 60000 : time;
+    const sys_days day = floor<days>(sys_time<milliseconds>(milliseconds(local)));
+    const year_month_day date(day);
+    std::string text = fmt::format("{:04}-{:02}-{:02}", static_cast<int>(date.year()),
+                                   static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+    const std::int64_t ms = local - duration_cast<milliseconds>(day.time_since_epoch()).count();
+    if (ms == 0 && zone == price_reader::NoZone) {
+        return text;
+    }
+    text += fmt::format("T{:02}:{:02}:{:02}", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60);
+    if (ms % 1000 != 0) {
+        text += fmt::format(".{:03}", ms % 1000);
+    }
+    if (zone == price_reader::UtcZone) {
+        return text + "Z";
+    }
+    if (offset) {
+        text += fmt::format("{}{:02}:{:02}", zone < 0 ? '-' : '+', std::abs(zone) / 60, std::abs(zone) % 60);
+    }
+    return text;
+}
+
+// The shortest digits that read back as the very double; "-" for none.
+std::string NumberText(double value) {
+    if (std::isnan(value)) {
+        return "-";
+    }
+    char digits[400];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed).ptr;
+    return std::string(digits, end);
+}
+
+std::vector<std::vector<std::string>> BarsOf(const price_reader::PriceFile& file) {
+    std::vector<std::vector<std::string>> bars;
+    for (const price_reader::PriceRow& row : file.Rows) {
+        bars.push_back({TimeText(row.Time, row.Zone), NumberText(row.Open), NumberText(row.High),
+                        NumberText(row.Low), NumberText(row.Close)});
+        if (file.HasVolume) {
+            bars.back().push_back(NumberText(row.Volume));
+        }
+    }
+    return bars;
+}
+
+// The notes as the expectation writes them: "note the times ...".
+std::string NotesText(const std::vector<std::string>& notes, const std::string& name) {
+    std::string text;
+    for (const std::string& note : notes) {
+        const std::size_t colon = note.find(": ");
+        const std::string kind = colon == std::string::npos ? "" : note.substr(0, colon);
+        const std::optional<std::string> words =
+            colon == std::string::npos ? std::nullopt : price_forms::AfterName(note.substr(colon + 2), name);
+        text += words ? kind + " " + *words + "\n" : "unnamed " + note + "\n";
+    }
+    return text;
+}
+
+std::string NotesText(const std::vector<price_forms::Message>& messages) {
+    std::string text;
+    for (const price_forms::Message& message : messages) {
+        text += message.Kind + " " + message.Text + "\n";
+    }
+    return text;
+}
+
+class PriceForms : public ::testing::TestWithParam<PriceForm> {};
+
+TEST_P(PriceForms, ReadAsTheirExpectationSays) {
+    const PriceForm& form = GetParam();
+    const std::string path = form.Input.string();
+    const price_reader::ReadOptions options = OptionsOf(form.Settings);
+    try {
+        const price_reader::PriceFile file = price_reader::ReadPriceFile(path, options);
+        const std::string bars = price_forms::BarsText(BarsOf(file));
+        const std::string notes = NotesText(file.Notes, path);
+        ASSERT_TRUE(form.Error.empty()) << "read, not refused; it gave\n" << notes << "bars\ntime open high low close"
+                                       << (file.HasVolume ? " volume\n" : "\n") << bars;
+        EXPECT_EQ(notes, NotesText(form.Messages));
+        EXPECT_EQ(file.HasVolume, form.Columns.back() == "volume");
+        EXPECT_EQ(bars, price_forms::BarsText(form.Bars));
+    } catch (const price_reader::InputError& error) {
+        const std::string words = price_forms::AfterName(error.what(), path).value_or(error.what());
+        EXPECT_EQ(words, form.Error) << "it gave\nerror " << words << "\n";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Library, PriceForms, ::testing::ValuesIn(price_forms::CorpusForms()),
+                         [](const ::testing::TestParamInfo<PriceForm>& form) { return form.param.Name; });
+
+}  // namespace
