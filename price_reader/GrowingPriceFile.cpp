@@ -11,12 +11,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "price_reader/BarCheck.h"
-#include "price_reader/FileText.h"
-#include "price_reader/Instruments.h"
-#include "price_reader/NumberText.h"
 #include "price_reader/PriceFile.h"
-#include "price_reader/TextEncoding.h"
+#include "price_reader/internal/BarCheck.h"
+#include "price_reader/internal/FileText.h"
+#include "price_reader/internal/Instruments.h"
+#include "price_reader/internal/TextEncoding.h"
+#include "price_reader/internal/TimedCsv.h"
+#include "price_reader/text_forms/NumberText.h"
 
 namespace price_reader {
 
@@ -337,6 +338,16 @@ void GrowingPriceFile::ReadWhole(const ReadPiece& piece) {
     whole.append(piece.Text, piece.Start);
     const std::string_view text = std::string_view(whole).substr(Utf8MarkLength(whole));
     turns_ = RowsOf(text, *layout_, layout_->RowsOffset, layout_->RowsLine).Instruments;
+}
+
+void CheckRowFollows(const TimedRow& previous, const TimedRow& row, const std::string& name) {
+    CheckTimeGoesOn(previous, row, false, name);
+}
+
+std::optional<std::string> UnexpectedBarWarning(const PriceRow& bar, std::int64_t line, const std::string& file) {
+    BarCheck check;
+    check.Look(bar, line);
+    return check.Warning(file);
 }
 
 }  // namespace price_reader

@@ -7,7 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "price_reader/TimedCsv.h"
+#include "price_reader/Layout.h"
+#include "price_reader/internal/InstrumentTurns.h"
 
 namespace price_reader {
 
@@ -123,5 +124,15 @@ private:
     std::int64_t readLine_ = 1;
     std::optional<std::chrono::steady_clock::time_point> shortSince_;  // when the file was last seen cut short
 };
+
+// What a follower of the rows checks as `run` checks a whole file's.
+
+// Throws InputError at `row` when its time is before `previous`'s.
+void CheckRowFollows(const TimedRow& previous, const TimedRow& row, const std::string& name);
+
+// The warning on a bar a trader would not expect (a close outside its
+// low..high, a high below its low) at `line` of `file`, in the words of a
+// whole file's; none for a whole bar.
+std::optional<std::string> UnexpectedBarWarning(const PriceRow& bar, std::int64_t line, const std::string& file);
 
 }  // namespace price_reader
