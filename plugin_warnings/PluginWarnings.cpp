@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "price_reader/NumberText.h"
+#include "price_reader/text_forms/NumberText.h"
 
 namespace plugin_warnings {
 namespace {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "price_reader/InputError.h"
+#include "price_reader/text_forms/Printable.h"
 
 namespace price_reader {
 

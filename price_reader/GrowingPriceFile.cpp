@@ -11,14 +11,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "price_reader/BarCheck.h"
-#include "price_reader/FileText.h"
-#include "price_reader/Instruments.h"
-#include "price_reader/NumberText.h"
 #include "price_reader/PriceFile.h"
-#include "price_reader/TextEncoding.h"
+#include "price_reader/internal/BarCheck.h"
+#include "price_reader/internal/FileText.h"
+#include "price_reader/internal/InstrumentTurns.h"
+#include "price_reader/internal/Instruments.h"
+#include "price_reader/internal/TextEncoding.h"
+#include "price_reader/internal/TimedCsv.h"
+#include "price_reader/text_forms/NumberText.h"
 
 namespace price_reader {
+
+// What a reading of some of a growing file's rows found.
+struct RowsFound {
+    std::vector<TimedRow> Rows;
+    std::int64_t EndLine = 1;  // the line that starts where the reading ended
+    std::optional<RecordSpan> LastRecord;
+    InstrumentTurns Instruments;  // of the rows taken
+};
 
 namespace {
 
@@ -98,7 +108,7 @@ constexpr std::string_view FollowedFile =
 }  // namespace
 
 GrowingPriceFile::GrowingPriceFile(std::string path, ReadOptions options)
-    : path_(std::move(path)), options_(std::move(options)) {}
+    : path_(std::move(path)), options_(std::move(options)), turns_(std::make_unique<InstrumentTurns>()) {}
 
 GrowingPriceFile::~GrowingPriceFile() {
     if (descriptor_ >= 0) {
@@ -261,7 +271,7 @@ std::vector<TimedRow> GrowingPriceFile::FirstRows(std::uintmax_t size, bool last
         return {};
     }
     JudgeFirstRows(text, path_, options_, layout, found.Rows);
-    turns_ = std::move(found.Instruments);
+    *turns_ = std::move(found.Instruments);
     layout_ = std::move(layout);
     Keep(piece, &found.Rows.back(), found.LastRecord, found.EndLine);
     return std::move(found.Rows);
@@ -326,7 +336,7 @@ RowsFound GrowingPriceFile::RowsAfter(const ReadPiece& piece, std::size_t offset
         ReadWhole(piece);
         throw;
     }
-    if (turns_.Join(found->Instruments)) {
+    if (turns_->Join(found->Instruments)) {
         ReadWhole(piece);
     }
     return std::move(*found);
@@ -336,7 +346,17 @@ void GrowingPriceFile::ReadWhole(const ReadPiece& piece) {
     std::string whole = read_.substr(0, static_cast<std::size_t>(piece.FileStart));
     whole.append(piece.Text, piece.Start);
     const std::string_view text = std::string_view(whole).substr(Utf8MarkLength(whole));
-    turns_ = RowsOf(text, *layout_, layout_->RowsOffset, layout_->RowsLine).Instruments;
+    *turns_ = RowsOf(text, *layout_, layout_->RowsOffset, layout_->RowsLine).Instruments;
+}
+
+void CheckRowFollows(const TimedRow& previous, const TimedRow& row, const std::string& name) {
+    CheckTimeGoesOn(previous, row, false, name);
+}
+
+std::optional<std::string> UnexpectedBarWarning(const PriceRow& bar, std::int64_t line, const std::string& file) {
+    BarCheck check;
+    check.Look(bar, line);
+    return check.Warning(file);
 }
 
 }  // namespace price_reader

@@ -2,22 +2,18 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "price_reader/TimedCsv.h"
+#include "price_reader/Layout.h"
 
 namespace price_reader {
 
-// What a reading of some of a growing file's rows found.
-struct RowsFound {
-    std::vector<TimedRow> Rows;
-    std::int64_t EndLine = 1;  // the line that starts where the reading ended
-    std::optional<RecordSpan> LastRecord;
-    InstrumentTurns Instruments;  // of the rows taken
-};
+class InstrumentTurns;
+struct RowsFound;
 
 // A price file that another program adds rows to, or whose last row it
 // rewrites: read as far as its last complete line, then on from there (from
@@ -108,7 +104,7 @@ private:
     FileState seen_;  // at the last look that read it
     bool checking_ = false;  // replaced or shortened, and not yet found to hold what was read
     std::string read_;  // the file's bytes as read, up to the end of the complete lines
-    InstrumentTurns turns_;  // of the rows taken
+    std::unique_ptr<InstrumentTurns> turns_;  // of the rows taken
     bool crPending_ = false;  // what was read ended in a CR, perhaps the first half of a CRLF
     // In bytes, with their lines and texts as read: the last row seen, the
     // last record read (of any instrument), and the end of the complete
@@ -123,5 +119,15 @@ private:
     std::int64_t readLine_ = 1;
     std::optional<std::chrono::steady_clock::time_point> shortSince_;  // when the file was last seen cut short
 };
+
+// What a follower of the rows checks as `run` checks a whole file's.
+
+// Throws InputError at `row` when its time is before `previous`'s.
+void CheckRowFollows(const TimedRow& previous, const TimedRow& row, const std::string& name);
+
+// The warning on a bar a trader would not expect (a close outside its
+// low..high, a high below its low) at `line` of `file`, in the words of a
+// whole file's; none for a whole bar.
+std::optional<std::string> UnexpectedBarWarning(const PriceRow& bar, std::int64_t line, const std::string& file);
 
 }  // namespace price_reader

@@ -9,12 +9,12 @@
 
 #include <fmt/format.h>
 
-#include "price_reader/BarCheck.h"
-#include "price_reader/BarSequence.h"
-#include "price_reader/FileText.h"
-#include "price_reader/Prefault.h"
-#include "price_reader/Timestamp.h"
-#include "price_reader/Parallel.h"
+#include "price_reader/internal/BarCheck.h"
+#include "price_reader/internal/BarSequence.h"
+#include "price_reader/internal/FileText.h"
+#include "price_reader/internal/Prefault.h"
+#include "price_reader/text_forms/Timestamp.h"
+#include "threads/Parallel.h"
 
 namespace price_reader {
 
@@ -146,7 +146,7 @@ PricesRead ReadPrices(std::string_view text, const std::string& name, const Read
     text = text.substr(0, RowsEndBeforeFooter(text, layout));
     const bool ticksBeside = PlaceTickVolume(layout);
     // Pieces of lines read by several threads, then joined in order.
-    const std::vector<RowPiece> pieces = SplitRows(text, layout, WorkerCount());
+    const std::vector<RowPiece> pieces = SplitRows(text, layout, threads::WorkerCount());
     // Each piece fills its own stretch of the rows, with room for a row a line
     // of it that holds more than separators (so that a flood of blank lines
     // or separators takes no room); stretches are closed up afterwards where
@@ -164,7 +164,7 @@ PricesRead ReadPrices(std::string_view text, const std::string& name, const Read
     std::vector<double> tickVolumes(ticksBeside ? starts.back() : 0);
     std::vector<PieceRead> reads(pieces.size());
     try {
-        ForEachInParallel(pieces.size(), [&](std::size_t index) {
+        threads::ForEachInParallel(pieces.size(), [&](std::size_t index) {
             // Kept apart while filling and handed over at the end: pieces side
             // by side would share their cache lines.
             PieceRead read;

@@ -5,21 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "price_reader/TimedCsv.h"
-#include "price_reader/Timestamp.h"
+#include "price_reader/Layout.h"
 
 namespace price_reader {
-
-// One bar of a price file.
-struct PriceRow {
-    std::int64_t Time;  // milliseconds since 1970-01-01 UTC
-    double Open;
-    double High;
-    double Low;
-    double Close;
-    double Volume;  // NaN where the file has none
-    WrittenZone Zone = NoZone;  // as the file wrote the time
-};
 
 struct PriceFile {
     std::string Name;            // as given on the command line; "standard input" for -

@@ -4,9 +4,11 @@
 
 #include <fmt/format.h>
 
-#include "price_reader/FileText.h"
 #include "price_reader/InputError.h"
-#include "price_reader/Timestamp.h"
+#include "price_reader/internal/FileText.h"
+#include "price_reader/internal/TimedCsv.h"
+#include "price_reader/text_forms/Printable.h"
+#include "price_reader/text_forms/Timestamp.h"
 
 namespace price_reader {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "price_reader/InputError.h"
+#include "price_reader/Layout.h"
 #include "price_reader/PriceFile.h"
-#include "price_reader/TimedCsv.h"
 
 namespace price_reader {
 

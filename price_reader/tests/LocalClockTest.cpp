@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "price_reader/TimedCsv.h"
-#include "price_reader/Timestamp.h"
+#include "price_reader/internal/TimedCsv.h"
+#include "price_reader/text_forms/Timestamp.h"
 
 namespace price_reader {
 namespace {

@@ -1,6 +1,6 @@
 // The date and time forms a price file may use.
 
-#include "price_reader/Timestamp.h"
+#include "price_reader/text_forms/Timestamp.h"
 
 #include <utility>
 

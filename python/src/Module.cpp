@@ -18,14 +18,15 @@
 #include <utility>
 #include <vector>
 
-#include "stand_in_host/application/HostSession.h"
-#include "stand_in_host/application/PluginLibrary.h"
-#include "python/src/LiveRecord.h"
-#include "python/src/PluginRuns.h"
-#include "python/src/PriceReading.h"
 #include "plugin_warnings/PluginWarnings.h"
 #include "price_reader/ColumnMeaning.h"
 #include "price_reader/InputError.h"
+#include "price_reader/text_forms/Printable.h"
+#include "python/src/LiveRecord.h"
+#include "python/src/PluginRuns.h"
+#include "python/src/PriceReading.h"
+#include "stand_in_host/application/HostSession.h"
+#include "stand_in_host/application/PluginLibrary.h"
 
 namespace py = pybind11;
 

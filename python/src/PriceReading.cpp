@@ -11,8 +11,9 @@
 
 #include "price_reader/ColumnMeaning.h"
 #include "price_reader/InputError.h"
+#include "price_reader/Layout.h"
 #include "price_reader/PriceFile.h"
-#include "price_reader/TextEncoding.h"
+#include "price_reader/text_forms/Printable.h"
 
 namespace py = pybind11;
 

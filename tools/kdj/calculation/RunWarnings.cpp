@@ -4,6 +4,7 @@
 
 #include "plugin_warnings/PluginWarnings.h"
 #include "price_reader/InputError.h"
+#include "price_reader/text_forms/Printable.h"
 
 namespace kdj_cli {
 

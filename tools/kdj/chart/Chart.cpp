@@ -6,10 +6,10 @@
 
 #include <fmt/format.h>
 
+#include "price_reader/text_forms/NumberText.h"
 #include "tools/kdj/chart/ChartAxes.h"
 #include "tools/kdj/chart/SvgText.h"
 #include "tools/kdj/output/OutputTable.h"
-#include "price_reader/NumberText.h"
 
 namespace kdj_cli {
 

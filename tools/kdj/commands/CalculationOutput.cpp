@@ -11,6 +11,9 @@
 
 #include <fmt/format.h>
 
+#include "price_reader/InputError.h"
+#include "price_reader/text_forms/NumberText.h"
+#include "price_reader/text_forms/Printable.h"
 #include "tools/kdj/calculation/RunCost.h"
 #include "tools/kdj/calculation/RunWarnings.h"
 #include "tools/kdj/chart/Chart.h"
@@ -18,9 +21,6 @@
 #include "tools/kdj/commands/UsageError.h"
 #include "tools/kdj/output/OutputFile.h"
 #include "tools/kdj/output/Progress.h"
-#include "price_reader/NumberText.h"
-#include "price_reader/FileText.h"
-#include "price_reader/InputError.h"
 
 namespace kdj_cli {
 

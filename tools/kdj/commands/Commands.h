@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "price_reader/Layout.h"
 #include "tools/kdj/calculation/IndicatorRun.h"
-#include "price_reader/TimedCsv.h"
 
 namespace kdj_cli {
 

@@ -6,17 +6,16 @@
 
 #include <fmt/format.h>
 
+#include "price_reader/GrowingPriceFile.h"
+#include "price_reader/InputError.h"
+#include "price_reader/text_forms/Printable.h"
+#include "price_reader/text_forms/Timestamp.h"
 #include "tools/kdj/commands/CalculationOutput.h"
 #include "tools/kdj/commands/Commands.h"
 #include "tools/kdj/commands/Interrupt.h"
 #include "tools/kdj/commands/UsageError.h"
-#include "price_reader/BarCheck.h"
-#include "price_reader/FileText.h"
-#include "price_reader/GrowingPriceFile.h"
-#include "price_reader/Timestamp.h"
 #include "tools/kdj/output/OutputFile.h"
 #include "tools/kdj/output/OutputTable.h"
-#include "price_reader/InputError.h"
 
 namespace kdj_cli {
 
@@ -39,12 +38,10 @@ bool AtMidnight(const price_reader::PriceRow& bar) {
     return price_reader::IsMidnight(bar.Time, bar.Zone);
 }
 
-bool WholeBars(const std::vector<price_reader::PriceRow>& bars) {
-    price_reader::BarCheck check;
-    for (const price_reader::PriceRow& bar : bars) {
-        check.Look(bar, 0);
-    }
-    return check.Whole();
+bool WholeBars(const std::vector<price_reader::PriceRow>& bars, const std::string& file) {
+    return std::none_of(bars.begin(), bars.end(), [&](const price_reader::PriceRow& bar) {
+        return price_reader::UnexpectedBarWarning(bar, 0, file).has_value();
+    });
 }
 
 bool SameBar(const price_reader::PriceRow& a, const price_reader::PriceRow& b) {
@@ -60,7 +57,7 @@ price_reader::PriceFile History(const std::string& name, const std::vector<price
     prices.Name = name;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (i > 0) {
-            price_reader::CheckTimeGoesOn(rows[i - 1], rows[i], false, name);
+            price_reader::CheckRowFollows(rows[i - 1], rows[i], name);
         }
         if (i > 0 && rows[i].Time == rows[i - 1].Time) {
             prices.Rows.back() = price_reader::PriceRowOf(rows[i]);
@@ -123,13 +120,12 @@ int FollowCommand(const CalculationRequest& request) {
     }
     // A bar a trader would not expect is named as `run` names the first in
     // a file, once: the rows at the start were judged with the file.
-    bool warned = !WholeBars(prices.Rows);
+    bool warned = !WholeBars(prices.Rows, request.Prices);
     std::int64_t formingLine = first.back().Place.Line;
     const auto judgeClosing = [&](std::size_t bar) {
         if (!warned) {
-            price_reader::BarCheck check;
-            check.Look(prices.Rows[bar], formingLine);
-            if (const std::optional<std::string> warning = check.Warning(request.Prices)) {
+            if (const std::optional<std::string> warning =
+                    price_reader::UnexpectedBarWarning(prices.Rows[bar], formingLine, request.Prices)) {
                 PrintNotes({*warning});
                 warned = true;
             }
@@ -168,7 +164,7 @@ int FollowCommand(const CalculationRequest& request) {
         }
         updateForming(rows.front());
         for (std::size_t i = 1; i < rows.size(); ++i) {
-            price_reader::CheckTimeGoesOn(rows[i - 1], rows[i], false, request.Prices);
+            price_reader::CheckRowFollows(rows[i - 1], rows[i], request.Prices);
             const std::size_t forming = prices.Rows.size() - 1;
             // A row with the forming bar's time is an update of that bar.
             if (rows[i].Time == prices.Rows[forming].Time) {

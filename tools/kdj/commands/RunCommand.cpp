@@ -4,6 +4,8 @@
 #include <optional>
 #include <system_error>
 
+#include "price_reader/PriceFile.h"
+#include "threads/Parallel.h"
 #include "tools/kdj/calculation/IndicatorRun.h"
 #include "tools/kdj/calculation/StreamedRun.h"
 #include "tools/kdj/chart/ChartBars.h"
@@ -12,8 +14,6 @@
 #include "tools/kdj/output/OutputTable.h"
 #include "tools/kdj/output/Progress.h"
 #include "tools/kdj/output/TableStream.h"
-#include "price_reader/Parallel.h"
-#include "price_reader/PriceFile.h"
 
 namespace kdj_cli {
 
@@ -30,7 +30,7 @@ int RunCommand(const CalculationRequest& request) {
     TableTimes times;
     std::vector<stand_in::PriceBar> bars;
     std::optional<ChartBars> chart;
-    price_reader::ForEachInParallel(3, [&](std::size_t part) {
+    threads::ForEachInParallel(3, [&](std::size_t part) {
         if (part == 0) {
             bars = SessionBars(prices.Rows, request.Settings.Scale);
         } else if (part == 1) {

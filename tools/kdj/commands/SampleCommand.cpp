@@ -4,11 +4,12 @@
 
 #include <fmt/format.h>
 
-#include "tools/kdj/output/OutputFile.h"
+#include "price_reader/InputError.h"
+#include "price_reader/text_forms/Printable.h"
+#include "price_reader/text_forms/Timestamp.h"
 #include "tools/kdj/commands/SampleSeries.h"
 #include "tools/kdj/commands/UsageError.h"
-#include "price_reader/Timestamp.h"
-#include "price_reader/InputError.h"
+#include "tools/kdj/output/OutputFile.h"
 
 namespace kdj_cli {
 

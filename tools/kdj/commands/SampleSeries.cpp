@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "price_reader/Timestamp.h"
+#include "price_reader/text_forms/Timestamp.h"
 
 namespace kdj_cli {
 

@@ -14,6 +14,10 @@
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
+#include "price_reader/ColumnMeaning.h"
+#include "price_reader/InputError.h"
+#include "price_reader/Layout.h"
+#include "price_reader/text_forms/Printable.h"
 #include "stand_in_host/application/PluginLibrary.h"
 #include "tools/kdj/chart/ChartFile.h"
 #include "tools/kdj/commands/Commands.h"
@@ -21,9 +25,6 @@
 #include "tools/kdj/commands/SampleSeries.h"
 #include "tools/kdj/commands/UsageError.h"
 #include "tools/kdj/output/OutputFile.h"
-#include "price_reader/ColumnMeaning.h"
-#include "price_reader/InputError.h"
-#include "price_reader/TextEncoding.h"
 
 namespace kdj_cli {
 namespace {

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "price_reader/InputError.h"
+#include "price_reader/text_forms/Printable.h"
 #include "tools/kdj/output/OutputPlace.h"
 #include "tools/kdj/output/RemovedOnSignal.h"
 

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "price_reader/Parallel.h"
+#include "threads/Parallel.h"
 
 namespace kdj_cli {
 
@@ -22,7 +22,7 @@ constexpr std::size_t PieceBars = 1 << 12;
 TableStream::TableStream(OutputFile& file, const TableTimes& times, std::optional<int> digits)
     : file_(file), times_(times), digits_(digits) {
     file_.Write(TableHeader(times_.Intraday));
-    const std::size_t formatters = price_reader::WorkerCount();
+    const std::size_t formatters = threads::WorkerCount();
     wave_ = formatters;
     try {
         threads_.emplace_back([this] { WritePieces(); });

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "price_reader/text_forms/Printable.h"
 #include "tools/kdj/tests/KdjProgram.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "price_reader/Parallel.h"
+#include "threads/Parallel.h"
 
 #include <algorithm>
 #include <exception>
@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-namespace price_reader {
+namespace threads {
 
 std::size_t WorkerCount() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16); }
 
@@ -43,4 +43,4 @@ void ForEachInParallel(std::size_t count, const std::function<void(std::size_t p
     }
 }
 
-}  // namespace price_reader
+}  // namespace threads

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "price_reader/CsvReader.h"
+#include "price_reader/internal/CsvReader.h"
 
 namespace price_reader {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <functional>
 
-namespace price_reader {
+namespace threads {
 
 // How many threads share work that splits into independent pieces: the
 // processor's, at most 16, at least 1.
@@ -15,4 +15,4 @@ std::size_t WorkerCount();
 // rethrows the exception of the lowest piece: that of a run in order.
 void ForEachInParallel(std::size_t count, const std::function<void(std::size_t piece)>& work);
 
-}  // namespace price_reader
+}  // namespace threads

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "price_reader/TimedCsv.h"
+#include "price_reader/internal/TimedCsv.h"
 
 namespace price_reader {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "price_reader/CsvReader.h"
-#include "price_reader/TimedCsv.h"
+#include "price_reader/Layout.h"
+#include "price_reader/internal/CsvReader.h"
 
 namespace price_reader {
 

@@ -1,4 +1,4 @@
-#include "price_reader/NumberText.h"
+#include "price_reader/text_forms/NumberText.h"
 
 #include <algorithm>
 #include <array>

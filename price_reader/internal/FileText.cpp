@@ -1,4 +1,4 @@
-#include "price_reader/FileText.h"
+#include "price_reader/internal/FileText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,8 +14,9 @@
 #include <unistd.h>
 
 #include "price_reader/InputError.h"
-#include "price_reader/TextEncoding.h"
-#include "price_reader/Parallel.h"
+#include "price_reader/internal/TextEncoding.h"
+#include "price_reader/text_forms/Printable.h"
+#include "threads/Parallel.h"
 
 namespace price_reader {
 
@@ -56,7 +57,7 @@ std::size_t ReadWhole(std::FILE* file, char* bytes, std::size_t size, const std:
     constexpr std::size_t PieceBytes = std::size_t{16} << 20;
     const std::size_t pieces = (size + PieceBytes - 1) / PieceBytes;
     std::vector<std::size_t> got(pieces, 0);
-    ForEachInParallel(pieces, [&](std::size_t piece) {
+    threads::ForEachInParallel(pieces, [&](std::size_t piece) {
         const std::size_t begin = piece * PieceBytes;
         const std::size_t end = std::min(size, begin + PieceBytes);
         got[piece] = ReadAt(fileno(file), bytes + begin, end - begin, begin, path);
@@ -111,10 +112,6 @@ void RequireNoOtherEncoding(std::string_view bytes, const std::string& encoding,
 }
 
 }  // namespace
-
-std::string FileNameOf(const std::string& path) {
-    return path == StandardInputPath ? std::string(StandardInputName) : path;
-}
 
 std::size_t ReadAt(int descriptor, char* bytes, std::size_t size, std::uint64_t offset, const std::string& path) {
     std::size_t got = 0;

@@ -1,11 +1,12 @@
-#include "price_reader/InstrumentTurns.h"
+#include "price_reader/internal/InstrumentTurns.h"
 
 #include <algorithm>
 
 #include <fmt/format.h>
 
-#include "price_reader/Instruments.h"
-#include "price_reader/TimedCsv.h"
+#include "price_reader/Layout.h"
+#include "price_reader/internal/Instruments.h"
+#include "price_reader/text_forms/Printable.h"
 
 namespace price_reader {
 

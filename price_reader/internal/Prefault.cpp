@@ -1,4 +1,4 @@
-#include "price_reader/Prefault.h"
+#include "price_reader/internal/Prefault.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "price_reader/Parallel.h"
+#include "threads/Parallel.h"
 
 namespace price_reader {
 
@@ -19,12 +19,12 @@ void PrefaultInParallel(const void* data, std::size_t bytes) {
     // A thread is worth starting for a few hundred pages, not for fewer.
     constexpr std::uintptr_t LeastPieceBytes = std::uintptr_t{1} << 20;
     const std::size_t pieces =
-        first < end ? std::min<std::size_t>(WorkerCount(), (end - first) / LeastPieceBytes) : 0;
+        first < end ? std::min<std::size_t>(threads::WorkerCount(), (end - first) / LeastPieceBytes) : 0;
     if (pieces < 2) {
         return;
     }
     const std::uintptr_t step = ((end - first) / pieces + page - 1) / page * page;
-    ForEachInParallel(pieces, [&](std::size_t piece) {
+    threads::ForEachInParallel(pieces, [&](std::size_t piece) {
         const std::uintptr_t from = std::min(end, first + piece * step);
         const std::uintptr_t to = std::min(end, from + step);
         if (from < to) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -8,73 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "price_reader/ColumnMeaning.h"
 #include "price_reader/InputError.h"
-#include "price_reader/InstrumentTurns.h"
-#include "price_reader/NumberText.h"
-#include "price_reader/Timestamp.h"
+#include "price_reader/Layout.h"
+#include "price_reader/internal/InstrumentTurns.h"
 
 namespace price_reader {
-
-// A column of numbers that a file has, or may have.
-struct WantedColumn {
-    ColumnMeaning Meaning;
-    std::string_view Name;  // in messages: "close", or "price" in a tick file
-    bool Required = true;
-};
-
-// What the command line says about reading a file.
-struct ReadOptions {
-    // --columns: the meaning of each column in order, empty for one ignored;
-    // when empty, the header names the columns.
-    std::vector<std::optional<ColumnMeaning>> Columns;
-    bool DayFirst = false;  // --dayfirst
-    std::string Symbol;     // --symbol: only the rows of this instrument; all rows when empty
-    std::optional<DecimalMark> Decimal;  // --decimal: the mark, whatever the numbers show
-    std::string Encoding;  // --encoding: the file's encoding, for iconv; empty for UTF-8 (or UTF-16)
-};
-
-inline constexpr std::size_t MostNumbers = 6;
-
-// A column that names each row's instrument (symbol, ticker, ...).
-struct InstrumentColumn {
-    std::size_t Column;
-    std::string Name;  // as the header writes it
-};
-inline constexpr std::size_t NoColumn = static_cast<std::size_t>(-1);
-
-// How every row of a file is read, as its header and rows decide it.
-struct TimedLayout {
-    std::string Name;  // the file in messages
-    std::vector<WantedColumn> Wanted;
-    char Separator = ',';
-    std::size_t Time = NoColumn;       // a full time, or the date when TimeOfDay is set
-    std::size_t TimeOfDay = NoColumn;
-    std::array<std::size_t, MostNumbers> Numbers{};  // per wanted column; NoColumn for one the file lacks
-    DecimalMark Decimal = DecimalMark::Point;
-    std::string DecimalShownBy;  // the place and text that showed the mark, or --decimal; or empty
-    // When no number shows the mark: the first number that reads either way
-    // (1,234), or empty when no number has a mark.
-    std::string DecimalUndecidedBy;
-    DayMonthOrder Order = DayMonthOrder::MonthFirst;
-    std::string OrderShownBy;  // the place and text, or the option, that decided the order, or empty
-    bool SpreadsheetDays = false;  // the times are a spreadsheet's day numbers, as the first row's is
-    std::vector<InstrumentColumn> Instruments;
-    std::string Symbol;                    // the instrument whose rows are read; all rows when empty
-    std::size_t HeaderFields = 0;  // the names of the header; 0 for columns that --columns names
-    std::size_t RowsOffset = 0;  // where the rows begin
-    std::int64_t RowsLine = 1;
-    std::vector<std::string> Notes;  // what a user should know about how the file was read
-};
-
-struct TimedRow {
-    std::int64_t Time;                       // milliseconds since 1970-01-01 UTC
-    std::array<double, MostNumbers> Numbers;  // per wanted column; NaN where the file has none
-    SourcePlace Place;                       // of the row's time
-    std::size_t Offset;                      // of the row's first character
-    std::size_t End;                         // just past its line end
-    WrittenZone Zone;                        // as the file wrote the time
-};
 
 // Reads the header (or takes the columns of --columns; a first row whose time
 // reads as a time is then a row, else a header it replaces), then looks at the
@@ -93,13 +30,6 @@ struct UnreadField {
     std::size_t Wanted = 0;  // the column among the wanted ones
     SourcePlace Place;
     std::string Excerpt;  // as a message shows it
-};
-
-// Where a record stands in a text.
-struct RecordSpan {
-    std::size_t Offset = 0;  // of its first character
-    std::size_t End = 0;     // just past its line end
-    std::int64_t Line = 0;
 };
 
 struct RowsRead {

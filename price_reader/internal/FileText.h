@@ -12,13 +12,6 @@ namespace price_reader {
 // device): such a file may never end.
 inline constexpr std::size_t MostStreamBytes = std::size_t{1} << 30;
 
-// The path that stands for standard input, and the name messages give it.
-inline constexpr std::string_view StandardInputPath = "-";
-inline constexpr std::string_view StandardInputName = "standard input";
-
-// The name of the file at `path` in messages and notes.
-std::string FileNameOf(const std::string& path);
-
 // A whole file's text as UTF-8, without its byte-order mark (UTF-16 is
 // converted, as is a file in `encoding` when one is named). A regular file is read at the size it has when opened, and is
 // read rather than mapped: another program that cuts it short meanwhile makes

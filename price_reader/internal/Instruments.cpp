@@ -1,4 +1,5 @@
-#include "price_reader/Instruments.h"
+#include "price_reader/internal/Instruments.h"
+#include "price_reader/text_forms/Printable.h"
 
 #include <algorithm>
 #include <vector>

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "price_reader/PriceFile.h"
+#include "price_reader/Layout.h"
 
 namespace price_reader {
 

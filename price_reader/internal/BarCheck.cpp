@@ -1,10 +1,9 @@
-#include "price_reader/BarCheck.h"
+#include "price_reader/internal/BarCheck.h"
 
 #include <fmt/format.h>
 
-#include "price_reader/InputError.h"
-
-#include "price_reader/NumberText.h"
+#include "price_reader/text_forms/NumberText.h"
+#include "price_reader/text_forms/Printable.h"
 
 namespace price_reader {
 

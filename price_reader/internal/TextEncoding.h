@@ -13,17 +13,6 @@ bool StartsUtf16(std::string_view bytes);
 // The length of the UTF-8 byte-order mark the bytes open with: 3, or 0.
 std::size_t Utf8MarkLength(std::string_view bytes);
 
-// The length of the well-formed UTF-8 character that `text` starts with (1 to
-// 4), or 0 when it starts with no such character.
-std::size_t Utf8SequenceLength(std::string_view text);
-
-// Where the first byte that is not part of well-formed UTF-8 stands in
-// `text`, or npos when all of it is UTF-8.
-std::size_t FirstNotUtf8(std::string_view text);
-
-// Whether `encoding` is a name iconv knows.
-bool KnowsEncoding(const std::string& encoding);
-
 // The bytes of a file in `encoding` (a name iconv knows: windows-1252, GBK,
 // latin1, ...) as UTF-8 without a byte-order mark. Throws InputError naming
 // `name` and the line of the first byte that is not of that encoding.

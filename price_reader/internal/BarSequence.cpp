@@ -1,4 +1,4 @@
-#include "price_reader/BarSequence.h"
+#include "price_reader/internal/BarSequence.h"
 
 #include <cmath>
 
@@ -6,7 +6,8 @@
 
 #include "price_reader/InputError.h"
 
-#include "price_reader/Instruments.h"
+#include "price_reader/internal/Instruments.h"
+#include "price_reader/text_forms/Printable.h"
 
 namespace price_reader {
 

@@ -1,4 +1,4 @@
-#include "price_reader/Timestamp.h"
+#include "price_reader/text_forms/Timestamp.h"
 
 #include <algorithm>
 #include <array>

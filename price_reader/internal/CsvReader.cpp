@@ -1,4 +1,4 @@
-#include "price_reader/CsvReader.h"
+#include "price_reader/internal/CsvReader.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "price_reader/TimedCsv.h"
+#include "price_reader/internal/TimedCsv.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,9 +7,10 @@
 
 #include <fmt/format.h>
 
-#include "price_reader/CsvReader.h"
-#include "price_reader/Instruments.h"
-#include "price_reader/Parallel.h"
+#include "price_reader/internal/CsvReader.h"
+#include "price_reader/internal/Instruments.h"
+#include "price_reader/text_forms/Printable.h"
+#include "threads/Parallel.h"
 
 namespace price_reader {
 
@@ -779,7 +780,7 @@ std::vector<RowPiece> SplitRows(std::string_view text, const TimedLayout& layout
     // of the reading.
     std::vector<std::size_t> lineEnds(pieces.size());
     std::vector<char> quoted(pieces.size());
-    ForEachInParallel(pieces.size(), [&](std::size_t index) {
+    threads::ForEachInParallel(pieces.size(), [&](std::size_t index) {
         RowPiece& piece = pieces[index];
         const std::string_view lines = text.substr(piece.Offset, piece.End - piece.Offset);
         piece.Room = LinesWithText(lines, layout.Separator);

@@ -1,0 +1,2 @@
+// A command that reaches into the reader's internals: refused.
+#include "price_reader/internal/TimedCsv.h"
