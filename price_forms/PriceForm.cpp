@@ -9,6 +9,9 @@ namespace price_forms {
 
 namespace {
 
+// An indented line that gives an entry in the Python package's words.
+constexpr std::string_view PythonWords = "  python: ";
+
 const std::vector<std::string> SettingNames = {"dayfirst", "decimal", "encoding", "symbol", "columns"};
 
 std::vector<std::string> Words(const std::string& line) {
@@ -41,6 +44,17 @@ PriceForm ReadExpectation(const std::filesystem::path& path) {
         if (line.empty() || line.front() == '#') {
             continue;
         }
+        if (!inBars && line.starts_with(PythonWords)) {
+            // The Python package's words for the entry above.
+            std::string* words = !form.Error.empty()      ? &form.PythonError
+                                 : !form.Messages.empty() ? &form.Messages.back().PythonText
+                                                          : nullptr;
+            if (words == nullptr || !words->empty()) {
+                throw fault("Python's words under no note, warning or error, or twice");
+            }
+            *words = line.substr(PythonWords.size());
+            continue;
+        }
         if (inBars) {
             std::vector<std::string> fields = Words(line);
             if (form.Columns.empty()) {
@@ -61,7 +75,7 @@ PriceForm ReadExpectation(const std::filesystem::path& path) {
             }
             form.Settings.push_back({name, value});
         } else if (keyword == "note" || keyword == "warning") {
-            form.Messages.push_back({keyword, rest});
+            form.Messages.push_back({keyword, rest, {}});
         } else if (keyword == "error") {
             form.Error = rest;
         } else if (keyword == "bars") {

@@ -20,6 +20,7 @@ struct Setting {
 struct Message {
     std::string Kind;  // "note" or "warning"
     std::string Text;
+    std::string PythonText;  // where the Python package words a setting in it otherwise; else empty
 };
 
 // One form of the corpus: its input, and what reading it must give.
@@ -29,6 +30,7 @@ struct PriceForm {
     std::vector<Setting> Settings;
     std::vector<Message> Messages;
     std::string Error;  // the refusal after the file's name; empty for a form that reads
+    std::string PythonError;  // the refusal as the Python package words it, where that differs
     std::vector<std::string> Columns;               // time, open, high, low, close and perhaps volume
     std::vector<std::vector<std::string>> Bars;     // each bar's fields as the expectation writes them
 };

@@ -14,6 +14,7 @@
 #include "price_forms/PriceForm.h"
 #include "price_reader/InputError.h"
 #include "price_reader/PriceFile.h"
+#include "price_reader/text_forms/SettingText.h"
 
 namespace {
 
@@ -87,10 +88,12 @@ std::vector<std::vector<std::string>> BarsOf(const price_reader::PriceFile& file
     return bars;
 }
 
-// The notes as the expectation writes them: "note the times ...".
-std::string NotesText(const std::vector<std::string>& notes, const std::string& name) {
+// The notes as the expectation writes them: "note the times ...", the
+// settings in them worded by the front end.
+std::string NotesText(const std::vector<std::string>& notes, const std::string& name, price_reader::FrontEnd frontEnd) {
     std::string text;
-    for (const std::string& note : notes) {
+    for (const std::string& keyed : notes) {
+        const std::string note = price_reader::WordSettings(keyed, frontEnd);
         const std::size_t colon = note.find(": ");
         const std::string kind = colon == std::string::npos ? "" : note.substr(0, colon);
         const std::optional<std::string> words =
@@ -100,10 +103,11 @@ std::string NotesText(const std::vector<std::string>& notes, const std::string& 
     return text;
 }
 
-std::string NotesText(const std::vector<price_forms::Message>& messages) {
+std::string NotesText(const std::vector<price_forms::Message>& messages, price_reader::FrontEnd frontEnd) {
     std::string text;
     for (const price_forms::Message& message : messages) {
-        text += message.Kind + " " + message.Text + "\n";
+        const bool python = frontEnd == price_reader::FrontEnd::Python && !message.PythonText.empty();
+        text += message.Kind + " " + (python ? message.PythonText : message.Text) + "\n";
     }
     return text;
 }
@@ -117,15 +121,23 @@ TEST_P(PriceForms, ReadAsTheirExpectationSays) {
     try {
         const price_reader::PriceFile file = price_reader::ReadPriceFile(path, options);
         const std::string bars = price_forms::BarsText(BarsOf(file));
-        const std::string notes = NotesText(file.Notes, path);
+        const std::string notes = NotesText(file.Notes, path, price_reader::FrontEnd::CommandLine);
         ASSERT_TRUE(form.Error.empty()) << "read, not refused; it gave\n" << notes << "bars\ntime open high low close"
                                        << (file.HasVolume ? " volume\n" : "\n") << bars;
-        EXPECT_EQ(notes, NotesText(form.Messages));
+        EXPECT_EQ(notes, NotesText(form.Messages, price_reader::FrontEnd::CommandLine));
+        EXPECT_EQ(NotesText(file.Notes, path, price_reader::FrontEnd::Python),
+                  NotesText(form.Messages, price_reader::FrontEnd::Python));
         EXPECT_EQ(file.HasVolume, form.Columns.back() == "volume");
         EXPECT_EQ(bars, price_forms::BarsText(form.Bars));
     } catch (const price_reader::InputError& error) {
-        const std::string words = price_forms::AfterName(error.what(), path).value_or(error.what());
-        EXPECT_EQ(words, form.Error) << "it gave\nerror " << words << "\n";
+        const auto words = [&](price_reader::FrontEnd frontEnd) {
+            const std::string message = price_reader::WordSettings(error.what(), frontEnd);
+            return price_forms::AfterName(message, path).value_or(message);
+        };
+        EXPECT_EQ(words(price_reader::FrontEnd::CommandLine), form.Error)
+            << "it gave\nerror " << words(price_reader::FrontEnd::CommandLine) << "\n";
+        EXPECT_EQ(words(price_reader::FrontEnd::Python), form.PythonError.empty() ? form.Error : form.PythonError)
+            << "Python's words:\n  python: " << words(price_reader::FrontEnd::Python) << "\n";
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "price_reader/text_forms/NumberText.h"
 #include "price_reader/text_forms/Printable.h"
+#include "price_reader/text_forms/SettingText.h"
 
 namespace price_reader {
 
@@ -47,9 +48,9 @@ std::optional<std::string> BarCheck::Warning(const std::string& file) const {
 std::string OtherMarkNote(const std::string& file, const TimedLayout& undecided, const BarCheck& bars) {
     const DecimalMark other = OtherMark(undecided.Decimal);
     return fmt::format("note: {}: no number shows the decimal mark (such as {}, which reads either way), and with "
-                       "the decimal {} {}: read with the decimal {} (--decimal {})",
+                       "the decimal {} {}: read with the decimal {} ({})",
                        NameExcerpt(file), undecided.DecimalUndecidedBy, MarkName(undecided.Decimal), bars.Fault(),
-                       MarkName(other), MarkOption(other));
+                       MarkName(other), SettingMark(Setting::Decimal, MarkOption(other)));
 }
 
 }  // namespace price_reader

@@ -8,6 +8,7 @@
 
 #include "price_reader/internal/Instruments.h"
 #include "price_reader/text_forms/Printable.h"
+#include "price_reader/text_forms/SettingText.h"
 
 namespace price_reader {
 
@@ -15,9 +16,10 @@ namespace {
 
 // Said where no column names the instrument, which the rows of one time with
 // other prices may be of.
-constexpr std::string_view UnnamedInstrumentsRemark =
-    "; if the file holds several instruments, name the column that tells them apart as symbol in --columns and "
-    "take one with --symbol VALUE";
+std::string UnnamedInstrumentsRemark() {
+    return "; if the file holds several instruments, name the column that tells them apart as symbol in " +
+    SettingMark(Setting::Columns) + " and take one with " + SettingMark(Setting::Symbol, "VALUE");
+}
 
 // The same values, a missing one (NaN) the same as another missing one.
 bool SameNumber(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
@@ -67,7 +69,7 @@ bool BarSequence::Take(const TimedRow& row) {
                                      FormatTimestamp(row.Time, row.Zone, intraday), previous_->Place.Line,
                                      intraday && LocalClockMayRepeat(row.Time, row.Zone) ? ClockSetBackRemark
                                                                                          : std::string_view(),
-                                     layout_.Instruments.empty() ? UnnamedInstrumentsRemark : std::string_view()));
+                                     layout_.Instruments.empty() ? UnnamedInstrumentsRemark() : std::string()));
     }
     const bool exact = SameNumbers(row, *previous_);
     if ((exact ? repeats_ : volumeRepeats_)++ == 0) {

@@ -16,6 +16,7 @@
 #include "price_reader/InputError.h"
 #include "price_reader/internal/TextEncoding.h"
 #include "price_reader/text_forms/Printable.h"
+#include "price_reader/text_forms/SettingText.h"
 #include "threads/Parallel.h"
 
 namespace price_reader {
@@ -98,16 +99,16 @@ void RequireNoOtherEncoding(std::string_view bytes, const std::string& encoding,
         !(marked == "UTF-8" && named == "UTF8")) {
         throw InputError(path, 1, 0,
                          fmt::format("the file starts with the byte-order mark of {}, which names its encoding: "
-                                     "leave out --encoding {}",
-                                     marked, Excerpt(encoding)));
+                                     "leave out {}",
+                                     marked, SettingMark(Setting::Encoding, Excerpt(encoding))));
     }
     const std::string_view line = bytes.substr(0, std::min<std::size_t>(bytes.find('\n'), 64));
     if (encoding.empty() && !StartsUtf16(bytes) && line.size() >= 4 && line.find('\0') != std::string_view::npos) {
         const bool littleEndian = line[0] != '\0' && line[1] == '\0';
         throw InputError(path, 1, 0,
                          fmt::format("the file holds 0 bytes beside its letters, as UTF-16 without a byte-order mark "
-                                     "does: --encoding {} reads it",
-                                     littleEndian ? "UTF-16LE" : "UTF-16BE"));
+                                     "does: {} reads it",
+                                     SettingMark(Setting::Encoding, littleEndian ? "UTF-16LE" : "UTF-16BE")));
     }
 }
 

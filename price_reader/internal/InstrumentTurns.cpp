@@ -7,6 +7,7 @@
 #include "price_reader/Layout.h"
 #include "price_reader/internal/Instruments.h"
 #include "price_reader/text_forms/Printable.h"
+#include "price_reader/text_forms/SettingText.h"
 
 namespace price_reader {
 
@@ -39,11 +40,12 @@ void InstrumentTurns::Take(const CsvRecord& record, std::string_view text, const
             const Stretch& between = column.Stretches[*earlier + 1];
             throw InputError(layout.Name, field.Place.Line, field.Place.Column,
                              fmt::format("the file holds the rows of several instruments in turn: {} {} here and "
-                                         "on line {}, {} on line {} between them (the rows name {}); --symbol VALUE "
-                                         "takes one instrument's rows, such as --symbol {}",
+                                         "on line {}, {} on line {} between them (the rows name {}); {} "
+                                         "takes one instrument's rows, such as {}",
                                          layout.Instruments[i].Name, QuotedExcerpt(field.Text), before.LastLine,
                                          QuotedExcerpt(between.Value), between.FirstLine,
-                                         InstrumentsNamed(text, layout), Excerpt(field.Text)));
+                                         InstrumentsNamed(text, layout), SettingMark(Setting::Symbol, "VALUE"),
+                                         SettingMark(Setting::Symbol, Excerpt(field.Text))));
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "price_reader/internal/Instruments.h"
 #include "price_reader/text_forms/Printable.h"
+#include "price_reader/text_forms/SettingText.h"
 
 #include <algorithm>
 #include <vector>
@@ -66,10 +67,12 @@ std::optional<InputError> SeveralInstruments(std::string_view text, const TimedL
         if (before != here) {
             return InputError(layout.Name, later.Place.Line, later.Place.Column,
                               fmt::format("the file holds the rows of several instruments at one time: {} {} "
-                                          "here, {} on line {} (the rows name {}); --symbol VALUE takes one "
-                                          "instrument's rows, such as --symbol {}",
+                                          "here, {} on line {} (the rows name {}); {} takes one "
+                                          "instrument's rows, such as {}",
                                           column.Name, QuotedExcerpt(here), QuotedExcerpt(before),
-                                          earlier.Place.Line, InstrumentsNamed(text, layout), Excerpt(before)));
+                                          earlier.Place.Line, InstrumentsNamed(text, layout),
+                                          SettingMark(Setting::Symbol, "VALUE"),
+                                          SettingMark(Setting::Symbol, Excerpt(before))));
         }
     }
     return std::nullopt;
@@ -77,7 +80,7 @@ std::optional<InputError> SeveralInstruments(std::string_view text, const TimedL
 
 InputError NoRowOfSymbol(std::string_view text, const TimedLayout& layout) {
     return InputError(layout.Name, 0, 0,
-                      fmt::format("--symbol {}: no row holds it; the rows name {}", Excerpt(layout.Symbol),
+                      fmt::format("{}: no row holds it; the rows name {}", SettingMark(Setting::Symbol, Excerpt(layout.Symbol)),
                                   InstrumentsNamed(text, layout)));
 }
 

@@ -15,6 +15,7 @@
 #include "price_reader/internal/CsvReader.h"
 #include "price_reader/text_forms/Printable.h"
 #include "price_reader/text_forms/Utf8.h"
+#include "price_reader/text_forms/SettingText.h"
 
 namespace price_reader {
 
@@ -98,8 +99,8 @@ void RequireUtf8(std::string_view text, const std::string& name, std::int64_t li
     const auto byte = static_cast<unsigned char>(text[bad]);
     throw InputError(name, line + static_cast<std::int64_t>(LineEnds(text.substr(0, bad))), 0,
                      fmt::format("the file is not UTF-8 (byte 0x{:02X}); name its encoding, such as "
-                                 "--encoding windows-1252 for a file saved by a spreadsheet on Windows",
-                                 byte));
+                                 "{} for a file saved by a spreadsheet on Windows",
+                                 byte, SettingMark(Setting::Encoding, "windows-1252")));
 }
 
 
@@ -115,7 +116,7 @@ bool KnowsEncoding(const std::string& encoding) {
 std::string ConvertToUtf8(std::string_view bytes, const std::string& encoding, const std::string& name) {
     const iconv_t converter = iconv_open("UTF-8", encoding.c_str());
     if (converter == reinterpret_cast<iconv_t>(-1)) {
-        throw InputError(name, 0, 0, fmt::format("--encoding {}: no such encoding", Excerpt(encoding)));
+        throw InputError(name, 0, 0, fmt::format("{}: no such encoding", SettingMark(Setting::Encoding, Excerpt(encoding))));
     }
     std::string text(bytes.size() + bytes.size() / 2 + 16, '\0');
     // iconv takes its input as char* though it never writes through it.

@@ -10,11 +10,17 @@
 #include "price_reader/internal/CsvReader.h"
 #include "price_reader/internal/Instruments.h"
 #include "price_reader/text_forms/Printable.h"
+#include "price_reader/text_forms/SettingText.h"
 #include "threads/Parallel.h"
 
 namespace price_reader {
 
 namespace {
+
+// What named the columns: the file's header or the list given.
+std::string ListName(bool fromHeader) {
+    return fromHeader ? std::string("header") : SettingMark(Setting::Columns) + " list";
+}
 
 std::string SeparatorName(char separator) {
     switch (separator) {
@@ -197,9 +203,10 @@ void PlaceColumns(TimedLayout& layout, const std::vector<std::optional<ColumnMea
         if (fromHeader && looksLikeData) {
             return InputError(layout.Name, header.End.Line, 0,
                               fmt::format("the first row holds numbers or dates where the column names belong ({}): "
-                                          "if the file has no header, name its columns with --columns, "
-                                          "such as --columns {}",
-                                          HeaderNames(header), SuggestedColumns(header)));
+                                          "if the file has no header, name its columns with {}, "
+                                          "such as {}",
+                                          HeaderNames(header), SettingMark(Setting::Columns),
+                                          SettingMark(Setting::Columns, SuggestedColumns(header))));
         }
         if (fromHeader && header.Fields.size() == 1) {
             const std::string_view text = header.Fields.front().Text;
@@ -223,11 +230,13 @@ void PlaceColumns(TimedLayout& layout, const std::vector<std::optional<ColumnMea
                                           QuotedExcerpt(text)));
         }
         return InputError(layout.Name, header.End.Line, 0,
-                          fmt::format("no {} column (the {} has: {}){}", what,
-                                      fromHeader ? "header" : "--columns list", HeaderNames(header),
-                                      fromHeader ? "; --columns names the columns in order, such as --columns "
-                                                   "date,open,high,low,close,volume"
-                                                 : ""));
+                          fmt::format("no {} column (the {} has: {}){}", what, ListName(fromHeader),
+                                      HeaderNames(header),
+                                      fromHeader ? "; " + SettingMark(Setting::Columns) +
+                                                       " names the columns in order, such as " +
+                                                       SettingMark(Setting::Columns,
+                                                                   "date,open,high,low,close,volume")
+                                                 : std::string()));
     };
     layout.Time = find(ColumnMeaning::Timestamp);
     if (layout.Time == NoColumn) {
@@ -253,11 +262,11 @@ void PlaceColumns(TimedLayout& layout, const std::vector<std::optional<ColumnMea
     }
     if (!layout.Symbol.empty() && layout.Instruments.empty()) {
         throw InputError(layout.Name, header.End.Line, 0,
-                         fmt::format("--symbol {}: no column names the instrument (symbol, ticker, contract, "
-                                     "instrument, secid, pair, code or the like, or symbol in --columns; the {} "
+                         fmt::format("{}: no column names the instrument (symbol, ticker, contract, "
+                                     "instrument, secid, pair, code or the like, or symbol in {}; the {} "
                                      "has: {})",
-                                     Excerpt(layout.Symbol), fromHeader ? "header" : "--columns list",
-                                     HeaderNames(header)));
+                                     SettingMark(Setting::Symbol, Excerpt(layout.Symbol)),
+                                     SettingMark(Setting::Columns), ListName(fromHeader), HeaderNames(header)));
     }
 }
 
@@ -440,8 +449,8 @@ RowTime TimeOf(const CsvRecord& row, const TimedLayout& layout) {
     if (layout.OrderShownBy.empty() && DayMonthOrderMatters(field.Text)) {
         throw InputError(layout.Name, field.Place.Line, field.Place.Column,
                          fmt::format("date {} may put the day or the month first, and the file's first dates, "
-                                     "of another form, do not tell which; --dayfirst puts the day first",
-                                     QuotedExcerpt(field.Text)));
+                                     "of another form, do not tell which; {} puts the day first",
+                                     QuotedExcerpt(field.Text), SettingMark(Setting::DayFirst)));
     }
     if (!time && layout.TimeOfDay == NoColumn && ParseTimeOfDay(field.Text)) {
         throw InputError(layout.Name, field.Place.Line, field.Place.Column,
@@ -502,9 +511,10 @@ bool ReadsEitherWay(std::string_view text) {
 std::string DecimalWarning(const TimedLayout& layout, std::string_view number) {
     const DecimalMark other = OtherMark(layout.Decimal);
     return fmt::format("warning: {}: no number shows the decimal mark (such as {}, which reads either way): read "
-                       "with the decimal {}, as {}; --decimal {} reads it as {}",
+                       "with the decimal {}, as {}; {} reads it as {}",
                        NameExcerpt(layout.Name), layout.DecimalUndecidedBy, MarkName(layout.Decimal),
-                       *ReadNumber(number, layout.Decimal), MarkOption(other), *ReadNumber(number, other));
+                       *ReadNumber(number, layout.Decimal), SettingMark(Setting::Decimal, MarkOption(other)),
+                       *ReadNumber(number, other));
 }
 
 // Looks at the rows for the first number that shows the decimal mark and the
@@ -574,8 +584,8 @@ bool DecideFromRows(std::string_view text, TimedLayout& layout) {
         layout.OrderShownBy = "since the earlier dates read either way";
         layout.Notes.push_back(fmt::format(
             "warning: {}: no date has a day above 12, so whether the day or the month comes first cannot be told "
-            "(such as {}); read month first; --dayfirst reads the day first",
-            NameExcerpt(layout.Name), ambiguous));
+            "(such as {}); read month first; {} reads the day first",
+            NameExcerpt(layout.Name), ambiguous, SettingMark(Setting::DayFirst)));
     }
     return rows;
 }
@@ -616,14 +626,14 @@ TimedLayout ReadLayout(std::string_view text, const std::string& name, std::vect
     }
     if (options.DayFirst) {
         layout.Order = DayMonthOrder::DayFirst;
-        layout.OrderShownBy = "--dayfirst";
+        layout.OrderShownBy = SettingMark(Setting::DayFirst);
     }
     // Without a number that shows it, a file separated by semicolons writes
     // decimal commas, any other one decimal points.
     layout.Decimal = layout.Separator == ';' ? DecimalMark::Comma : DecimalMark::Point;
     if (options.Decimal) {
         layout.Decimal = *options.Decimal;
-        layout.DecimalShownBy = fmt::format("--decimal {}", MarkOption(*options.Decimal));
+        layout.DecimalShownBy = SettingMark(Setting::Decimal, MarkOption(*options.Decimal));
     }
     if (!DecideFromRows(text, layout) && rowsRequired) {
         if (!layout.Symbol.empty()) {

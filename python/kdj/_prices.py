@@ -163,14 +163,17 @@ def read_prices(
     Warns
     -----
     PriceFileWarning
-        One for each note of the reader, in kdj's words: a decimal mark or
+        One for each note of the reader, in kdj's words but for the
+        settings it names, worded as this function's keywords
+        (``dayfirst=True``, ``decimal="."``): a decimal mark or
         a day order it had to guess, rows it dropped or skipped, bars a
         trader would not expect (a high below the low, say).
 
     Raises
     ------
     PriceFileError
-        The file cannot be read as prices: kdj's own message, which names
+        The file cannot be read as prices: kdj's own message, its settings
+        worded as this function's keywords, which names
         the file, the line and the column of the fault (a ValueError).
     FileNotFoundError
         There is no such file.

@@ -14,6 +14,7 @@
 #include "price_reader/Layout.h"
 #include "price_reader/PriceFile.h"
 #include "price_reader/text_forms/Printable.h"
+#include "price_reader/text_forms/SettingText.h"
 
 namespace py = pybind11;
 
@@ -89,7 +90,7 @@ py::dict ReadPrices(const std::string& path, const std::optional<std::string>& c
     py::list notes;
     for (const std::string& note : prices.Notes) {
         // A path that is not UTF-8 stays readable, as in the reader's errors.
-        notes.append(py::str(price_reader::Printable(note)));
+        notes.append(py::str(price_reader::Printable(price_reader::WordSettings(note, price_reader::FrontEnd::Python))));
     }
     py::dict read;
     read["time"] = times;
@@ -103,9 +104,20 @@ py::dict ReadPrices(const std::string& path, const std::optional<std::string>& c
 }  // namespace
 
 void AddPriceReading(py::module_& module) {
-    auto& error = py::register_exception<price_reader::InputError>(module, "PriceFileError", PyExc_ValueError);
+    static auto& error = py::register_exception<price_reader::InputError>(module, "PriceFileError", PyExc_ValueError);
     error.attr("__doc__") =
-        "A price file that the reader refuses, in kdj's words: the file, line and column, and the fault.";
+        "A price file that the reader refuses: the file, line and column, and the fault, with the settings it "
+        "names as read_prices takes them.";
+    py::register_exception_translator([](std::exception_ptr raised) {
+        try {
+            if (raised) {
+                std::rethrow_exception(raised);
+            }
+        } catch (const price_reader::InputError& refusal) {
+            const std::string words = price_reader::WordSettings(refusal.what(), price_reader::FrontEnd::Python);
+            PyErr_SetString(error.ptr(), words.c_str());
+        }
+    });
 
     module.def("read_prices", &ReadPrices, py::arg("path"), py::arg("columns"), py::arg("dayfirst"),
                py::arg("decimal"), py::arg("encoding"), py::arg("symbol"),

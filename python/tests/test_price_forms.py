@@ -39,11 +39,23 @@ def setting(name: str, value: str) -> object:
     return value
 
 
+PYTHON_WORDS = "  python: "
+
+
 def read_form(expected: Path) -> Form:
     form = Form(expected.with_suffix(".csv"))
     lines = iter(expected.read_text(encoding="utf-8").splitlines())
     for line in lines:
         if not line or line.startswith("#"):
+            continue
+        if line.startswith(PYTHON_WORDS):
+            # The package's own words for the entry above, where a setting in
+            # it is worded as read_prices takes it.
+            words = line[len(PYTHON_WORDS):]
+            if form.error is not None:
+                form.error = words
+            else:
+                form.messages[-1] = words
             continue
         keyword, _, rest = line.partition(" ")
         if keyword == "setting":

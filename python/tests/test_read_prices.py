@@ -124,7 +124,9 @@ def test_read_prices_then_frame_is_kdj_run(tmp_path, kdj_program, shape):
         assert [str(time) for time in prices.index] == list(table.index)
     assert prices.index.name == ("time" if ":" in table.index[0] else "date")
     assert ("volume" in prices.columns) == ("volume" in shape)
-    assert notes == kdj_says(kdj_program, path, *kdj_options)[1]
+    # The same notes, but for the setting they name: kdj's switch, the
+    # package's keyword.
+    assert notes == [line.replace("--dayfirst", "dayfirst=True") for line in kdj_says(kdj_program, path, *kdj_options)[1]]
 
 
 def test_the_readers_notes_are_warnings_in_kdjs_words(tmp_path):

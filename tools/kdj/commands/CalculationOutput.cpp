@@ -14,6 +14,7 @@
 #include "price_reader/InputError.h"
 #include "price_reader/text_forms/NumberText.h"
 #include "price_reader/text_forms/Printable.h"
+#include "price_reader/text_forms/SettingText.h"
 #include "tools/kdj/calculation/RunCost.h"
 #include "tools/kdj/calculation/RunWarnings.h"
 #include "tools/kdj/chart/Chart.h"
@@ -34,7 +35,8 @@ stand_in::PluginLibrary LoadedPlugin(const std::string& path) {
 
 void PrintNotes(const std::vector<std::string>& notes) {
     for (const std::string& note : notes) {
-        fmt::print(stderr, "kdj: {}\n", price_reader::Printable(note));
+        fmt::print(stderr, "kdj: {}\n",
+                   price_reader::Printable(price_reader::WordSettings(note, price_reader::FrontEnd::CommandLine)));
     }
 }
 

@@ -18,6 +18,7 @@
 #include "price_reader/InputError.h"
 #include "price_reader/Layout.h"
 #include "price_reader/text_forms/Printable.h"
+#include "price_reader/text_forms/SettingText.h"
 #include "stand_in_host/application/PluginLibrary.h"
 #include "tools/kdj/chart/ChartFile.h"
 #include "tools/kdj/commands/Commands.h"
@@ -180,7 +181,8 @@ int Written(const std::string& text) {
 int Reported(const std::function<int()>& command) {
     const auto say = [](const std::string& message) {
         std::fflush(stdout);
-        fmt::print(stderr, "kdj: {}\n", price_reader::Printable(message));
+        fmt::print(stderr, "kdj: {}\n",
+                   price_reader::Printable(price_reader::WordSettings(message, price_reader::FrontEnd::CommandLine)));
     };
     try {
         return command();
