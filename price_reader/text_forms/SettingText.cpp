@@ -6,8 +6,10 @@
 namespace price_reader {
 namespace {
 
-// Characters of Unicode's private use area, which no encoding maps a letter
-// to: a setting is Start key [Value value] End.
+// Characters of Unicode's private use area, which price files do not write
+// and which pass Printable as they are: a setting is Start key [Value value]
+// End. A file's field that held one whole mark of a known key would be worded
+// as the setting, which misleads but reads nothing out of place.
 constexpr std::string_view Start = "\xEE\x80\x80";  // U+E000
 constexpr std::string_view Value = "\xEE\x80\x81";  // U+E001
 constexpr std::string_view End = "\xEE\x80\x82";    // U+E002
