@@ -58,7 +58,13 @@ std::string PythonColumns(std::string_view list) {
 std::string Worded(Setting setting, std::string_view key, const std::optional<std::string_view>& value,
                    FrontEnd frontEnd) {
     if (frontEnd == FrontEnd::CommandLine) {
-        return "--" + std::string(key) + (value ? " " + std::string(*value) : "");
+        std::string option = "--";
+        option += key;
+        if (value) {
+            option += ' ';
+            option += *value;
+        }
+        return option;
     }
     if (!value) {
         return std::string(key) + (setting == Setting::DayFirst ? "=True" : "=[...]");
