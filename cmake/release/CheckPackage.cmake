@@ -2,7 +2,7 @@
 # Fails unless the package that the package target made in the build tree DIR
 # is what a platform user installs: KDJ-<version>-win64.zip holding, in its
 # folder, exactly KDJ.dll (the very DLL built), KDJ.dll.sha256 with its sum,
-# INSTALL.txt naming the version and the licence; the same sum beside the
+# INSTALL.txt naming the version, the project's LICENSE; the same sum beside the
 # zip, and the zip's own sum.
 cmake_minimum_required(VERSION 3.25)
 if(NOT BUILD)
@@ -55,9 +55,10 @@ file(READ ${folder}/INSTALL.txt notes)
 if(NOT notes MATCHES "^KDJ ${KDJ_PACKAGE_VERSION} for 64-bit Windows" OR NOT notes MATCHES "SysFuncs.dll")
   message(FATAL_ERROR "${folder}/INSTALL.txt does not name the version and the host library")
 endif()
-file(READ ${folder}/LICENSE licence)
-if(NOT licence MATCHES "^MIT License\n\nCopyright \\(c\\) [0-9]+ The KDJ developers\n")
-  message(FATAL_ERROR "${folder}/LICENSE is not the project's MIT licence")
+file(SHA256 ${folder}/LICENSE packaged_licence)
+file(SHA256 ${CMAKE_CURRENT_LIST_DIR}/../../LICENSE project_licence)
+if(NOT packaged_licence STREQUAL project_licence)
+  message(FATAL_ERROR "${folder}/LICENSE is not the project's LICENSE")
 endif()
 file(REMOVE_RECURSE ${unpacked})
 message(STATUS "${name}.zip: KDJ.dll (SHA-256 ${packaged}), KDJ.dll.sha256, INSTALL.txt, LICENSE; both sums beside it")
