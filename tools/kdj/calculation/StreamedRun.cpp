@@ -38,6 +38,7 @@ public:
         for (std::size_t output = 0; output < OutputNames.size(); ++output) {
             if (name == OutputNames[output]) {
                 forming_[output] = value;
+                break;
             }
         }
     }
