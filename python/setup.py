@@ -69,6 +69,9 @@ class CMakeBuild(build_ext):
         configure = ["cmake", "-S", str(PROJECT), "-B", str(build), "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
                      "-DKDJ_BUILD_PYTHON=ON", "-DKDJ_BUILD_TESTS=OFF", "-DKDJ_BUILD_TOOLS=OFF",
                      "-DKDJ_INSTALL_PYTHONDIR=.",
+                     # Each library linked to find the others beside itself, as
+                     # in the package: no build folder's path is left in them.
+                     "-DCMAKE_BUILD_WITH_INSTALL_RPATH=ON", "-DCMAKE_INSTALL_RPATH=$ORIGIN",
                      f"-DPython3_EXECUTABLE={sys.executable}", f"-Dpybind11_DIR={pybind11.get_cmake_dir()}"]
         subprocess.run(configure, check=True)
         subprocess.run(["cmake", "--build", str(build), "--target", "kdj_python"], check=True)
