@@ -92,7 +92,7 @@ class ProjectSdist(sdist):
         for part in PROJECT_PARTS:
             source, target = PROJECT / part, Path(base_dir, SDIST_PROJECT, part)
             if source.is_dir():
-                shutil.copytree(source, target, ignore=shutil.ignore_patterns("tests", "__pycache__"))
+                shutil.copytree(source, target, ignore=shutil.ignore_patterns("tests", "__pycache__", "*.so"))
             else:
                 target.parent.mkdir(parents=True, exist_ok=True)
                 shutil.copy2(source, target)
