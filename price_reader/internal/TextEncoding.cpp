@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include <fmt/format.h>
@@ -13,6 +14,7 @@
 #include "price_reader/InputError.h"
 #include "price_reader/Layout.h"
 #include "price_reader/internal/CsvReader.h"
+#include "price_reader/internal/EncodingGuess.h"
 #include "price_reader/text_forms/Printable.h"
 #include "price_reader/text_forms/Utf8.h"
 #include "price_reader/text_forms/SettingText.h"
@@ -97,10 +99,17 @@ void RequireUtf8(std::string_view text, const std::string& name, std::int64_t li
         return;
     }
     const auto byte = static_cast<unsigned char>(text[bad]);
+    // The detector is shown the text from the line of that byte on: lines of
+    // plain ASCII before it tell it nothing.
+    const std::size_t lineStart = text.find_last_of("\r\n", bad);
+    const std::optional<std::string> guessed =
+        GuessedEncoding(text.substr(lineStart == std::string_view::npos ? 0 : lineStart + 1));
+    const std::string advice =
+        guessed ? fmt::format("such as {}, which its bytes suggest", SettingMark(Setting::Encoding, *guessed))
+                : fmt::format("such as {} for a file saved by a spreadsheet on Windows",
+                              SettingMark(Setting::Encoding, "windows-1252"));
     throw InputError(name, line + static_cast<std::int64_t>(LineEnds(text.substr(0, bad))), 0,
-                     fmt::format("the file is not UTF-8 (byte 0x{:02X}); name its encoding, such as "
-                                 "{} for a file saved by a spreadsheet on Windows",
-                                 byte, SettingMark(Setting::Encoding, "windows-1252")));
+                     fmt::format("the file is not UTF-8 (byte 0x{:02X}); name its encoding, {}", byte, advice));
 }
 
 
