@@ -16,9 +16,10 @@ bool NamesTime(const std::optional<ColumnMeaning>& meaning) {
            meaning == ColumnMeaning::TimeOfDay;
 }
 
-// Whether the record at the start of `text` is a header that names a time
-// and every column `wanted` requires; where it is at most. A line that does
-// not read as a record (a quote never closed) is no header.
+// The offset in `text` of the record it starts with (past blank and comment
+// lines) where that record is a header naming a time and every column
+// `wanted` requires; none otherwise. A line that does not read as a record
+// (a quote never closed) is no header.
 std::optional<std::size_t> HeaderAt(std::string_view text, const std::string& name,
                                     const std::vector<WantedColumn>& wanted) {
     CsvRecord record;

@@ -161,7 +161,7 @@ namespace {
 // A byte-order mark names the file's encoding, and a file of UTF-16 without
 // one shows a 0 beside each letter of its first line: read as another
 // encoding, either gives a header no one wrote.
-void RequireNoOtherEncoding(std::string_view bytes, const std::string& encoding, const std::string& path) {
+void RequireNoOtherEncoding(std::string_view bytes, const std::string& encoding, const std::string& name) {
     std::string named;
     for (const char c : encoding) {
         named += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c == '_' ? '-' : c;
@@ -169,7 +169,7 @@ void RequireNoOtherEncoding(std::string_view bytes, const std::string& encoding,
     const std::string_view marked = StartsUtf16(bytes) ? "UTF-16" : Utf8MarkLength(bytes) > 0 ? "UTF-8" : "";
     if (!encoding.empty() && !marked.empty() && !named.starts_with(marked) &&
         !(marked == "UTF-8" && named == "UTF8")) {
-        throw InputError(path, 1, 0,
+        throw InputError(name, 1, 0,
                          fmt::format("the file starts with the byte-order mark of {}, which names its encoding: "
                                      "leave out {}",
                                      marked, SettingMark(Setting::Encoding, Excerpt(encoding))));
@@ -177,13 +177,12 @@ void RequireNoOtherEncoding(std::string_view bytes, const std::string& encoding,
     const std::string_view line = bytes.substr(0, std::min<std::size_t>(bytes.find('\n'), 64));
     if (encoding.empty() && !StartsUtf16(bytes) && line.size() >= 4 && line.find('\0') != std::string_view::npos) {
         const bool littleEndian = line[0] != '\0' && line[1] == '\0';
-        throw InputError(path, 1, 0,
+        throw InputError(name, 1, 0,
                          fmt::format("the file holds 0 bytes beside its letters, as UTF-16 without a byte-order mark "
                                      "does: {} reads it",
                                      SettingMark(Setting::Encoding, littleEndian ? "UTF-16LE" : "UTF-16BE")));
     }
 }
-
 
 }  // namespace
 
