@@ -49,10 +49,7 @@ def _contents_of(source: Any, encoding: str | None) -> bytes:
     as they are, so that the encoding rules apply to them; a text one's text
     in UTF-8, the characters that its errors="surrogateescape" kept as bytes
     back as those bytes."""
-    read = getattr(source, "read", None)
-    if not callable(read):
-        raise TypeError(f"path must be a path or a file object, not {type(source).__name__}")
-    contents = read()
+    contents = source.read()
     if isinstance(contents, str):
         if encoding is not None:
             raise ValueError(
@@ -235,6 +232,8 @@ def read_prices(
     2024-01-02  10.5  11.25  10.00   11.0
     2024-01-03  11.0  12.00  10.75   11.5
     """
+    if not _is_path(path) and not callable(getattr(path, "read", None)):
+        raise TypeError(f"path must be a path or a file object, not {type(path).__name__}")
     column_list = _column_list(columns)
     if not isinstance(dayfirst, (bool, np.bool_)):
         raise TypeError(f"dayfirst must be True or False, not {type(dayfirst).__name__}")
