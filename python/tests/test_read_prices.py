@@ -232,6 +232,8 @@ def test_a_file_object_is_refused_as_its_file_is_or_by_name(tmp_path):
         kdj.read_prices(io.BytesIO(gbk.read_bytes()))
     assert str(from_bytes.value) == str(refused.value).replace(str(gbk), "<stream>")
     assert 'such as encoding="GB18030", which its bytes suggest' in str(refused.value)
+    suggested, _ = read_with_warnings(gbk, encoding="GB18030")
+    pd.testing.assert_frame_equal(suggested, read_with_warnings(gbk, encoding="GBK")[0], check_exact=True)
     # A text file that kept the bytes it could not decode gives them back to
     # the reader, which refuses them as in the file.
     with open(gbk, encoding="utf-8", errors="surrogateescape") as text, pytest.raises(kdj.PriceFileError) as kept:
