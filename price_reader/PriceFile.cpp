@@ -5,6 +5,8 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include <fmt/format.h>
@@ -13,6 +15,7 @@
 #include "price_reader/internal/BarSequence.h"
 #include "price_reader/internal/FileText.h"
 #include "price_reader/internal/Prefault.h"
+#include "price_reader/internal/TextEncoding.h"
 #include "price_reader/text_forms/Timestamp.h"
 #include "threads/Parallel.h"
 
@@ -251,6 +254,11 @@ PriceFile ParsePriceText(std::string_view text, const std::string& name, const R
         read.File.Notes.push_back(*warning);
     }
     return std::move(read.File);
+}
+
+PriceFile ReadPriceBytes(std::string_view bytes, const std::string& name, const ReadOptions& options) {
+    std::optional<std::string> converted;
+    return ParsePriceText(TextOfBytes(bytes, options.Encoding, name, converted), name, options);
 }
 
 PriceFile ReadPriceFile(const std::string& path, const ReadOptions& options) {

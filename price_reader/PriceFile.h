@@ -30,6 +30,10 @@ std::vector<WantedColumn> PriceColumns();
 // instruments (unless --symbol takes one's).
 PriceFile ReadPriceFile(const std::string& path, const ReadOptions& options);
 
+// The same for a file's bytes already in memory (a file object's in Python),
+// decoded as a file's are; `name` stands for the file in messages.
+PriceFile ReadPriceBytes(std::string_view bytes, const std::string& name, const ReadOptions& options);
+
 // The same for text already in memory; `name` stands for the file in messages.
 PriceFile ParsePriceText(std::string_view text, const std::string& name, const ReadOptions& options);
 

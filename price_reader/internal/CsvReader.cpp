@@ -15,11 +15,6 @@ std::size_t LineEnds(std::string_view text) {
     return ends;
 }
 
-namespace {
-
-// The separator of a header line: the one it uses most outside quotes (on a
-// tie the one that is not a comma); a blank when it uses none but has blanks
-// between its names, as columns aligned by a terminal do.
 char DetectSeparator(std::string_view line) {
     std::array<std::size_t, CsvSeparators.size()> counts{};
     bool quoted = false;
@@ -48,6 +43,8 @@ char DetectSeparator(std::string_view line) {
     }
     return counts[best] == 0 && blanksBetween ? BlankSeparator : CsvSeparators[best];
 }
+
+namespace {
 
 // The separator that a spreadsheet's first line "sep=;" names, quoted or not,
 // and the length of that line without its line end; none when the text does

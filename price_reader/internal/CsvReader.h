@@ -53,6 +53,12 @@ constexpr char BlankSeparator = ' ';
 // ends one.
 std::size_t LineEnds(std::string_view text);
 
+// The separator of the header line that `line` starts with: the one it uses
+// most outside quotes (on a tie the one that is not a comma); a blank when it
+// uses none but has blanks between its names, as columns aligned by a
+// terminal do.
+char DetectSeparator(std::string_view line);
+
 class CsvReader {
 public:
     // `text` must outlive the reader and its records; `file` names it in error

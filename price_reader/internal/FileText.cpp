@@ -15,8 +15,6 @@
 
 #include "price_reader/InputError.h"
 #include "price_reader/internal/TextEncoding.h"
-#include "price_reader/text_forms/Printable.h"
-#include "price_reader/text_forms/SettingText.h"
 #include "threads/Parallel.h"
 
 namespace price_reader {
@@ -86,32 +84,6 @@ std::string ReadStream(std::FILE* file, const std::string& path) {
     return bytes;
 }
 
-// A byte-order mark names the file's encoding, and a file of UTF-16 without
-// one shows a 0 beside each letter of its first line: read as another
-// encoding, either gives a header no one wrote.
-void RequireNoOtherEncoding(std::string_view bytes, const std::string& encoding, const std::string& path) {
-    std::string named;
-    for (const char c : encoding) {
-        named += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c == '_' ? '-' : c;
-    }
-    const std::string_view marked = StartsUtf16(bytes) ? "UTF-16" : Utf8MarkLength(bytes) > 0 ? "UTF-8" : "";
-    if (!encoding.empty() && !marked.empty() && !named.starts_with(marked) &&
-        !(marked == "UTF-8" && named == "UTF8")) {
-        throw InputError(path, 1, 0,
-                         fmt::format("the file starts with the byte-order mark of {}, which names its encoding: "
-                                     "leave out {}",
-                                     marked, SettingMark(Setting::Encoding, Excerpt(encoding))));
-    }
-    const std::string_view line = bytes.substr(0, std::min<std::size_t>(bytes.find('\n'), 64));
-    if (encoding.empty() && !StartsUtf16(bytes) && line.size() >= 4 && line.find('\0') != std::string_view::npos) {
-        const bool littleEndian = line[0] != '\0' && line[1] == '\0';
-        throw InputError(path, 1, 0,
-                         fmt::format("the file holds 0 bytes beside its letters, as UTF-16 without a byte-order mark "
-                                     "does: {} reads it",
-                                     SettingMark(Setting::Encoding, littleEndian ? "UTF-16LE" : "UTF-16BE")));
-    }
-}
-
 }  // namespace
 
 std::size_t ReadAt(int descriptor, char* bytes, std::size_t size, std::uint64_t offset, const std::string& path) {
@@ -144,11 +116,10 @@ FileText::FileText(const std::string& path, const std::string& encoding) {
         throw InputError(name, 0, 0, fmt::format("cannot open: {}", std::strerror(errno)));
     }
     const std::optional<std::size_t> size = RegularSize(file.get());
-    std::string streamed;
     std::string_view raw;
     if (!size) {
-        streamed = ReadStream(file.get(), name);
-        raw = streamed;
+        owned_ = ReadStream(file.get(), name);
+        raw = owned_;
     } else {
         // Left uninitialised: the read fills it.
         bytes_.reset(new char[*size]);
@@ -160,18 +131,11 @@ FileText::FileText(const std::string& path, const std::string& encoding) {
         }
         raw = std::string_view(bytes_.get(), *size);
     }
-    RequireNoOtherEncoding(raw, encoding, name);
-    if (!encoding.empty() || StartsUtf16(raw)) {
-        owned_ = encoding.empty() ? Utf8Text(std::string(raw), name) : ConvertToUtf8(raw, encoding, name);
-        text_ = owned_;
+    text_ = TextOfBytes(raw, encoding, name, converted_);
+    if (converted_) {
         bytes_.reset();
-    } else if (!size) {
-        owned_ = std::move(streamed);
-        text_ = std::string_view(owned_).substr(Utf8MarkLength(owned_));
-    } else {
-        text_ = raw.substr(Utf8MarkLength(raw));
+        owned_ = {};
     }
-    RequireUtf8(text_, name);
 }
 
 }  // namespace price_reader

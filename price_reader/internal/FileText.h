@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,19 +13,20 @@ namespace price_reader {
 // device): such a file may never end.
 inline constexpr std::size_t MostStreamBytes = std::size_t{1} << 30;
 
+// Reads up to `size` bytes at `offset` of an open file; fewer where it ends
+// sooner. Throws InputError naming `path` when it cannot be read.
+std::size_t ReadAt(int descriptor, char* bytes, std::size_t size, std::uint64_t offset, const std::string& path);
+
 // A whole file's text as UTF-8, without its byte-order mark (UTF-16 is
-// converted, as is a file in `encoding` when one is named). A regular file is read at the size it has when opened, and is
-// read rather than mapped: another program that cuts it short meanwhile makes
-// an error, where a mapping would end the program with SIGBUS. A pipe or a
+// converted, as is a file in `encoding` when one is named: TextOfBytes). A
+// regular file is read at the size it has when opened, and is read rather
+// than mapped: another program that cuts it short meanwhile makes an error,
+// where a mapping would end the program with SIGBUS. A pipe or a
 // device is read up to MostStreamBytes; "-" is standard input, read from where
 // it stands (a file it was redirected from is read whole when it stands at
 // its start, else as a pipe). Throws InputError naming the path when
 // the file cannot be read, was cut short or is too long, or is not UTF-8 (nor
 // UTF-16, nor of the named encoding).
-// Reads up to `size` bytes at `offset` of an open file; fewer where it ends
-// sooner. Throws InputError naming `path` when it cannot be read.
-std::size_t ReadAt(int descriptor, char* bytes, std::size_t size, std::uint64_t offset, const std::string& path);
-
 class FileText {
 public:
     explicit FileText(const std::string& path, const std::string& encoding = {});
@@ -32,8 +34,9 @@ public:
     std::string_view Text() const { return text_; }
 
 private:
-    std::unique_ptr<char[]> bytes_;
-    std::string owned_;
+    std::unique_ptr<char[]> bytes_;       // a regular file's
+    std::string owned_;                   // a pipe's or a device's
+    std::optional<std::string> converted_;  // the text, where the bytes needed converting
     std::string_view text_;
 };
 

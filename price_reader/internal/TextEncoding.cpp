@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include <fmt/format.h>
@@ -13,6 +14,7 @@
 #include "price_reader/InputError.h"
 #include "price_reader/Layout.h"
 #include "price_reader/internal/CsvReader.h"
+#include "price_reader/internal/EncodingGuess.h"
 #include "price_reader/text_forms/Printable.h"
 #include "price_reader/text_forms/Utf8.h"
 #include "price_reader/text_forms/SettingText.h"
@@ -97,10 +99,17 @@ void RequireUtf8(std::string_view text, const std::string& name, std::int64_t li
         return;
     }
     const auto byte = static_cast<unsigned char>(text[bad]);
+    // The detector is shown the text from the line of that byte on: lines of
+    // plain ASCII before it tell it nothing.
+    const std::size_t lineStart = text.find_last_of("\r\n", bad);
+    const std::optional<std::string> guessed =
+        GuessedEncoding(text.substr(lineStart == std::string_view::npos ? 0 : lineStart + 1));
+    const std::string advice =
+        guessed ? fmt::format("such as {}, which its bytes suggest", SettingMark(Setting::Encoding, *guessed))
+                : fmt::format("such as {} for a file saved by a spreadsheet on Windows",
+                              SettingMark(Setting::Encoding, "windows-1252"));
     throw InputError(name, line + static_cast<std::int64_t>(LineEnds(text.substr(0, bad))), 0,
-                     fmt::format("the file is not UTF-8 (byte 0x{:02X}); name its encoding, such as "
-                                 "{} for a file saved by a spreadsheet on Windows",
-                                 byte, SettingMark(Setting::Encoding, "windows-1252")));
+                     fmt::format("the file is not UTF-8 (byte 0x{:02X}); name its encoding, {}", byte, advice));
 }
 
 
@@ -145,6 +154,48 @@ std::string ConvertToUtf8(std::string_view bytes, const std::string& encoding, c
     iconv_close(converter);
     text.resize(done);
     return text.erase(0, Utf8MarkLength(text));
+}
+
+namespace {
+
+// A byte-order mark names the file's encoding, and a file of UTF-16 without
+// one shows a 0 beside each letter of its first line: read as another
+// encoding, either gives a header no one wrote.
+void RequireNoOtherEncoding(std::string_view bytes, const std::string& encoding, const std::string& name) {
+    std::string named;
+    for (const char c : encoding) {
+        named += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c == '_' ? '-' : c;
+    }
+    const std::string_view marked = StartsUtf16(bytes) ? "UTF-16" : Utf8MarkLength(bytes) > 0 ? "UTF-8" : "";
+    if (!encoding.empty() && !marked.empty() && !named.starts_with(marked) &&
+        !(marked == "UTF-8" && named == "UTF8")) {
+        throw InputError(name, 1, 0,
+                         fmt::format("the file starts with the byte-order mark of {}, which names its encoding: "
+                                     "leave out {}",
+                                     marked, SettingMark(Setting::Encoding, Excerpt(encoding))));
+    }
+    const std::string_view line = bytes.substr(0, std::min<std::size_t>(bytes.find('\n'), 64));
+    if (encoding.empty() && !StartsUtf16(bytes) && line.size() >= 4 && line.find('\0') != std::string_view::npos) {
+        const bool littleEndian = line[0] != '\0' && line[1] == '\0';
+        throw InputError(name, 1, 0,
+                         fmt::format("the file holds 0 bytes beside its letters, as UTF-16 without a byte-order mark "
+                                     "does: {} reads it",
+                                     SettingMark(Setting::Encoding, littleEndian ? "UTF-16LE" : "UTF-16BE")));
+    }
+}
+
+}  // namespace
+
+std::string_view TextOfBytes(std::string_view bytes, const std::string& encoding, const std::string& name,
+                             std::optional<std::string>& converted) {
+    RequireNoOtherEncoding(bytes, encoding, name);
+    std::string_view text = bytes.substr(Utf8MarkLength(bytes));
+    if (!encoding.empty() || StartsUtf16(bytes)) {
+        converted = encoding.empty() ? Utf8Text(std::string(bytes), name) : ConvertToUtf8(bytes, encoding, name);
+        text = *converted;
+    }
+    RequireUtf8(text, name);
+    return text;
 }
 
 }  // namespace price_reader

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,5 +30,14 @@ void RequireUtf8(std::string_view text, const std::string& name, std::int64_t li
 // naming `name` for UTF-16 that breaks off inside a character or holds a lone
 // surrogate.
 std::string Utf8Text(std::string bytes, const std::string& name);
+
+// The text of a file's bytes as UTF-8 without a byte-order mark: UTF-8 as it
+// stands, a view of `bytes` past its mark; UTF-16 with its mark, and bytes in
+// the `encoding` named, converted into `converted` and viewed there. Throws
+// InputError naming `name` for a byte-order mark against the encoding named,
+// UTF-16 without its mark, bytes not of their encoding, and bytes that are
+// not UTF-8 where none is named.
+std::string_view TextOfBytes(std::string_view bytes, const std::string& encoding, const std::string& name,
+                             std::optional<std::string>& converted);
 
 }  // namespace price_reader

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "price_reader/internal/CsvReader.h"
+#include "price_reader/internal/HeaderBanner.h"
 #include "price_reader/internal/Instruments.h"
 #include "price_reader/text_forms/Printable.h"
 #include "price_reader/text_forms/SettingText.h"
@@ -598,7 +599,13 @@ TimedLayout ReadLayout(std::string_view text, const std::string& name, std::vect
     layout.Name = name;
     layout.Wanted = std::move(wanted);
     layout.Numbers.fill(NoColumn);
-    CsvReader reader(text, name);
+    const std::optional<HeaderBanner> banner =
+        options.Columns.empty() ? BannerAboveHeader(text, name, layout.Wanted) : std::nullopt;
+    CsvReader reader = banner ? CsvReader(text, name, banner->Separator, banner->HeaderOffset, banner->HeaderLine)
+                              : CsvReader(text, name);
+    if (banner) {
+        layout.Notes.push_back(banner->Note);
+    }
     CsvRecord first;
     if (!reader.Next(first)) {
         throw InputError(name, 1, 0, fmt::format("the file is empty: expected a header and {}", rowsAre));

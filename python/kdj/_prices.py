@@ -6,7 +6,7 @@ import codecs
 import datetime
 import os
 import warnings
-from typing import Any, Sequence, Union
+from typing import IO, Any, Sequence, Union
 
 import numpy as np
 import pandas as pd
@@ -29,10 +29,37 @@ class PriceFileWarning(UserWarning):
     expect; the bars are read all the same."""
 
 
-def _path_of(path: Any) -> bytes:
-    if not isinstance(path, (str, bytes, os.PathLike)):
-        raise TypeError(f"path must be a path, not {type(path).__name__}")
-    return os.fsencode(path)
+# The name in messages of a file object that has none.
+_STREAM_NAME = "<stream>"
+
+
+def _is_path(path: Any) -> bool:
+    return isinstance(path, (str, bytes, os.PathLike))
+
+
+def _name_of(source: Any) -> bytes:
+    """A file object's name in messages: its own (an open file's path), else
+    _STREAM_NAME."""
+    name = getattr(source, "name", None)
+    return os.fsencode(name) if _is_path(name) else os.fsencode(_STREAM_NAME)
+
+
+def _contents_of(source: Any, encoding: str | None) -> bytes:
+    """What a file object holds, as the reader takes it: a binary one's bytes
+    as they are, so that the encoding rules apply to them; a text one's text
+    in UTF-8, the characters that its errors="surrogateescape" kept as bytes
+    back as those bytes."""
+    contents = source.read()
+    if isinstance(contents, str):
+        if encoding is not None:
+            raise ValueError(
+                "encoding: a text file object's text is decoded already; give its bytes (a file opened with "
+                "\"rb\") to name their encoding"
+            )
+        return contents.encode("utf-8", "surrogateescape")
+    if isinstance(contents, (bytes, bytearray, memoryview)):
+        return bytes(contents)
+    raise TypeError(f"the file object's read() gave {type(contents).__name__}, not bytes or str")
 
 
 def _column_list(columns: Any) -> str | None:
@@ -105,7 +132,7 @@ def _note_text(note: str) -> str:
 
 
 def read_prices(
-    path: FilePath,
+    path: FilePath | IO[bytes] | IO[str],
     *,
     columns: str | Sequence[str | None] | None = None,
     dayfirst: bool = False,
@@ -122,12 +149,18 @@ def read_prices(
     encoding, newest first or oldest first. The options are those of kdj's
     command line. The prices are the very doubles ``kdj`` reads, so
     ``kdj.frame(kdj.read_prices(path))`` equals the table of
-    ``kdj run path``, bit for bit. The file is read without the GIL.
+    ``kdj run path``, bit for bit. The file is read without the GIL (a file
+    object's ``read()``, which is Python's, with it).
 
     Parameters
     ----------
-    path : str, bytes or os.PathLike
-        The price file.
+    path : str, bytes, os.PathLike or file object
+        The price file, or an object with a ``read()`` method, as
+        ``pandas.read_csv`` takes one: an open file, ``io.BytesIO``,
+        ``io.StringIO``. A binary one's bytes are read as a file's are
+        (`encoding` names theirs); a text one's text is decoded already,
+        and `encoding` is refused with it. Messages name it by its
+        ``name`` (an open file's path), else ``<stream>``.
     columns : str or list of str, optional
         The file's columns in order, for a file without a header or with
         names the reader does not know: ``date``, ``time``, ``timestamp``,
@@ -179,7 +212,9 @@ def read_prices(
         There is no such file.
     TypeError, ValueError
         An option that is not of its kind or not one the reader takes,
-        named in the message.
+        named in the message; a `path` that is neither a path nor a file
+        object, or whose ``read()`` gives neither bytes nor str; `encoding`
+        with a text file object.
 
     See Also
     --------
@@ -197,8 +232,8 @@ def read_prices(
     2024-01-02  10.5  11.25  10.00   11.0
     2024-01-03  11.0  12.00  10.75   11.5
     """
-    encoded = _path_of(path)
-    name = os.fsdecode(encoded)
+    if not _is_path(path) and not callable(getattr(path, "read", None)):
+        raise TypeError(f"path must be a path or a file object, not {type(path).__name__}")
     column_list = _column_list(columns)
     if not isinstance(dayfirst, (bool, np.bool_)):
         raise TypeError(f"dayfirst must be True or False, not {type(dayfirst).__name__}")
@@ -209,9 +244,16 @@ def read_prices(
     if symbol == "":
         raise ValueError("symbol must name an instrument, not be empty")
     encoding_name = _encoding_name(encoding)
-    # Python's own error for a file that is not there, as open() gives it.
-    os.stat(path)
-    read = _kdj.read_prices(encoded, column_list, bool(dayfirst), decimal, encoding_name, symbol or "")
+    settings = (column_list, bool(dayfirst), decimal, encoding_name, symbol or "")
+    if _is_path(path):
+        encoded = os.fsencode(path)
+        # Python's own error for a file that is not there, as open() gives it.
+        os.stat(path)
+        read = _kdj.read_prices(encoded, *settings)
+    else:
+        encoded = _name_of(path)
+        read = _kdj.read_price_bytes(_contents_of(path, encoding), encoded, *settings)
+    name = os.fsdecode(encoded)
     for note in read["notes"]:
         warnings.warn(_note_text(note), PriceFileWarning, stacklevel=2)
     names = ["open", "high", "low", "close", "volume"][: read["prices"].shape[1]]

@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "price_reader/ColumnMeaning.h"
 #include "price_reader/InputError.h"
@@ -51,15 +52,7 @@ price_reader::ReadOptions OptionsOf(const std::optional<std::string>& columns, b
 // open, high, low, close and the volume where the file has one, column by
 // column in memory so that a DataFrame takes it as it is; whether some bar has
 // a time of day; the reader's notes.
-py::dict ReadPrices(const std::string& path, const std::optional<std::string>& columns, bool dayFirst,
-                    const std::optional<std::string>& decimal, const std::string& encoding,
-                    const std::string& symbol) {
-    const price_reader::ReadOptions options = OptionsOf(columns, dayFirst, decimal, encoding, symbol);
-    price_reader::PriceFile prices;
-    {
-        py::gil_scoped_release unlocked;
-        prices = price_reader::ReadPriceFile(path, options);
-    }
+py::dict ColumnsOf(const price_reader::PriceFile& prices) {
     const auto count = static_cast<py::ssize_t>(prices.Rows.size());
     py::array_t<std::int64_t> times(count);
     py::array_t<std::int16_t> zones(count);
@@ -101,6 +94,38 @@ py::dict ReadPrices(const std::string& path, const std::optional<std::string>& c
     return read;
 }
 
+py::dict ReadPrices(const std::string& path, const std::optional<std::string>& columns, bool dayFirst,
+                    const std::optional<std::string>& decimal, const std::string& encoding,
+                    const std::string& symbol) {
+    const price_reader::ReadOptions options = OptionsOf(columns, dayFirst, decimal, encoding, symbol);
+    price_reader::PriceFile prices;
+    {
+        py::gil_scoped_release unlocked;
+        prices = price_reader::ReadPriceFile(path, options);
+    }
+    return ColumnsOf(prices);
+}
+
+// The same for a file's bytes that a file object gave, read as a file's are.
+py::dict ReadPriceBytes(const py::bytes& data, const std::string& name, const std::optional<std::string>& columns,
+                        bool dayFirst, const std::optional<std::string>& decimal, const std::string& encoding,
+                        const std::string& symbol) {
+    const price_reader::ReadOptions options = OptionsOf(columns, dayFirst, decimal, encoding, symbol);
+    char* bytes = nullptr;
+    py::ssize_t size = 0;
+    if (PyBytes_AsStringAndSize(data.ptr(), &bytes, &size) != 0) {
+        throw py::error_already_set();
+    }
+    price_reader::PriceFile prices;
+    {
+        // The bytes object cannot change, and the call's argument keeps it.
+        py::gil_scoped_release unlocked;
+        prices = price_reader::ReadPriceBytes(std::string_view(bytes, static_cast<std::size_t>(size)), name,
+                                              options);
+    }
+    return ColumnsOf(prices);
+}
+
 }  // namespace
 
 void AddPriceReading(py::module_& module) {
@@ -124,6 +149,9 @@ void AddPriceReading(py::module_& module) {
                "A price file read as kdj reads it: the bars' instants and the zones they were written in (NO_ZONE "
                "for none, UTC_ZONE for Z or an epoch number, else the offset in minutes), their prices, whether "
                "some bar has a time of day, and the reader's notes.");
+    module.def("read_price_bytes", &ReadPriceBytes, py::arg("data"), py::arg("name"), py::arg("columns"),
+               py::arg("dayfirst"), py::arg("decimal"), py::arg("encoding"), py::arg("symbol"),
+               "The same for a file's bytes, read as a file's are; name stands for the file in messages.");
     module.attr("NO_ZONE") = price_reader::NoZone;
     module.attr("UTC_ZONE") = price_reader::UtcZone;
     module.def("knows_encoding", &price_reader::KnowsEncoding, py::arg("name"),

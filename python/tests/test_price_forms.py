@@ -1,6 +1,6 @@
-"""Every form of the price-form corpus through read_prices: the bars as a
-DataFrame to the last bit, the notes as warnings, or the refusal as a
-ValueError, in the corpus's words."""
+"""Every form of the price-form corpus through read_prices, from its path and
+from a binary file object: the bars as a DataFrame to the last bit, the notes
+as warnings, or the refusal as a ValueError, in the corpus's words."""
 
 from __future__ import annotations
 
@@ -86,18 +86,28 @@ def test_the_corpus_is_there():
     assert FORMS, f"no forms in {CORPUS}"
 
 
+def read_prices(form: Form, through: str) -> pd.DataFrame:
+    """The form read from its path, or from a binary file object of it, whose
+    name is the path."""
+    if through == "path":
+        return kdj.read_prices(form.input, **form.settings)
+    with open(form.input, "rb") as file:
+        return kdj.read_prices(file, **form.settings)
+
+
+@pytest.mark.parametrize("through", ["path", "file object"])
 @pytest.mark.parametrize("expected", FORMS, ids=[path.stem for path in FORMS])
-def test_a_form_reads_as_its_expectation_says(expected):
+def test_a_form_reads_as_its_expectation_says(expected, through):
     form = read_form(expected)
     if form.error is not None:
         with pytest.raises(ValueError) as refused:
-            kdj.read_prices(form.input, **form.settings)
+            read_prices(form, through)
         assert isinstance(refused.value, kdj.PriceFileError)
         assert str(refused.value) == named(form.input, form.error)
         return
     with warnings.catch_warnings(record=True) as caught:
         warnings.simplefilter("always")
-        prices = kdj.read_prices(form.input, **form.settings)
+        prices = read_prices(form, through)
     assert [str(warning.message) for warning in caught] == [named(form.input, text) for text in form.messages]
     assert all(warning.category is kdj.PriceFileWarning for warning in caught)
     assert list(prices.columns) == form.columns[1:]

@@ -1,5 +1,7 @@
 from __future__ import annotations
 
+import contextlib
+import io
 import os
 import re
 import subprocess
@@ -171,10 +173,76 @@ def test_bad_options_are_refused_by_name(options, error, message):
 def test_a_path_must_be_a_file_that_is_there(tmp_path):
     with pytest.raises(FileNotFoundError):
         kdj.read_prices(tmp_path / "none.csv")
-    with pytest.raises(TypeError, match="path must be a path, not int"):
+    with pytest.raises(TypeError, match="path must be a path or a file object, not int"):
         kdj.read_prices(3)
     with pytest.raises(kdj.PriceFileError, match="it is a folder"):
         kdj.read_prices(tmp_path)
+
+
+# A GBK export: a banner, a header in Chinese, a footer.
+GBK_TEXT = ("600000 日线\n日期,开盘,最高,最低,收盘\n"
+            + rows(lambda d, o, h, l, c: f"2024-01-{d},{o},{h},{l},{c}\n") + "数据来源:行情软件\n")
+GBK_NOTES = ['skipped 1 line of text above the header, the first on line 1 ("600000 日线")',
+             'skipped 1 line of text after the rows, the first on line 9 ("数据来源:行情软件")']
+
+
+class ReadGives:
+    """A file object whose read() gives what it was made with."""
+
+    def __init__(self, contents):
+        self.contents = contents
+
+    def read(self):
+        return self.contents
+
+    def close(self):
+        pass
+
+
+# Each: a file object of the GBK file at `path`, read_prices' options, and the
+# name the messages give it.
+FILE_OBJECTS = {
+    "an open binary file": (lambda path: open(path, "rb"), {"encoding": "GBK"}, "path"),
+    "io.BytesIO": (lambda path: io.BytesIO(path.read_bytes()), {"encoding": "gbk"}, "<stream>"),
+    "an open text file": (lambda path: open(path, encoding="gbk"), {}, "path"),
+    "io.StringIO": (lambda path: io.StringIO(GBK_TEXT), {}, "<stream>"),
+    "io.StringIO with the byte-order mark a text stream keeps": (
+        lambda path: io.StringIO("\ufeff" + GBK_TEXT), {}, "<stream>"),
+    "a read() that gives a bytearray": (lambda path: ReadGives(bytearray(path.read_bytes())), {"encoding": "GBK"},
+                                        "<stream>"),
+}
+
+
+@pytest.mark.parametrize("shape", FILE_OBJECTS.values(), ids=FILE_OBJECTS.keys())
+def test_a_file_object_reads_as_its_file_does(tmp_path, shape):
+    make, options, name = shape
+    path = write(tmp_path, "gbk.csv", GBK_TEXT.encode("gbk"))
+    expected, _ = read_with_warnings(path, encoding="GBK")
+    with contextlib.closing(make(path)) as source:
+        prices, notes = read_with_warnings(source, **options)
+    pd.testing.assert_frame_equal(prices, expected, check_exact=True)
+    assert notes == [f"{path if name == 'path' else name}: {note}" for note in GBK_NOTES]
+
+
+def test_a_file_object_is_refused_as_its_file_is_or_by_name(tmp_path):
+    gbk = write(tmp_path, "gbk.csv", GBK_TEXT.encode("gbk"))
+    with pytest.raises(kdj.PriceFileError) as refused:
+        kdj.read_prices(gbk)
+    with pytest.raises(kdj.PriceFileError) as from_bytes:
+        kdj.read_prices(io.BytesIO(gbk.read_bytes()))
+    assert str(from_bytes.value) == str(refused.value).replace(str(gbk), "<stream>")
+    assert 'such as encoding="GB18030", which its bytes suggest' in str(refused.value)
+    suggested, _ = read_with_warnings(gbk, encoding="GB18030")
+    pd.testing.assert_frame_equal(suggested, read_with_warnings(gbk, encoding="GBK")[0], check_exact=True)
+    # A text file that kept the bytes it could not decode gives them back to
+    # the reader, which refuses them as in the file.
+    with open(gbk, encoding="utf-8", errors="surrogateescape") as text, pytest.raises(kdj.PriceFileError) as kept:
+        kdj.read_prices(text)
+    assert str(kept.value) == str(refused.value)
+    with pytest.raises(ValueError, match=re.escape("encoding: a text file object's text is decoded already")):
+        kdj.read_prices(io.StringIO(GBK_TEXT), encoding="gbk")
+    with pytest.raises(TypeError, match=re.escape("the file object's read() gave int, not bytes or str")):
+        kdj.read_prices(ReadGives(3))
 
 
 def test_times_beyond_a_pandas_index_are_refused_by_name(tmp_path):
