@@ -1,0 +1,72 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "series/Numeric.h"
+
+namespace batch {
+
+// The highest (or lowest) value over `length` bars as the plug-in keeps it:
+// one extreme and its offset from the bar. The window is scanned while the
+// bar is within length - 1 (the tolerance applied) and when the kept extreme's
+// offset equals length - 1; otherwise the bar's value takes over on a tie
+// within 1e-7 or the kept one is carried a bar further back. At bar 0 the
+// kept extreme is the bar's own value at offset 0, as the plug-in's slots
+// hold it before the bar is decided.
+template <bool Highest>
+class KeptExtreme {
+public:
+    explicit KeptExtreme(double length) : last_(length - 1.0), count_(kdj::RoundCount(last_)) {}
+
+    // Bars 0, 1, 2, ... in turn; x holds bars 0 to t.
+    double Next(const double* x, std::int64_t t) {
+        if (t == 0) {
+            value_ = x[0];
+            offset_ = 0;
+        }
+        if (kdj::NumericLessEqual(static_cast<double>(t), last_) ||
+            kdj::NumericEqual(static_cast<double>(offset_), last_)) {
+            Scan(x, t);
+        } else if (Stays(x[t], value_)) {
+            value_ = x[t];
+            offset_ = 0;
+        } else {
+            ++offset_;
+        }
+        return value_;
+    }
+
+private:
+    static bool Beyond(double a, double b) { return Highest ? kdj::NumericGreater(a, b) : kdj::NumericLess(a, b); }
+    static bool Stays(double a, double b) {
+        return Highest ? kdj::NumericGreaterEqual(a, b) : kdj::NumericLessEqual(a, b);
+    }
+
+    // Newest first, an older value taking over only beyond the tolerance. The
+    // offsets before bar 0 read bar 0's value: the first compares it, the next
+    // compares it with itself, and only a value that beats itself (NaN or an
+    // infinity in the highest) goes on taking over, down to the deepest.
+    void Scan(const double* x, std::int64_t t) {
+        value_ = x[t];
+        offset_ = 0;
+        const std::int64_t inHistory = std::min<std::int64_t>(count_, t);
+        for (std::int64_t i = 1; i <= inHistory; ++i) {
+            if (Beyond(x[t - i], value_)) {
+                value_ = x[t - i];
+                offset_ = i;
+            }
+        }
+        if (count_ > t && Beyond(x[0], value_)) {
+            value_ = x[0];
+            offset_ = count_ > t + 1 && Beyond(x[0], value_) ? count_ : t + 1;
+        }
+    }
+
+    double last_;
+    std::int32_t count_;
+    double value_ = 0.0;
+    std::int64_t offset_ = 0;
+};
+
+}  // namespace batch

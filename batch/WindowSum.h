@@ -1,0 +1,54 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "functions/AddRepeatedly.h"
+#include "series/Numeric.h"
+
+namespace batch {
+
+// The sum of a series over `length` bars, bar after bar, as the plug-in keeps
+// it: while the bar is below the length (within the tolerance) the window is
+// summed in full, newest term first, over RoundCount(length - 1) + 1 offsets,
+// those before bar 0 adding bar 0's value; afterwards the previous sum is
+// updated as (x + p) - o, o the value RoundCount(length) bars back, or the
+// invalid value when that count is negative. Bar 0 has no previous sum: +0.0.
+class WindowSum {
+public:
+    explicit WindowSum(double length)
+        : length_(length), last_(kdj::RoundCount(length - 1.0)), dropped_(kdj::RoundCount(length)) {}
+
+    // Bars 0, 1, 2, ... in turn; x holds bars 0 to t.
+    double Next(const double* x, std::int64_t t) {
+        if (kdj::NumericLess(static_cast<double>(t), length_)) {
+            sum_ = FullSum(x, t);
+        } else {
+            const double previous = t == 0 ? 0.0 : sum_;
+            const double oldest = dropped_ < 0 ? kdj::InvalidNumeric : x[std::max<std::int64_t>(t - dropped_, 0)];
+            sum_ = (x[t] + previous) - oldest;
+        }
+        return sum_;
+    }
+
+private:
+    // The offsets before bar 0 all add bar 0's value: one run, the same bits.
+    double FullSum(const double* x, std::int64_t t) const {
+        double total = 0.0;
+        const std::int64_t inHistory = std::min<std::int64_t>(last_, t);
+        for (std::int64_t offset = 0; offset <= inHistory; ++offset) {
+            total = x[t - offset] + total;
+        }
+        if (last_ > t) {
+            total = kdj::AddRepeatedly(total, x[0], last_ - t);
+        }
+        return total;
+    }
+
+    double length_;
+    std::int32_t last_;
+    std::int32_t dropped_;
+    double sum_ = 0.0;
+};
+
+}  // namespace batch
