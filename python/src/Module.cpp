@@ -18,12 +18,15 @@
 #include <utility>
 #include <vector>
 
+#include "batch/BatchKdj.h"
 #include "plugin_warnings/PluginWarnings.h"
 #include "price_reader/ColumnMeaning.h"
 #include "price_reader/InputError.h"
 #include "price_reader/text_forms/Printable.h"
+#include "python/src/InPieces.h"
 #include "python/src/LiveRecord.h"
 #include "python/src/PluginRuns.h"
+#include "python/src/PriceColumn.h"
 #include "python/src/PriceReading.h"
 #include "stand_in_host/application/HostSession.h"
 #include "stand_in_host/application/PluginLibrary.h"
@@ -66,16 +69,14 @@ std::size_t BarCount(const Prices& high, const Prices& low, const Prices& close)
     return count;
 }
 
-// The prices, read in place, strided or not, into the host's bars: their one
-// copy. Needs no GIL.
+// The prices, read in place, strided, misaligned or not, into the host's
+// bars: their one copy. Needs no GIL.
 std::vector<stand_in::PriceBar> BarsOf(const Prices& high, const Prices& low, const Prices& close, std::size_t count) {
-    const auto highs = high.unchecked<1>();
-    const auto lows = low.unchecked<1>();
-    const auto closes = close.unchecked<1>();
+    const PriceColumn highs(high), lows(low), closes(close);
     std::vector<stand_in::PriceBar> bars;
     bars.reserve(count);
-    for (py::ssize_t bar = 0; bar < static_cast<py::ssize_t>(count); ++bar) {
-        bars.push_back(stand_in::PriceBar{highs(bar), lows(bar), closes(bar)});
+    for (std::size_t bar = 0; bar < count; ++bar) {
+        bars.push_back(stand_in::PriceBar{highs.At(bar), lows.At(bar), closes.At(bar)});
     }
     return bars;
 }
@@ -96,10 +97,34 @@ py::tuple Compute(const stand_in::PluginLibrary& plugin, const Prices& high, con
                   const Lengths& lengths) {
     const std::size_t count = BarCount(high, low, close);
     OutputArrays out(count);
+    std::vector<stand_in::PriceBar> bars;
     {
         py::gil_scoped_release unlocked;
-        CalculateHistory(plugin, BarsOf(high, low, close, count), lengths, out.Columns());
+        bars = BarsOf(high, low, close, count);
     }
+    CalculateHistory(plugin, std::move(bars), lengths, out.Columns());
+    return out.Tuple();
+}
+
+// The batch kernel over the prices, in place where they are aligned and
+// contiguous float64, else over aligned copies.
+py::tuple ComputeBatch(const Prices& high, const Prices& low, const Prices& close, const Lengths& lengths) {
+    const std::size_t count = BarCount(high, low, close);
+    OutputArrays out(count);
+    const PriceColumn highs(high), lows(low), closes(close);
+    std::vector<double> highCopy, lowCopy, closeCopy;
+    std::vector<double> range, distance;
+    batch::KdjPrices prices{};
+    {
+        py::gil_scoped_release unlocked;
+        prices = {highs.Contiguous(highCopy), lows.Contiguous(lowCopy), closes.Contiguous(closeCopy), count};
+        range.resize(count);
+        distance.resize(count);
+    }
+    const KdjColumns columns = out.Columns();
+    batch::KdjRun run(prices, {lengths[0], lengths[1], lengths[2]}, {range.data(), distance.data()},
+                      {columns.K, columns.D, columns.J});
+    CalculateInPieces(count, [&](std::size_t end) { run.CalculateUpTo(end); });
     return out.Tuple();
 }
 
@@ -144,7 +169,9 @@ PYBIND11_MODULE(_kdj, module) {
         .def(py::init(&LoadPlugin), py::arg("path"));
 
     module.def("compute", &Compute, py::arg("plugin"), py::arg("high"), py::arg("low"), py::arg("close"),
-               py::arg("lengths"), "K, D and J of every bar from one Execute on a fresh record.");
+               py::arg("lengths"), "K, D and J of every bar from Execute on a fresh record, in pieces.");
+    module.def("compute_batch", &ComputeBatch, py::arg("high"), py::arg("low"), py::arg("close"), py::arg("lengths"),
+               "K, D and J of every bar from the batch kernel: the plug-in's bits.");
 
     module.def(
         "length_warnings",
