@@ -37,21 +37,37 @@ public:
     // excluded (at most the bar count).
     void CalculateUpTo(std::size_t end) {
         end = end < prices_.Count ? end : prices_.Count;
-        for (; done_ < end; ++done_) {
-            const auto t = static_cast<std::int64_t>(done_);
-            const auto [highest, lowest] = extremes_.Next(t);
-            scratch_.Range[done_] = highest - lowest;
-            scratch_.Distance[done_] = prices_.Close[done_] - lowest;
-            const double rangeSum = rangeSum_.Next(scratch_.Range, t);
-            const double distanceSum = distanceSum_.Next(scratch_.Distance, t);
+        // The running state in locals for the loop: kept in members, every
+        // store through an output pointer, which may alias a member double,
+        // would make the compiler read it all again.
+        const KdjPrices prices = prices_;
+        const KdjScratch scratch = scratch_;
+        const KdjOutputs out = out_;
+        const double m2 = m2_;
+        Extremes extremes = extremes_;
+        WindowSum rangeSum = rangeSum_;
+        WindowSum distanceSum = distanceSum_;
+        WindowSum kSum = kSum_;
+        for (std::size_t bar = done_; bar < end; ++bar) {
+            const auto t = static_cast<std::int64_t>(bar);
+            const auto [highest, lowest] = extremes.Next(t);
+            scratch.Range[bar] = highest - lowest;
+            scratch.Distance[bar] = prices.Close[bar] - lowest;
+            const double ranges = rangeSum.Next(scratch.Range, t);
+            const double distances = distanceSum.Next(scratch.Distance, t);
             // The zero test on the sum of ranges is the only guard of the division.
-            const double k = kdj::NumericEqual(rangeSum, 0.0) ? 0.0 : (distanceSum / rangeSum) * 100.0;
-            out_.K[done_] = k;
+            const double k = kdj::NumericEqual(ranges, 0.0) ? 0.0 : (distances / ranges) * 100.0;
+            out.K[bar] = k;
             // D divides by M2 as it stands, whole or not.
-            const double d = kSum_.Next(out_.K, t) / m2_;
-            out_.D[done_] = d;
-            out_.J[done_] = k * 3.0 - d * 2.0;
+            const double d = kSum.Next(out.K, t) / m2;
+            out.D[bar] = d;
+            out.J[bar] = k * 3.0 - d * 2.0;
         }
+        extremes_ = extremes;
+        rangeSum_ = rangeSum;
+        distanceSum_ = distanceSum;
+        kSum_ = kSum;
+        done_ = end > done_ ? end : done_;
     }
 
     std::size_t Calculated() const { return done_; }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "batch/BatchKdj.h"
+#include "test_support/SameBits.h"
 
 namespace test_support {
 
@@ -51,9 +52,9 @@ std::optional<std::string> FirstDifference(const KdjHistory& plugin, const KdjHi
     } lines[] = {{"K", plugin.K, batch.K}, {"D", plugin.D, batch.D}, {"J", plugin.J, batch.J}};
     for (std::size_t bar = 0; bar < plugin.K.size(); ++bar) {
         for (const auto& line : lines) {
-            const auto ours = std::bit_cast<std::uint64_t>(line.batch[bar]);
-            const auto theirs = std::bit_cast<std::uint64_t>(line.plugin[bar]);
-            if (ours != theirs) {
+            if (!SameBits(line.batch[bar], line.plugin[bar])) {
+                const auto ours = std::bit_cast<std::uint64_t>(line.batch[bar]);
+                const auto theirs = std::bit_cast<std::uint64_t>(line.plugin[bar]);
                 char text[96];
                 std::snprintf(text, sizeof text, "bar %zu: %s %016" PRIx64 " against the plug-in's %016" PRIx64, bar,
                               line.name, ours, theirs);
