@@ -8,7 +8,7 @@ import numpy as np
 import numpy.typing as npt
 
 from . import _kdj
-from ._arguments import check_lengths, price_arrays
+from ._arguments import check_lengths, price_arrays, warn_longer_than_history
 from ._plugin import PathLike, load_plugin
 
 
@@ -118,6 +118,8 @@ def _compute(
         raise ValueError("plugin names a plug-in library to run: it needs engine='plugin'")
     lengths = check_lengths(n, m1, m2, stacklevel=stacklevel + 1)
     highs, lows, closes = price_arrays(high, low, close, stacklevel=stacklevel + 1)
-    if engine == "batch":
+    loaded = None if engine == "batch" else load_plugin(plugin)
+    warn_longer_than_history(lengths, highs.size, loaded, stacklevel=stacklevel + 1)
+    if loaded is None:
         return _kdj.compute_batch(highs, lows, closes, lengths)
-    return _kdj.compute(load_plugin(plugin), highs, lows, closes, lengths)
+    return _kdj.compute(loaded, highs, lows, closes, lengths)

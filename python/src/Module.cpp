@@ -20,6 +20,7 @@
 
 #include "batch/BatchKdj.h"
 #include "plugin_warnings/PluginWarnings.h"
+#include "plugin_warnings/RunCost.h"
 #include "price_reader/ColumnMeaning.h"
 #include "price_reader/InputError.h"
 #include "price_reader/text_forms/Printable.h"
@@ -139,6 +140,42 @@ py::tuple LoadHistory(LiveRecord& live, const Prices& high, const Prices& low, c
     return out.Tuple();
 }
 
+// The lengths longer than the history, with roughly how long the engine (the
+// plug-in when one is given, else the batch kernel) then takes, timed here as
+// kdj times the plug-in; none when no length is that long.
+std::optional<std::string> LongerThanHistory(const std::shared_ptr<stand_in::PluginLibrary>& plugin,
+                                             const Lengths& lengths, std::size_t bars) {
+    const std::vector<double> params(lengths.begin(), lengths.end());
+    const auto calculate = [&](const std::vector<plugin_warnings::CalibrationBar>& calibration) {
+        const std::size_t count = calibration.size();
+        if (plugin) {
+            std::vector<stand_in::PriceBar> history;
+            history.reserve(count);
+            for (const plugin_warnings::CalibrationBar& bar : calibration) {
+                history.push_back({bar.High, bar.Low, bar.Close});
+            }
+            stand_in::HostSession session(std::move(history));
+            session.SetParams(params);
+            session.Record().CurrentBar = 0;
+            plugin->Execute(&session.Record());
+            return;
+        }
+        std::vector<double> high(count), low(count), close(count), range(count), distance(count), k(count),
+            d(count), j(count);
+        for (std::size_t bar = 0; bar < count; ++bar) {
+            high[bar] = calibration[bar].High;
+            low[bar] = calibration[bar].Low;
+            close[bar] = calibration[bar].Close;
+        }
+        batch::CalculateKdj({high.data(), low.data(), close.data(), count}, {lengths[0], lengths[1], lengths[2]},
+                            {range.data(), distance.data()}, {k.data(), d.data(), j.data()});
+    };
+    py::gil_scoped_release unlocked;
+    return plugin_warnings::LongerThanHistory(params, bars, "the history's", [&](std::size_t history) {
+        return plugin_warnings::EstimatedSeconds(plugin_warnings::MeasureRunCost(params, calculate), history);
+    });
+}
+
 // The meaning of each column by its name (None where it has none) and the
 // clashes (first, second, meaning) of two columns whose words are of one
 // meaning and rank, as the price reader takes a header.
@@ -181,6 +218,11 @@ PYBIND11_MODULE(_kdj, module) {
         py::arg("lengths"),
                "What the plug-in does with each of N, M1 and M2 that is not a whole number of at least 1, one "
                "sentence each, as kdj warns of it.");
+
+    module.def("longer_than_history", &LongerThanHistory, py::arg("plugin"), py::arg("lengths"), py::arg("bars"),
+               "The lengths longer than the history, which make every bar sum and scan all bars so far, with roughly "
+               "how long the engine (the plug-in given, else the batch kernel) then takes, as kdj warns of them; "
+               "None when none is.");
 
     module.def("header_meanings", &HeaderMeaningsOf, py::arg("names"),
                "What each column of a price file's header holds (date, time, timestamp, open, high, low, close, "

@@ -145,3 +145,18 @@ def test_ctrl_c_stops_the_calculation_within_half_a_second(engine, call):
         finally:
             timer.join()
     assert time.perf_counter() - sent[0] < 0.5
+
+
+@pytest.mark.parametrize("engine", ENGINES)
+def test_a_length_longer_than_the_history_warns_with_its_cost(engine):
+    close = np.linspace(100.0, 110.0, 500)
+    with pytest.warns(kdj.LengthWarning) as caught:
+        kdj.compute(close + 1.0, close - 1.0, close, n=2000, engine=engine)
+    assert [str(warning.message) for warning in caught] == [
+        "N 2000 is longer than the history's 500 bars: every bar then sums and scans all bars so far, under a "
+        "second in all"
+    ]
+    assert caught[0].filename == __file__
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        kdj.compute(close[:10] + 1.0, close[:10] - 1.0, close[:10], engine=engine)  # the plug-in's own lengths
