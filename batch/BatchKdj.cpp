@@ -1,5 +1,8 @@
 #include "batch/BatchKdj.h"
 
+#include <bit>
+#include <cstdint>
+
 #include "batch/KdjPass.h"
 #include "batch/KeptExtreme.h"
 
@@ -21,6 +24,16 @@ private:
 };
 
 }  // namespace
+
+std::size_t ScratchSlots(std::size_t count, double m1) {
+    constexpr std::int64_t LongestRing = 1 << 16;
+    const std::int64_t reach = WindowSum(m1).Reach();
+    if (reach >= LongestRing) {
+        return count;
+    }
+    const std::size_t ring = std::bit_ceil(static_cast<std::size_t>(reach) + 1);
+    return ring < count ? ring : count;
+}
 
 struct KdjRun::Pass : KdjPass<KeptExtremes> {
     using KdjPass<KeptExtremes>::KdjPass;

@@ -30,10 +30,17 @@ struct KdjOutputs {
 };
 
 // Each bar's HH - LL and close - LL, which the window sums read back as the
-// plug-in reads its argument series; room for `Count` values each.
+// plug-in reads its argument series: `Slots` values each, one a bar, or a
+// ring of at least ScratchSlots values, a power of two.
 struct KdjScratch {
     double* Range;
     double* Distance;
+    std::size_t Slots;
 };
+
+// The ranges and distances a pass keeps for `count` bars: a ring of a power
+// of two above what the sums of M1 bars read back, when that is short and
+// fewer than the bars, so that they stay in the cache; else one slot a bar.
+std::size_t ScratchSlots(std::size_t count, double m1);
 
 }  // namespace batch

@@ -27,6 +27,7 @@ public:
         : prices_(prices),
           m2_(lengths.M2),
           scratch_(scratch),
+          mask_(MaskOf(scratch.Slots, prices.Count)),
           out_(out),
           extremes_(extremes),
           rangeSum_(lengths.M1),
@@ -42,6 +43,7 @@ public:
         // would make the compiler read it all again.
         const KdjPrices prices = prices_;
         const KdjScratch scratch = scratch_;
+        const std::uint64_t mask = mask_;
         const KdjOutputs out = out_;
         const double m2 = m2_;
         Extremes extremes = extremes_;
@@ -51,15 +53,15 @@ public:
         for (std::size_t bar = done_; bar < end; ++bar) {
             const auto t = static_cast<std::int64_t>(bar);
             const auto [highest, lowest] = extremes.Next(t);
-            scratch.Range[bar] = highest - lowest;
-            scratch.Distance[bar] = prices.Close[bar] - lowest;
-            const double ranges = rangeSum.Next(scratch.Range, t);
-            const double distances = distanceSum.Next(scratch.Distance, t);
+            scratch.Range[bar & mask] = highest - lowest;
+            scratch.Distance[bar & mask] = prices.Close[bar] - lowest;
+            const double ranges = rangeSum.Next(scratch.Range, mask, t);
+            const double distances = distanceSum.Next(scratch.Distance, mask, t);
             // The zero test on the sum of ranges is the only guard of the division.
             const double k = kdj::NumericEqual(ranges, 0.0) ? 0.0 : (distances / ranges) * 100.0;
             out.K[bar] = k;
             // D divides by M2 as it stands, whole or not.
-            const double d = kSum.Next(out.K, t) / m2;
+            const double d = kSum.Next(out.K, ~std::uint64_t{0}, t) / m2;
             out.D[bar] = d;
             out.J[bar] = k * 3.0 - d * 2.0;
         }
@@ -73,9 +75,15 @@ public:
     std::size_t Calculated() const { return done_; }
 
 private:
+    // A ring's slots are a power of two; one slot a bar takes every index.
+    static std::uint64_t MaskOf(std::size_t slots, std::size_t count) {
+        return slots < count ? slots - 1 : ~std::uint64_t{0};
+    }
+
     KdjPrices prices_;
     double m2_;
     KdjScratch scratch_;
+    std::uint64_t mask_;  // slot of bar b: b & mask_
     KdjOutputs out_;
     Extremes extremes_;
     WindowSum rangeSum_;

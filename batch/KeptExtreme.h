@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 #include "series/Numeric.h"
@@ -28,11 +29,14 @@ public:
         if (kdj::NumericLessEqual(static_cast<double>(t), last_) ||
             kdj::NumericEqual(static_cast<double>(offset_), last_)) {
             Scan(x, t);
-        } else if (Stays(x[t], value_)) {
-            value_ = x[t];
-            offset_ = 0;
         } else {
-            ++offset_;
+            // Whether the bar's value takes over is as good as random on
+            // prices: chosen without a branch, it is never mispredicted.
+            const bool stays = Stays(x[t], value_);
+            const std::uint64_t taken = 0 - static_cast<std::uint64_t>(stays);
+            value_ = std::bit_cast<double>((std::bit_cast<std::uint64_t>(x[t]) & taken) |
+                                           (std::bit_cast<std::uint64_t>(value_) & ~taken));
+            offset_ = (offset_ + 1) & static_cast<std::int64_t>(~taken);
         }
         return value_;
     }

@@ -19,25 +19,34 @@ public:
     explicit WindowSum(double length)
         : length_(length), last_(kdj::RoundCount(length - 1.0)), dropped_(kdj::RoundCount(length)) {}
 
-    // Bars 0, 1, 2, ... in turn; x holds bars 0 to t.
-    double Next(const double* x, std::int64_t t) {
+    // The most bars back the sum reads: a ring of more slots than this holds
+    // all it needs, bar 0's value among them for as long as it is read.
+    std::int64_t Reach() const { return std::max<std::int64_t>({last_, dropped_, 0}); }
+
+    // Bars 0, 1, 2, ... in turn; bar b of the series in x[b & mask], for the
+    // bars from t back to t - Reach() (a mask of all ones: every bar).
+    double Next(const double* x, std::uint64_t mask, std::int64_t t) {
         if (kdj::NumericLess(static_cast<double>(t), length_)) {
-            sum_ = FullSum(x, t);
+            sum_ = FullSum(x, mask, t);
         } else {
             const double previous = t == 0 ? 0.0 : sum_;
-            const double oldest = dropped_ < 0 ? kdj::InvalidNumeric : x[std::max<std::int64_t>(t - dropped_, 0)];
-            sum_ = (x[t] + previous) - oldest;
+            const double oldest = dropped_ < 0 ? kdj::InvalidNumeric : At(x, mask, std::max<std::int64_t>(t - dropped_, 0));
+            sum_ = (At(x, mask, t) + previous) - oldest;
         }
         return sum_;
     }
 
 private:
+    static double At(const double* x, std::uint64_t mask, std::int64_t bar) {
+        return x[static_cast<std::uint64_t>(bar) & mask];
+    }
+
     // The offsets before bar 0 all add bar 0's value: one run, the same bits.
-    double FullSum(const double* x, std::int64_t t) const {
+    double FullSum(const double* x, std::uint64_t mask, std::int64_t t) const {
         double total = 0.0;
         const std::int64_t inHistory = std::min<std::int64_t>(last_, t);
         for (std::int64_t offset = 0; offset <= inHistory; ++offset) {
-            total = x[t - offset] + total;
+            total = At(x, mask, t - offset) + total;
         }
         if (last_ > t) {
             total = kdj::AddRepeatedly(total, x[0], last_ - t);

@@ -70,7 +70,7 @@ private:
 void MonotoneKdj(const PeerPrices& prices, const PeerLengths& lengths, PeerScratch& scratch, const PeerOutputs& out) {
     batch::KdjPass<QueuedExtremes> pass(
         prices, {static_cast<double>(lengths.N), static_cast<double>(lengths.M1), static_cast<double>(lengths.M2)},
-        {scratch.Range.data(), scratch.Distance.data()}, out, QueuedExtremes(prices, lengths.N, scratch));
+        {scratch.Range.data(), scratch.Distance.data(), prices.Count}, out, QueuedExtremes(prices, lengths.N, scratch));
     pass.CalculateUpTo(prices.Count);
 }
 

@@ -32,14 +32,16 @@ KdjHistory PluginHistory(const std::function<void(CQZBaseData*)>& execute, std::
 
 KdjHistory BatchHistory(const std::vector<stand_in::PriceBar>& bars, double n, double m1, double m2) {
     const std::size_t count = bars.size();
-    std::vector<double> high(count), low(count), close(count), range(count), distance(count);
+    std::vector<double> high(count), low(count), close(count);
+    std::vector<double> range(batch::ScratchSlots(count, m1)), distance(range.size());
     for (std::size_t bar = 0; bar < count; ++bar) {
         high[bar] = bars[bar].High;
         low[bar] = bars[bar].Low;
         close[bar] = bars[bar].Close;
     }
     KdjHistory history{std::vector<double>(count), std::vector<double>(count), std::vector<double>(count)};
-    batch::CalculateKdj({high.data(), low.data(), close.data(), count}, {n, m1, m2}, {range.data(), distance.data()},
+    batch::CalculateKdj({high.data(), low.data(), close.data(), count}, {n, m1, m2},
+                        {range.data(), distance.data(), range.size()},
                         {history.K.data(), history.D.data(), history.J.data()});
     return history;
 }

@@ -114,16 +114,15 @@ py::tuple ComputeBatch(const Prices& high, const Prices& low, const Prices& clos
     OutputArrays out(count);
     const PriceColumn highs(high), lows(low), closes(close);
     std::vector<double> highCopy, lowCopy, closeCopy;
-    std::vector<double> range, distance;
     batch::KdjPrices prices{};
     {
         py::gil_scoped_release unlocked;
         prices = {highs.Contiguous(highCopy), lows.Contiguous(lowCopy), closes.Contiguous(closeCopy), count};
-        range.resize(count);
-        distance.resize(count);
     }
+    const std::size_t slots = batch::ScratchSlots(count, lengths[1]);
+    std::vector<double> range(slots), distance(slots);
     const KdjColumns columns = out.Columns();
-    batch::KdjRun run(prices, {lengths[0], lengths[1], lengths[2]}, {range.data(), distance.data()},
+    batch::KdjRun run(prices, {lengths[0], lengths[1], lengths[2]}, {range.data(), distance.data(), slots},
                       {columns.K, columns.D, columns.J});
     CalculateInPieces(count, [&](std::size_t end) { run.CalculateUpTo(end); });
     return out.Tuple();
@@ -160,15 +159,16 @@ std::optional<std::string> LongerThanHistory(const std::shared_ptr<stand_in::Plu
             plugin->Execute(&session.Record());
             return;
         }
-        std::vector<double> high(count), low(count), close(count), range(count), distance(count), k(count),
-            d(count), j(count);
+        std::vector<double> high(count), low(count), close(count), k(count), d(count), j(count);
+        const std::size_t slots = batch::ScratchSlots(count, lengths[1]);
+        std::vector<double> range(slots), distance(slots);
         for (std::size_t bar = 0; bar < count; ++bar) {
             high[bar] = calibration[bar].High;
             low[bar] = calibration[bar].Low;
             close[bar] = calibration[bar].Close;
         }
         batch::CalculateKdj({high.data(), low.data(), close.data(), count}, {lengths[0], lengths[1], lengths[2]},
-                            {range.data(), distance.data()}, {k.data(), d.data(), j.data()});
+                            {range.data(), distance.data(), slots}, {k.data(), d.data(), j.data()});
     };
     py::gil_scoped_release unlocked;
     return plugin_warnings::LongerThanHistory(params, bars, "the history's", [&](std::size_t history) {

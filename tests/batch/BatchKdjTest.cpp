@@ -147,11 +147,13 @@ TEST(BatchKdj, CarriesOnWhereAPieceStopped) {
         low.push_back(bar.Low);
         close.push_back(bar.Close);
     }
-    std::vector<double> range(bars.size()), distance(bars.size());
+    const std::size_t slots = batch::ScratchSlots(bars.size(), 3.5);
+    ASSERT_LT(slots, bars.size());  // a ring
+    std::vector<double> range(slots), distance(slots);
     test_support::KdjHistory pieces{std::vector<double>(bars.size()), std::vector<double>(bars.size()),
                                     std::vector<double>(bars.size())};
     batch::KdjRun run({high.data(), low.data(), close.data(), bars.size()}, {5, 3.5, 3},
-                      {range.data(), distance.data()}, {pieces.K.data(), pieces.D.data(), pieces.J.data()});
+                      {range.data(), distance.data(), slots}, {pieces.K.data(), pieces.D.data(), pieces.J.data()});
     for (const std::size_t end : {1u, 2u, 2u, 17u, 64u, 1000u}) {
         run.CalculateUpTo(end);
         EXPECT_EQ(run.Calculated(), std::min<std::size_t>(end, bars.size()));
