@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "batch/FirstBarPast.h"
 #include "series/Numeric.h"
 
 namespace batch {
@@ -18,7 +19,10 @@ namespace batch {
 template <bool Highest>
 class KeptExtreme {
 public:
-    explicit KeptExtreme(double length) : last_(length - 1.0), count_(kdj::RoundCount(last_)) {}
+    explicit KeptExtreme(double length)
+        : scannedInFull_(FirstBarPast([last = length - 1.0](double bar) { return kdj::NumericLessEqual(bar, last); })),
+          leavingOffset_(LeavingOffset(length - 1.0)),
+          count_(kdj::RoundCount(length - 1.0)) {}
 
     // Bars 0, 1, 2, ... in turn; x holds bars 0 to t.
     double Next(const double* x, std::int64_t t) {
@@ -26,8 +30,7 @@ public:
             value_ = x[0];
             offset_ = 0;
         }
-        if (kdj::NumericLessEqual(static_cast<double>(t), last_) ||
-            kdj::NumericEqual(static_cast<double>(offset_), last_)) {
+        if (t < scannedInFull_ || offset_ == leavingOffset_) {
             Scan(x, t);
         } else {
             // Whether the bar's value takes over is as good as random on
@@ -42,6 +45,23 @@ public:
     }
 
 private:
+    // The whole offset within the tolerance of `last`, which a kept extreme
+    // reaches as it leaves the window; -1, which no offset is, when there is
+    // none.
+    static std::int64_t LeavingOffset(double last) {
+        constexpr double Farthest = 9007199254740992.0;  // 2^53: offsets beyond are not whole doubles
+        if (!(last > -1.0 && last < Farthest)) {
+            return -1;
+        }
+        const auto below = static_cast<std::int64_t>(last);
+        for (const std::int64_t offset : {below, below + 1}) {
+            if (offset >= 0 && kdj::NumericEqual(static_cast<double>(offset), last)) {
+                return offset;
+            }
+        }
+        return -1;
+    }
+
     static bool Beyond(double a, double b) { return Highest ? kdj::NumericGreater(a, b) : kdj::NumericLess(a, b); }
     static bool Stays(double a, double b) {
         return Highest ? kdj::NumericGreaterEqual(a, b) : kdj::NumericLessEqual(a, b);
@@ -67,7 +87,8 @@ private:
         }
     }
 
-    double last_;
+    std::int64_t scannedInFull_;  // the bars within length - 1 (the tolerance applied)
+    std::int64_t leavingOffset_;
     std::int32_t count_;
     double value_ = 0.0;
     std::int64_t offset_ = 0;

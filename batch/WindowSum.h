@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "batch/FirstBarPast.h"
 #include "functions/AddRepeatedly.h"
 #include "series/Numeric.h"
 
@@ -17,7 +18,9 @@ namespace batch {
 class WindowSum {
 public:
     explicit WindowSum(double length)
-        : length_(length), last_(kdj::RoundCount(length - 1.0)), dropped_(kdj::RoundCount(length)) {}
+        : summedInFull_(FirstBarPast([length](double bar) { return kdj::NumericLess(bar, length); })),
+          last_(kdj::RoundCount(length - 1.0)),
+          dropped_(kdj::RoundCount(length)) {}
 
     // The most bars back the sum reads: a ring of more slots than this holds
     // all it needs, bar 0's value among them for as long as it is read.
@@ -26,7 +29,7 @@ public:
     // Bars 0, 1, 2, ... in turn; bar b of the series in x[b & mask], for the
     // bars from t back to t - Reach() (a mask of all ones: every bar).
     double Next(const double* x, std::uint64_t mask, std::int64_t t) {
-        if (kdj::NumericLess(static_cast<double>(t), length_)) {
+        if (t < summedInFull_) {
             sum_ = FullSum(x, mask, t);
         } else {
             const double previous = t == 0 ? 0.0 : sum_;
@@ -54,7 +57,7 @@ private:
         return total;
     }
 
-    double length_;
+    std::int64_t summedInFull_;  // the bars below the length (within the tolerance)
     std::int32_t last_;
     std::int32_t dropped_;
     double sum_ = 0.0;
