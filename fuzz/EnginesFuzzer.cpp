@@ -16,11 +16,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <vector>
 
 #include "entry/Execute.h"
+#include "fuzz/ByteInput.h"
 #include "test_support/EnginesCompared.h"
 
 namespace {
@@ -32,27 +32,9 @@ constexpr double Specials[] = {std::numeric_limits<double>::quiet_NaN(), std::nu
                                -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::max(),
                                -std::numeric_limits<double>::max(), 0.0};
 
-class Input {
+class Input : public ByteInput {
 public:
-    Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-
-    std::uint8_t Byte() {
-        if (size_ == 0) {
-            return 0;
-        }
-        --size_;
-        return *data_++;
-    }
-
-    double Raw() {
-        std::uint64_t bits = 0;
-        for (int i = 0; i < 8; ++i) {
-            bits |= std::uint64_t{Byte()} << (8 * i);
-        }
-        double value;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
-    }
+    using ByteInput::ByteInput;
 
     double Length() {
         const std::uint8_t tag = Byte();
@@ -69,10 +51,6 @@ public:
         }
         return tag < 240 + std::size(Specials) ? Specials[tag - 240] : Raw();
     }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
 };
 
 }  // namespace
