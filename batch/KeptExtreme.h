@@ -33,13 +33,8 @@ public:
         if (t < scannedInFull_ || offset_ == leavingOffset_) {
             Scan(x, t);
         } else {
-            // Whether the bar's value takes over is as good as random on
-            // prices: chosen without a branch, it is never mispredicted.
-            const bool stays = Stays(x[t], value_);
-            const std::uint64_t taken = 0 - static_cast<std::uint64_t>(stays);
-            value_ = std::bit_cast<double>((std::bit_cast<std::uint64_t>(x[t]) & taken) |
-                                           (std::bit_cast<std::uint64_t>(value_) & ~taken));
-            offset_ = (offset_ + 1) & static_cast<std::int64_t>(~taken);
+            ++offset_;
+            TakeIf(Stays(x[t], value_), x[t], 0);
         }
         return value_;
     }
@@ -62,6 +57,16 @@ private:
         return -1;
     }
 
+    // Whether the bar's value takes over the kept extreme is as good as
+    // random on prices: chosen without a branch, it is never mispredicted.
+    void TakeIf(bool taken, double value, std::int64_t offset) {
+        const std::uint64_t mask = 0 - static_cast<std::uint64_t>(taken);
+        value_ = std::bit_cast<double>((std::bit_cast<std::uint64_t>(value) & mask) |
+                                       (std::bit_cast<std::uint64_t>(value_) & ~mask));
+        offset_ = static_cast<std::int64_t>((static_cast<std::uint64_t>(offset) & mask) |
+                                            (static_cast<std::uint64_t>(offset_) & ~mask));
+    }
+
     static bool Beyond(double a, double b) { return Highest ? kdj::NumericGreater(a, b) : kdj::NumericLess(a, b); }
     static bool Stays(double a, double b) {
         return Highest ? kdj::NumericGreaterEqual(a, b) : kdj::NumericLessEqual(a, b);
@@ -75,6 +80,8 @@ private:
         value_ = x[t];
         offset_ = 0;
         const std::int64_t inHistory = std::min<std::int64_t>(count_, t);
+        // A branch here: the new extremes of a scan are few, and a chain of
+        // selections through the window costs more than their mispredictions.
         for (std::int64_t i = 1; i <= inHistory; ++i) {
             if (Beyond(x[t - i], value_)) {
                 value_ = x[t - i];
