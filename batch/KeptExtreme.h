@@ -67,7 +67,16 @@ private:
                                             (static_cast<std::uint64_t>(offset_) & ~mask));
     }
 
-    static bool Beyond(double a, double b) { return Highest ? kdj::NumericGreater(a, b) : kdj::NumericLess(a, b); }
+    // NumericGreater in two comparisons where it makes three: true from 1e-7
+    // on, at exactly -1e-7 and for NaN, as its table of outcomes has it.
+    static bool Beyond(double a, double b) {
+        if constexpr (Highest) {
+            const double d = a - b;
+            return !(d < kdj::NumericEpsilon) || d == -kdj::NumericEpsilon;
+        } else {
+            return kdj::NumericLess(a, b);
+        }
+    }
     static bool Stays(double a, double b) {
         return Highest ? kdj::NumericGreaterEqual(a, b) : kdj::NumericLessEqual(a, b);
     }

@@ -86,6 +86,20 @@ std::vector<PriceBar> FlatRunsAndSpecials() {
     return bars;
 }
 
+// Prices whose differences are exactly the tolerance, 1e-7 and -1e-7, where
+// the relations turn.
+std::vector<PriceBar> TurnsOfTheTolerance() {
+    constexpr double Step = 1e-7;
+    const double highs[] = {0, Step, 0, -Step, 0, 0, Step, Step, -Step, 0, Step, -Step, -Step, 0, Step};
+    std::vector<PriceBar> bars;
+    for (std::size_t bar = 0; bar < 60; ++bar) {
+        const double high = highs[bar % std::size(highs)];
+        const double low = highs[(bar * 7 + 3) % std::size(highs)] - Step;
+        bars.push_back({high, low, highs[(bar * 11) % std::size(highs)]});
+    }
+    return bars;
+}
+
 struct Fixture {
     const char* Name;
     std::vector<PriceBar> Bars;
@@ -103,6 +117,7 @@ TEST(BatchKdj, EqualsThePluginOnEveryKindOfPricesAndLengths) {
         {"steps at the tolerance", RandomWalk(200, 1e-7)},
         {"falling: the highest rescans every bar", Falling(150)},
         {"flat runs and special values", FlatRunsAndSpecials()},
+        {"differences of exactly the tolerance", TurnsOfTheTolerance()},
         {"one bar", {{12, 8, 11}}},
     };
     const LengthCase lengths[] = {
