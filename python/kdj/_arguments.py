@@ -51,8 +51,8 @@ def warn_longer_than_history(
     roughly how long the engine (`plugin`, or the batch kernel when None) then
     takes, attributed `stacklevel` frames up. The defaults are the
     plug-in's own lengths, as a host without parameter records gets them,
-    for which kdj warns of nothing either."""
-    if lengths == DEFAULT_LENGTHS:
+    for which kdj warns of nothing either; with no bars nothing is calculated."""
+    if lengths == DEFAULT_LENGTHS or bars == 0:
         return
     warning = _kdj.longer_than_history(plugin, lengths, bars)
     if warning is not None:
