@@ -19,6 +19,10 @@ namespace batch {
 template <bool Highest>
 class KeptExtreme {
 public:
+    // NumericLessEqual(bar, last) holds on the first bars and on none after:
+    // within its range it fails only where bar - last is exactly -1e-7, which
+    // it never is (last = length - 1 is a multiple of 2^-53 near a bar of 0 and
+    // bar - last a multiple of last's grid near any other, 1e-7 neither).
     explicit KeptExtreme(double length)
         : scannedInFull_(FirstBarPast([last = length - 1.0](double bar) { return kdj::NumericLessEqual(bar, last); })),
           leavingOffset_(LeavingOffset(length - 1.0)),
