@@ -1,7 +1,7 @@
 #include <cstddef>
 
+#include "batch/KdjPass.h"
 #include "bench/PeerKdj.h"
-#include "bench/PeerPass.h"
 
 namespace bench {
 
@@ -49,7 +49,8 @@ public:
           highest_(scratch.HighestQueue.data(), scratch.HighestQueue.size()),
           lowest_(scratch.LowestQueue.data(), scratch.LowestQueue.size()) {}
 
-    BarExtremes Next(std::size_t t) {
+    batch::BarExtremes Next(std::int64_t bar) {
+        const auto t = static_cast<std::size_t>(bar);
         const std::size_t first = t + 1 >= n_ ? t + 1 - n_ : 0;
         highest_.Push(high_, t, first, [](double a, double b) { return a > b; });
         lowest_.Push(low_, t, first, [](double a, double b) { return a < b; });
@@ -67,8 +68,10 @@ private:
 }  // namespace
 
 void MonotoneKdj(const PeerPrices& prices, const PeerLengths& lengths, PeerScratch& scratch, const PeerOutputs& out) {
-    QueuedExtremes extremes(prices, lengths.N, scratch);
-    KdjPass(prices, lengths, scratch, out, extremes);
+    batch::KdjPass<QueuedExtremes> pass(
+        prices, {static_cast<double>(lengths.N), static_cast<double>(lengths.M1), static_cast<double>(lengths.M2)},
+        {scratch.Range.data(), scratch.Distance.data(), prices.Count}, out, QueuedExtremes(prices, lengths.N, scratch));
+    pass.CalculateUpTo(prices.Count);
 }
 
 }  // namespace bench

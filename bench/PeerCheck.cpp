@@ -56,12 +56,10 @@ bool Agrees(const Peer& peer, const PeerLengths& lengths, const stand_in::HostSe
     PeerScratch scratch(CheckedBars, lengths.N);
     std::vector<double> k(CheckedBars), d(CheckedBars), j(CheckedBars);
     peer.Run(PricesFrom(BenchArrays(), 0, CheckedBars), lengths, scratch, {k.data(), d.data(), j.data()});
-    std::size_t exactUpTo = 0;
-    if (!FirstApart(session, scratch, exactUpTo, out)) {
-        return false;
-    }
-    if (peer.KeepsExtremes && exactUpTo < CheckedBars) {
-        out << peer.Name << " keeps another extreme than the plug-in at bar " << exactUpTo << "\n";
+    // The peer that keeps the extremes as the plug-in does keeps its ranges
+    // in a ring: its K, D and J are checked at every bar.
+    std::size_t exactUpTo = CheckedBars;
+    if (!peer.KeepsExtremes && !FirstApart(session, scratch, exactUpTo, out)) {
         return false;
     }
     for (std::size_t bar = 0; bar < CheckedBars; ++bar) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "batch/KdjArrays.h"
+
 namespace bench {
 
 // The batch peers: KDJ over whole plain arrays in one pass, the way a batch
@@ -14,7 +16,7 @@ namespace bench {
 // - MonotoneKdj keeps the window's candidates in monotone queues and takes the
 //   exact extreme;
 // - RescanKdj keeps one extreme and its offset, as the plug-in does, and scans
-//   the window again when the kept one leaves it.
+//   the window again when the kept one leaves it: the batch kernel (batch/).
 // The plug-in's kept extreme admits the newest value within 1e-7 of it, so
 // only RescanKdj gives its bits on every input; MonotoneKdj gives them
 // wherever no two values of a window lie within 1e-7 of each other without
@@ -24,12 +26,7 @@ namespace bench {
 // bars add the whole window, newest term first, as the plug-in does. n, m1
 // and m2 are whole lengths from 1 to 2^31 - 1.
 
-struct PeerPrices {
-    const double* High;
-    const double* Low;
-    const double* Close;
-    std::size_t Count;
-};
+using PeerPrices = batch::KdjPrices;
 
 struct PeerLengths {
     std::int64_t N;
@@ -40,11 +37,7 @@ struct PeerLengths {
 inline constexpr PeerLengths DefaultLengths{14, 3, 3};
 
 // Room for `Count` values each.
-struct PeerOutputs {
-    double* K;
-    double* D;
-    double* J;
-};
+using PeerOutputs = batch::KdjOutputs;
 
 // What a peer works in beside its inputs and outputs, made once for up to
 // `bars` bars and windows of `n` bars, outside any timed loop, so that a call

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "entry/Execute.h"
+#include "fuzz/ByteInput.h"
 #include "series/Numeric.h"
 #include "stand_in_host/application/HostSession.h"
 #include "test_support/HostLayoutCheck.h"
@@ -40,25 +41,9 @@ std::size_t HistoryLength(std::uint8_t choice) {
     return choice < 240 ? choice % (ShortHistory + 1) : 480 + std::size_t{choice - 240u} * 18;
 }
 
-class Input {
+class Input : public ByteInput {
 public:
-    Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-
-    std::uint8_t Byte() {
-        if (size_ == 0) {
-            return 0;
-        }
-        --size_;
-        return *data_++;
-    }
-
-    std::uint64_t Bits(int bytes) {
-        std::uint64_t bits = 0;
-        for (int i = 0; i < bytes; ++i) {
-            bits |= std::uint64_t{Byte()} << (8 * i);
-        }
-        return bits;
-    }
+    using ByteInput::ByteInput;
 
     // A tag byte: a value that turns the arithmetic, a small whole number, a
     // price, or any double at all.
@@ -79,15 +64,8 @@ public:
         if (tag < 224) {
             return 100.0 + (tag - 176) * 0.25;
         }
-        double raw = 0.0;
-        const std::uint64_t bits = Bits(8);
-        std::memcpy(&raw, &bits, sizeof raw);
-        return raw;
+        return Raw();
     }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
 };
 
 [[noreturn]] void Broken(const char* promise) {

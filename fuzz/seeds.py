@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the seed corpora of the fuzzers (fuzz/corpus/), one file per host story.
+"""Writes the seed corpora of the fuzzers (fuzz/corpus/), one file per host story
+or engines case.
 
 The host fuzzer reads its input front to back, one byte at a time (see
 HostFuzzer.cpp); a number is a tag byte: 0-31 a value that turns the
@@ -111,8 +112,62 @@ REPEAT_SEEDS = {
     'invalid': repeat_seed(0.0, 1.7976931348623157e308, 3),
 }
 
+# The engines fuzzer (EnginesFuzzer.cpp): a step byte, three length tags (0-15
+# a length of its table, 16-239 the whole number tag - 15, 240-255 followed by
+# the eight bytes of any double), a bar count and three price tags a bar (0-239
+# the price 100 + (tag - 120) x step, 240-245 NaN, Inf, -Inf, the invalid
+# value, its negative, 0, 246-255 followed by the eight bytes of any double).
+STEP_QUARTER, STEP_TOLERANCE, STEP_TIES = 0, 1, 2
+LENGTH_HALF, LENGTH_TWO_AND_HALF, LENGTH_TWO_POINT_EIGHT, LENGTH_THIRTEEN_POINT_EIGHT = 2, 6, 7, 8
+LENGTH_ZERO, LENGTH_MINUS_THREE, LENGTH_E9, LENGTH_INT32_MAX, LENGTH_TWO_POW_31 = 0, 10, 11, 12, 13
+PRICE_NAN, PRICE_INF, PRICE_MINUS_INF, PRICE_INVALID = 240, 241, 242, 243
+
+
+def length(n):
+    return n + 15
+
+
+def raw_length(x):
+    return [240] + list(struct.pack('<d', x))
+
+
+def engine_case(step, lengths, prices):
+    """prices: (high, low, close) tags a bar."""
+    return bytes([step] + [byte for tags in lengths for byte in ([tags] if isinstance(tags, int) else tags)] +
+                 [len(prices)] + [tag for bar in prices for tag in bar])
+
+
+def ramble(count, spread=7):
+    """Bars around 100 that wander by a few steps."""
+    bars, close = [], 120
+    for bar in range(count):
+        close = max(8, min(231, close + (bar * 5) % spread - spread // 2))
+        bars.append((close + bar % 3 + 1, close - (bar * 7) % 4 - 1, close))
+    return bars
+
+
+ENGINE_SEEDS = {
+    'defaults': engine_case(STEP_QUARTER, (length(14), length(3), length(3)), ramble(60)),
+    'ties-within-the-tolerance': engine_case(STEP_TIES, (length(5), length(3), length(2)), ramble(80, 3)),
+    'steps-at-the-tolerance': engine_case(STEP_TOLERANCE, (length(4), length(2), length(3)), ramble(80, 3)),
+    'flat-runs': engine_case(STEP_QUARTER, (length(6), length(2), length(2)),
+                             [(120, 120, 120)] * 20 + [(124, 116, 122)] * 10 + [(120, 120, 120)] * 20),
+    'not-whole': engine_case(STEP_QUARTER, (LENGTH_TWO_AND_HALF, LENGTH_TWO_POINT_EIGHT, LENGTH_HALF), ramble(40)),
+    'zero-and-negative': engine_case(STEP_QUARTER, (LENGTH_ZERO, LENGTH_MINUS_THREE, LENGTH_ZERO), ramble(30)),
+    'huge': engine_case(STEP_QUARTER, (LENGTH_E9, LENGTH_INT32_MAX, LENGTH_TWO_POW_31), ramble(50)),
+    'special-prices': engine_case(STEP_QUARTER, (length(3), length(2), length(2)),
+                                  ramble(10) + [(PRICE_NAN, 118, 119), (121, PRICE_NAN, PRICE_NAN)] + ramble(5) +
+                                  [(PRICE_INF, 118, 119), (121, PRICE_MINUS_INF, 120), (PRICE_INVALID,) * 3] +
+                                  ramble(10)),
+    'infinite-lengths': engine_case(STEP_QUARTER, (raw_length(float('inf')), raw_length(float('-inf')),
+                                                   raw_length(float('inf'))), ramble(20)),
+    'nan-lengths': engine_case(STEP_QUARTER, (raw_length(float('nan')),) * 3, ramble(20)),
+    'falling': engine_case(STEP_QUARTER, (length(10), length(3), length(3)),
+                           [(230 - bar, 226 - bar, 228 - bar) for bar in range(200)]),
+}
+
 if __name__ == '__main__':
-    for folder, seeds in (('host', SEEDS), ('add_repeatedly', REPEAT_SEEDS)):
+    for folder, seeds in (('host', SEEDS), ('add_repeatedly', REPEAT_SEEDS), ('engines', ENGINE_SEEDS)):
         os.makedirs(os.path.join(HERE, 'corpus', folder), exist_ok=True)
         for name, data in seeds.items():
             with open(os.path.join(HERE, 'corpus', folder, name), 'wb') as f:

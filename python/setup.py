@@ -42,6 +42,7 @@ PROJECT_PARTS = (
     "series",
     "functions",
     "indicator",
+    "batch",
     "stand_in_host/library",
     "stand_in_host/application",
     "threads",

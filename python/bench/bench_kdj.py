@@ -1,5 +1,8 @@
-"""Side by side on one million one-minute bars: kdj.compute, a plain pandas
-KDJ of the same formula, and kdj run on the same prices in a file; the calling
+"""Side by side on one million one-minute bars: kdj.compute on its two engines
+(the batch kernel and the plug-in through the stand-in host), the usual pandas
+recipe of a KDJ (rolling highest and lowest, exponential smoothing), a plain
+pandas KDJ of the plug-in's formula, and kdj run on the same prices in a file;
+the calling
 overhead of compute and of Live.tick; threads calculating symbols at once;
 kdj.read_prices against pandas' reader on the file. Prints a Markdown table.
 
@@ -62,6 +65,18 @@ def pandas_kdj(prices: pd.DataFrame, n: int = 14, m1: int = 3, m2: int = 3) -> t
     return tuple(series.to_numpy()[pad:] for series in (k, d, j))
 
 
+def pandas_recipe(prices: pd.DataFrame, n: int = 14, m1: int = 3, m2: int = 3) -> tuple[np.ndarray, ...]:
+    """The usual pandas KDJ: the raw stochastic value of rolling extremes,
+    smoothed exponentially (the recursive form, another indicator)."""
+    hh = prices["high"].rolling(n, min_periods=1).max()
+    ll = prices["low"].rolling(n, min_periods=1).min()
+    rsv = (prices["close"] - ll) / (hh - ll) * 100.0
+    k = rsv.ewm(com=m1 - 1, adjust=False).mean()
+    d = k.ewm(com=m2 - 1, adjust=False).mean()
+    j = k * 3.0 - d * 2.0
+    return tuple(series.to_numpy() for series in (k, d, j))
+
+
 def deviation(theirs: np.ndarray, ours: np.ndarray) -> str:
     differ = theirs.view(np.uint64) != ours.view(np.uint64)
     worst = np.max(np.abs(theirs - ours)) if differ.any() else 0.0
@@ -78,7 +93,14 @@ def main() -> None:
     high, low, close = (prices[name].to_numpy() for name in ("high", "low", "close"))
 
     ours = kdj.compute(high, low, close)
+    through_plugin = kdj.compute(high, low, close, engine="plugin")
+    assert all((a.view(np.uint64) == b.view(np.uint64)).all() for a, b in zip(ours, through_plugin)), (
+        "the engines differ"
+    )
     compute_time = best_of(5, lambda: kdj.compute(high, low, close))
+    plugin_time = best_of(3, lambda: kdj.compute(high, low, close, engine="plugin"))
+    recipe = pandas_recipe(prices)
+    recipe_time = best_of(5, lambda: pandas_recipe(prices))
     theirs = pandas_kdj(prices)
     pandas_time = best_of(5, lambda: pandas_kdj(prices))
     table_file = os.path.join(folder, "table.csv")
@@ -95,7 +117,7 @@ def main() -> None:
     one_bar = [np.array([price]) for price in (high[0], low[0], close[0])]
     compute_call = per_call(20_000, lambda: kdj.compute(*one_bar))
     plugin = load_plugin(None)
-    extension_call = per_call(20_000, lambda: _kdj.compute(plugin, *one_bar, (14.0, 3.0, 3.0)))
+    extension_call = per_call(20_000, lambda: _kdj.compute_batch(*one_bar, (14.0, 3.0, 3.0)))
 
     ticks = 200_000
     walk = close[:ticks]
@@ -110,29 +132,37 @@ def main() -> None:
     share = bars // symbols
     pieces = [(high[i * share:(i + 1) * share], low[i * share:(i + 1) * share], close[i * share:(i + 1) * share])
               for i in range(symbols)]
-    serial_time = best_of(3, lambda: [kdj.compute(*piece) for piece in pieces])
 
-    def threaded() -> None:
-        threads = [threading.Thread(target=kdj.compute, args=piece) for piece in pieces]
+    def threaded(engine: str) -> None:
+        threads = [threading.Thread(target=kdj.compute, args=piece, kwargs={"engine": engine}) for piece in pieces]
         for thread in threads:
             thread.start()
         for thread in threads:
             thread.join()
 
-    threaded_time = best_of(3, threaded)
+    serial = {engine: best_of(3, lambda: [kdj.compute(*piece, engine=engine) for piece in pieces])
+              for engine in ("batch", "plugin")}
+    parallel = {engine: best_of(3, lambda: threaded(engine)) for engine in ("batch", "plugin")}
 
     print(f"| {bars:,} one-minute bars | time | against kdj.compute |")
     print("| --- | --- | --- |")
-    print(f"| kdj.compute | {compute_time * 1e3:.0f} ms | 1 |")
+    print(f"| kdj.compute (the batch kernel) | {compute_time * 1e3:.0f} ms | 1 |")
+    print(f"| kdj.compute, engine=\"plugin\" | {plugin_time * 1e3:.0f} ms | {plugin_time / compute_time:.2f} x |")
+    print(f"| pandas, the usual recipe: rolling max and min, ewm | {recipe_time * 1e3:.0f} ms | "
+          f"{recipe_time / compute_time:.2f} x |")
     print(f"| pandas, rolling max, min, sums and mean | {pandas_time * 1e3:.0f} ms | {pandas_time / compute_time:.2f} x |")
     print(f"| kdj run on the file (reading, calculating, writing) | {run_time * 1e3:.0f} ms | {run_time / compute_time:.2f} x |")
-    print(f"| {symbols} symbols of {share:,} bars, one after another | {serial_time * 1e3:.0f} ms | |")
-    print(f"| the same on {symbols} threads | {threaded_time * 1e3:.0f} ms | {serial_time / threaded_time:.2f} x faster |")
+    for engine in ("batch", "plugin"):
+        print(f"| {symbols} symbols of {share:,} bars, engine=\"{engine}\", one after another | "
+              f"{serial[engine] * 1e3:.0f} ms | |")
+        print(f"| the same on {symbols} threads | {parallel[engine] * 1e3:.0f} ms | "
+              f"{serial[engine] / parallel[engine]:.2f} x faster |")
     print()
     print("| pandas against the plug-in | |")
     print("| --- | --- |")
-    for name, theirs_values, ours_values in zip("KDJ", theirs, ours):
-        print(f"| {name} | {deviation(theirs_values, ours_values)} |")
+    for recipe_name, values in (("the usual recipe", recipe), ("rolling sums and mean", theirs)):
+        for name, theirs_values, ours_values in zip("KDJ", values, ours):
+            print(f"| {recipe_name}, {name} | {deviation(theirs_values, ours_values)} |")
     print()
     print(f"| reading the file of {bars:,} bars into a DataFrame | time |")
     print("| --- | --- |")
@@ -142,7 +172,7 @@ def main() -> None:
     print("| one call | time |")
     print("| --- | --- |")
     print(f"| kdj.compute of one bar | {compute_call * 1e6:.1f} µs |")
-    print(f"| of which the extension module and the plug-in | {extension_call * 1e6:.1f} µs |")
+    print(f"| of which the extension module and the batch kernel | {extension_call * 1e6:.1f} µs |")
     print(f"| Live.tick | {tick_time * 1e6:.2f} µs |")
     print(f"| of which the extension module and the plug-in | {record_tick_time * 1e6:.2f} µs |")
 

@@ -13,13 +13,18 @@ import numpy as np
 from . import _kdj
 
 
+# The plug-in's lengths without parameter records: N, M1 and M2.
+DEFAULT_LENGTHS = (14.0, 3.0, 3.0)
+
+
 class MissingPriceWarning(UserWarning):
     """Prices that are NaN: they go to the plug-in as they are."""
 
 
 class LengthWarning(UserWarning):
-    """A length that is not a whole number of at least 1: the plug-in takes
-    it as it stands, and the warning says what it then does, as kdj says."""
+    """A length that is not a whole number of at least 1, or one longer than
+    the history: the plug-in takes it as it stands, and the warning says what
+    it then does, or how long it then takes, as kdj says."""
 
 
 def check_lengths(n: Any, m1: Any, m2: Any, stacklevel: int) -> tuple[float, float, float]:
@@ -37,6 +42,21 @@ def check_lengths(n: Any, m1: Any, m2: Any, stacklevel: int) -> tuple[float, flo
     for warning in _kdj.length_warnings((lengths[0], lengths[1], lengths[2])):
         warnings.warn(warning, LengthWarning, stacklevel=stacklevel + 1)
     return lengths[0], lengths[1], lengths[2]
+
+
+def warn_longer_than_history(
+    lengths: tuple[float, float, float], bars: int, plugin: Any, stacklevel: int
+) -> None:
+    """One `LengthWarning` for the lengths longer than the history, with
+    roughly how long the engine (`plugin`, or the batch kernel when None) then
+    takes, attributed `stacklevel` frames up. The defaults are the
+    plug-in's own lengths, as a host without parameter records gets them,
+    for which kdj warns of nothing either; with no bars nothing is calculated."""
+    if lengths == DEFAULT_LENGTHS or bars == 0:
+        return
+    warning = _kdj.longer_than_history(plugin, lengths, bars)
+    if warning is not None:
+        warnings.warn(warning, LengthWarning, stacklevel=stacklevel + 1)
 
 
 def check_price(name: str, value: Any) -> float:

@@ -8,7 +8,7 @@ import numpy as np
 import numpy.typing as npt
 
 from . import _kdj
-from ._arguments import check_lengths, price_arrays
+from ._arguments import check_lengths, price_arrays, warn_longer_than_history
 from ._plugin import PathLike, load_plugin
 
 
@@ -20,15 +20,19 @@ def compute(
     m1: float = 3,
     m2: float = 3,
     *,
+    engine: str | None = None,
     plugin: PathLike | None = None,
 ) -> tuple[np.ndarray, np.ndarray, np.ndarray]:
     """Calculate the KDJ of every bar, exactly as the plug-in publishes it.
 
-    The prices become the bars of a fresh host record and the plug-in
-    calculates them all in one call, as a host does for an indicator put onto
-    a chart; the numbers are those of ``kdj run`` on the same prices, bit for
-    bit. The plug-in runs without the GIL, so threads can calculate several
-    symbols at once.
+    The numbers are those the plug-in publishes for the prices as the bars of
+    a fresh host record calculated from the first bar, as a host does for an
+    indicator put onto a chart, and so those of ``kdj run``, bit for bit. By
+    default the batch kernel calculates them: the plug-in's arithmetic
+    operation by operation over the arrays, many times faster than the
+    plug-in through a host. Either engine runs without the GIL, so threads
+    calculate several symbols at once, and Ctrl-C stops it within a fraction
+    of a second (`KeyboardInterrupt`).
 
     Parameters
     ----------
@@ -43,9 +47,14 @@ def compute(
         Bars of the sums that make K.
     m2 : float, default 3
         Bars of the average of K that makes D.
+    engine : {"batch", "plugin"}, optional
+        ``"batch"`` (the default) runs the batch kernel; ``"plugin"`` runs
+        the plug-in library itself through the stand-in host, as ``kdj run``
+        does. Both give the same bits. With `plugin` given the default is
+        ``"plugin"``.
     plugin : str or os.PathLike, optional
         Another build of the plug-in library to run instead of the one
-        installed with the package.
+        installed with the package (with ``engine="plugin"``).
 
     Returns
     -------
@@ -59,11 +68,18 @@ def compute(
         A price argument that does not hold numbers, or a length that is
         not a number.
     ValueError
-        Prices of different lengths or not one-dimensional, or a length that
-        is not finite.
+        Prices of different lengths or not one-dimensional, a length that
+        is not finite, an unknown `engine`, or `plugin` with the batch engine.
     OSError
         A plug-in that cannot be loaded (FileNotFoundError where there is
         none).
+
+    Warns
+    -----
+    LengthWarning
+        A length that is not a whole number of at least 1, or one longer than
+        the history, with roughly how long the calculation then takes, as
+        ``kdj run`` warns.
 
     See Also
     --------
@@ -77,12 +93,33 @@ def compute(
     >>> k.round(4)
     array([50. , 62.5, 75. ])
     """
-    return _compute(high, low, close, n, m1, m2, plugin, stacklevel=2)
+    return _compute(high, low, close, n, m1, m2, engine, plugin, stacklevel=2)
+
+
+_ENGINES = ("batch", "plugin")
 
 
 def _compute(
-    high: Any, low: Any, close: Any, n: Any, m1: Any, m2: Any, plugin: PathLike | None, stacklevel: int
+    high: Any,
+    low: Any,
+    close: Any,
+    n: Any,
+    m1: Any,
+    m2: Any,
+    engine: str | None,
+    plugin: PathLike | None,
+    stacklevel: int,
 ) -> tuple[np.ndarray, np.ndarray, np.ndarray]:
+    if engine is None:
+        engine = "batch" if plugin is None else "plugin"
+    if engine not in _ENGINES:
+        raise ValueError(f"engine must be 'batch' or 'plugin', not {engine!r}")
+    if engine == "batch" and plugin is not None:
+        raise ValueError("plugin names a plug-in library to run: it needs engine='plugin'")
     lengths = check_lengths(n, m1, m2, stacklevel=stacklevel + 1)
     highs, lows, closes = price_arrays(high, low, close, stacklevel=stacklevel + 1)
-    return _kdj.compute(load_plugin(plugin), highs, lows, closes, lengths)
+    loaded = None if engine == "batch" else load_plugin(plugin)
+    warn_longer_than_history(lengths, highs.size, loaded, stacklevel=stacklevel + 1)
+    if loaded is None:
+        return _kdj.compute_batch(highs, lows, closes, lengths)
+    return _kdj.compute(loaded, highs, lows, closes, lengths)

@@ -30,7 +30,13 @@ def price_columns(df: pd.DataFrame, argument: str = "df") -> dict[str, object]:
 
 
 def frame(
-    df: pd.DataFrame, n: float = 14, m1: float = 3, m2: float = 3, *, plugin: PathLike | None = None
+    df: pd.DataFrame,
+    n: float = 14,
+    m1: float = 3,
+    m2: float = 3,
+    *,
+    engine: str | None = None,
+    plugin: PathLike | None = None,
 ) -> pd.DataFrame:
     """Calculate the KDJ of a DataFrame of bars, exactly as the plug-in
     publishes it.
@@ -46,6 +52,9 @@ def frame(
         price. Other columns are ignored.
     n, m1, m2 : float, default 14, 3, 3
         The lengths, as in `compute`.
+    engine : {"batch", "plugin"}, optional
+        The batch kernel (the default) or the plug-in library through the
+        stand-in host, as in `compute`.
     plugin : str or os.PathLike, optional
         Another build of the plug-in library, as in `compute`.
 
@@ -78,6 +87,6 @@ def frame(
         raise TypeError(f"df must be a pandas DataFrame, not {type(df).__name__}")
     columns = price_columns(df)
     k, d, j = _compute(
-        df[columns["high"]], df[columns["low"]], df[columns["close"]], n, m1, m2, plugin, stacklevel=2
+        df[columns["high"]], df[columns["low"]], df[columns["close"]], n, m1, m2, engine, plugin, stacklevel=2
     )
     return pd.DataFrame({"K": k, "D": d, "J": j}, index=df.index)

@@ -18,12 +18,16 @@
 #include <utility>
 #include <vector>
 
+#include "batch/BatchKdj.h"
 #include "plugin_warnings/PluginWarnings.h"
+#include "plugin_warnings/RunCost.h"
 #include "price_reader/ColumnMeaning.h"
 #include "price_reader/InputError.h"
 #include "price_reader/text_forms/Printable.h"
+#include "python/src/InPieces.h"
 #include "python/src/LiveRecord.h"
 #include "python/src/PluginRuns.h"
+#include "python/src/PriceColumn.h"
 #include "python/src/PriceReading.h"
 #include "stand_in_host/application/HostSession.h"
 #include "stand_in_host/application/PluginLibrary.h"
@@ -66,16 +70,14 @@ std::size_t BarCount(const Prices& high, const Prices& low, const Prices& close)
     return count;
 }
 
-// The prices, read in place, strided or not, into the host's bars: their one
-// copy. Needs no GIL.
+// The prices, read in place, strided, misaligned or not, into the host's
+// bars: their one copy. Needs no GIL.
 std::vector<stand_in::PriceBar> BarsOf(const Prices& high, const Prices& low, const Prices& close, std::size_t count) {
-    const auto highs = high.unchecked<1>();
-    const auto lows = low.unchecked<1>();
-    const auto closes = close.unchecked<1>();
+    const PriceColumn highs(high), lows(low), closes(close);
     std::vector<stand_in::PriceBar> bars;
     bars.reserve(count);
-    for (py::ssize_t bar = 0; bar < static_cast<py::ssize_t>(count); ++bar) {
-        bars.push_back(stand_in::PriceBar{highs(bar), lows(bar), closes(bar)});
+    for (std::size_t bar = 0; bar < count; ++bar) {
+        bars.push_back(stand_in::PriceBar{highs.At(bar), lows.At(bar), closes.At(bar)});
     }
     return bars;
 }
@@ -96,10 +98,33 @@ py::tuple Compute(const stand_in::PluginLibrary& plugin, const Prices& high, con
                   const Lengths& lengths) {
     const std::size_t count = BarCount(high, low, close);
     OutputArrays out(count);
+    std::vector<stand_in::PriceBar> bars;
     {
         py::gil_scoped_release unlocked;
-        CalculateHistory(plugin, BarsOf(high, low, close, count), lengths, out.Columns());
+        bars = BarsOf(high, low, close, count);
     }
+    CalculateHistory(plugin, std::move(bars), lengths, out.Columns());
+    return out.Tuple();
+}
+
+// The batch kernel over the prices, in place where they are aligned and
+// contiguous float64, else over aligned copies.
+py::tuple ComputeBatch(const Prices& high, const Prices& low, const Prices& close, const Lengths& lengths) {
+    const std::size_t count = BarCount(high, low, close);
+    OutputArrays out(count);
+    const PriceColumn highs(high), lows(low), closes(close);
+    std::vector<double> highCopy, lowCopy, closeCopy;
+    batch::KdjPrices prices{};
+    {
+        py::gil_scoped_release unlocked;
+        prices = {highs.Contiguous(highCopy), lows.Contiguous(lowCopy), closes.Contiguous(closeCopy), count};
+    }
+    const std::size_t slots = batch::ScratchSlots(count, lengths[1]);
+    std::vector<double> range(slots), distance(slots);
+    const KdjColumns columns = out.Columns();
+    batch::KdjRun run(prices, {lengths[0], lengths[1], lengths[2]}, {range.data(), distance.data(), slots},
+                      {columns.K, columns.D, columns.J});
+    CalculateInPieces(count, [&](std::size_t end) { run.CalculateUpTo(end); });
     return out.Tuple();
 }
 
@@ -112,6 +137,43 @@ py::tuple LoadHistory(LiveRecord& live, const Prices& high, const Prices& low, c
         live.Load(BarsOf(high, low, close, count), out.Columns());
     }
     return out.Tuple();
+}
+
+// The lengths longer than the history, with roughly how long the engine (the
+// plug-in when one is given, else the batch kernel) then takes, timed here as
+// kdj times the plug-in; none when no length is that long.
+std::optional<std::string> LongerThanHistory(const std::shared_ptr<stand_in::PluginLibrary>& plugin,
+                                             const Lengths& lengths, std::size_t bars) {
+    const std::vector<double> params(lengths.begin(), lengths.end());
+    const auto calculate = [&](const std::vector<plugin_warnings::CalibrationBar>& calibration) {
+        const std::size_t count = calibration.size();
+        if (plugin) {
+            std::vector<stand_in::PriceBar> history;
+            history.reserve(count);
+            for (const plugin_warnings::CalibrationBar& bar : calibration) {
+                history.push_back({bar.High, bar.Low, bar.Close});
+            }
+            stand_in::HostSession session(std::move(history));
+            session.SetParams(params);
+            session.Record().CurrentBar = 0;
+            plugin->Execute(&session.Record());
+            return;
+        }
+        std::vector<double> high(count), low(count), close(count), k(count), d(count), j(count);
+        const std::size_t slots = batch::ScratchSlots(count, lengths[1]);
+        std::vector<double> range(slots), distance(slots);
+        for (std::size_t bar = 0; bar < count; ++bar) {
+            high[bar] = calibration[bar].High;
+            low[bar] = calibration[bar].Low;
+            close[bar] = calibration[bar].Close;
+        }
+        batch::CalculateKdj({high.data(), low.data(), close.data(), count}, {lengths[0], lengths[1], lengths[2]},
+                            {range.data(), distance.data(), slots}, {k.data(), d.data(), j.data()});
+    };
+    py::gil_scoped_release unlocked;
+    return plugin_warnings::LongerThanHistory(params, bars, "the history's", [&](std::size_t history) {
+        return plugin_warnings::EstimatedSeconds(plugin_warnings::MeasureRunCost(params, calculate), history);
+    });
 }
 
 // The meaning of each column by its name (None where it has none) and the
@@ -144,7 +206,9 @@ PYBIND11_MODULE(_kdj, module) {
         .def(py::init(&LoadPlugin), py::arg("path"));
 
     module.def("compute", &Compute, py::arg("plugin"), py::arg("high"), py::arg("low"), py::arg("close"),
-               py::arg("lengths"), "K, D and J of every bar from one Execute on a fresh record.");
+               py::arg("lengths"), "K, D and J of every bar from Execute on a fresh record, in pieces.");
+    module.def("compute_batch", &ComputeBatch, py::arg("high"), py::arg("low"), py::arg("close"), py::arg("lengths"),
+               "K, D and J of every bar from the batch kernel: the plug-in's bits.");
 
     module.def(
         "length_warnings",
@@ -154,6 +218,11 @@ PYBIND11_MODULE(_kdj, module) {
         py::arg("lengths"),
                "What the plug-in does with each of N, M1 and M2 that is not a whole number of at least 1, one "
                "sentence each, as kdj warns of it.");
+
+    module.def("longer_than_history", &LongerThanHistory, py::arg("plugin"), py::arg("lengths"), py::arg("bars"),
+               "The lengths longer than the history, which make every bar sum and scan all bars so far, with roughly "
+               "how long the engine (the plug-in given, else the batch kernel) then takes, as kdj warns of them; "
+               "None when none is.");
 
     module.def("header_meanings", &HeaderMeaningsOf, py::arg("names"),
                "What each column of a price file's header holds (date, time, timestamp, open, high, low, close, "

@@ -53,7 +53,8 @@ def test_any_finite_length_reaches_the_plug_in_without_harm(length):
 
 
 def test_a_length_not_whole_warns_in_kdjs_words_at_the_callers_line():
-    prices = np.linspace(1.0, 2.0, 10)
+    # Longer than N, which would warn of its own.
+    prices = np.linspace(1.0, 2.0, 20)
     frame = pd.DataFrame({"high": prices + 0.5, "low": prices - 0.5, "close": prices})
     calls = [
         lambda: kdj.compute(prices + 0.5, prices - 0.5, prices, 14, 3.5, 3),

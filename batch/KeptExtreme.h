@@ -1,0 +1,117 @@
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
+#include "batch/FirstBarPast.h"
+#include "series/Numeric.h"
+
+namespace batch {
+
+// The highest (or lowest) value over `length` bars as the plug-in keeps it:
+// one extreme and its offset from the bar. The window is scanned while the
+// bar is within length - 1 (the tolerance applied) and when the kept extreme's
+// offset equals length - 1; otherwise the bar's value takes over on a tie
+// within 1e-7 or the kept one is carried a bar further back. At bar 0 the
+// kept extreme is the bar's own value at offset 0, as the plug-in's slots
+// hold it before the bar is decided.
+template <bool Highest>
+class KeptExtreme {
+public:
+    // NumericLessEqual(bar, last) holds on the first bars and on none after:
+    // within its range it fails only where bar - last is exactly -1e-7, which
+    // it never is (last = length - 1 is a multiple of 2^-53 near a bar of 0 and
+    // bar - last a multiple of last's grid near any other, 1e-7 neither).
+    explicit KeptExtreme(double length)
+        : scannedInFull_(FirstBarPast([last = length - 1.0](double bar) { return kdj::NumericLessEqual(bar, last); })),
+          leavingOffset_(LeavingOffset(length - 1.0)),
+          count_(kdj::RoundCount(length - 1.0)) {}
+
+    // Bars 0, 1, 2, ... in turn; x holds bars 0 to t.
+    double Next(const double* x, std::int64_t t) {
+        if (t == 0) {
+            value_ = x[0];
+            offset_ = 0;
+        }
+        if (t < scannedInFull_ || offset_ == leavingOffset_) {
+            Scan(x, t);
+        } else {
+            ++offset_;
+            TakeIf(Stays(x[t], value_), x[t], 0);
+        }
+        return value_;
+    }
+
+private:
+    // The whole offset within the tolerance of `last`, which a kept extreme
+    // reaches as it leaves the window; -1, which no offset is, when there is
+    // none.
+    static std::int64_t LeavingOffset(double last) {
+        constexpr double Farthest = 9007199254740992.0;  // 2^53: offsets beyond are not whole doubles
+        if (!(last > -1.0 && last < Farthest)) {
+            return -1;
+        }
+        const auto below = static_cast<std::int64_t>(last);
+        for (const std::int64_t offset : {below, below + 1}) {
+            if (offset >= 0 && kdj::NumericEqual(static_cast<double>(offset), last)) {
+                return offset;
+            }
+        }
+        return -1;
+    }
+
+    // Whether the bar's value takes over the kept extreme is as good as
+    // random on prices: chosen without a branch, it is never mispredicted.
+    void TakeIf(bool taken, double value, std::int64_t offset) {
+        const std::uint64_t mask = 0 - static_cast<std::uint64_t>(taken);
+        value_ = std::bit_cast<double>((std::bit_cast<std::uint64_t>(value) & mask) |
+                                       (std::bit_cast<std::uint64_t>(value_) & ~mask));
+        offset_ = static_cast<std::int64_t>((static_cast<std::uint64_t>(offset) & mask) |
+                                            (static_cast<std::uint64_t>(offset_) & ~mask));
+    }
+
+    // NumericGreater in two comparisons where it makes three: true from 1e-7
+    // on, at exactly -1e-7 and for NaN, as its table of outcomes has it.
+    static bool Beyond(double a, double b) {
+        if constexpr (Highest) {
+            const double d = a - b;
+            return !(d < kdj::NumericEpsilon) || d == -kdj::NumericEpsilon;
+        } else {
+            return kdj::NumericLess(a, b);
+        }
+    }
+    static bool Stays(double a, double b) {
+        return Highest ? kdj::NumericGreaterEqual(a, b) : kdj::NumericLessEqual(a, b);
+    }
+
+    // Newest first, an older value taking over only beyond the tolerance. The
+    // offsets before bar 0 read bar 0's value: the first compares it, the next
+    // compares it with itself, and only a value that beats itself (NaN or an
+    // infinity in the highest) goes on taking over, down to the deepest.
+    void Scan(const double* x, std::int64_t t) {
+        value_ = x[t];
+        offset_ = 0;
+        const std::int64_t inHistory = std::min<std::int64_t>(count_, t);
+        // A branch here: the new extremes of a scan are few, and a chain of
+        // selections through the window costs more than their mispredictions.
+        for (std::int64_t i = 1; i <= inHistory; ++i) {
+            if (Beyond(x[t - i], value_)) {
+                value_ = x[t - i];
+                offset_ = i;
+            }
+        }
+        if (count_ > t && Beyond(x[0], value_)) {
+            value_ = x[0];
+            offset_ = count_ > t + 1 && Beyond(x[0], value_) ? count_ : t + 1;
+        }
+    }
+
+    std::int64_t scannedInFull_;  // the bars within length - 1 (the tolerance applied)
+    std::int64_t leavingOffset_;
+    std::int32_t count_;
+    double value_ = 0.0;
+    std::int64_t offset_ = 0;
+};
+
+}  // namespace batch
