@@ -420,6 +420,8 @@ std::string_view EpochUnit(TimeForm form) {
         return "milliseconds";
     case TimeForm::EpochMicroseconds:
         return "microseconds";
+    case TimeForm::EpochNanoseconds:
+        return "nanoseconds";
     default:
         return "seconds";
     }
@@ -467,8 +469,10 @@ RowTime TimeOf(const CsvRecord& row, const TimedLayout& layout) {
                                      QuotedExcerpt(field.Text), *weekday));
     }
     if (!time) {
+        const std::optional<std::string> zone = ZoneRefusal(field.Text, layout.Order);
         throw InputError(layout.Name, field.Place.Line, field.Place.Column,
-                         fmt::format("{} is not a date, a time or epoch seconds", QuotedExcerpt(field.Text)));
+                         zone ? *zone
+                              : fmt::format("{} is not a date, a time or epoch seconds", QuotedExcerpt(field.Text)));
     }
     if (time->Form != TimeForm::Calendar && (time->Time < EarliestEpochTime || time->Time >= EpochTimesEnd)) {
         const bool early = time->Time < EarliestEpochTime;

@@ -44,7 +44,7 @@ bool HasDayMonthForm(std::string_view text);
 // 01/01/2024 nor 13/01/2024).
 bool DayMonthOrderMatters(std::string_view text);
 
-enum class TimeForm : std::uint8_t { Calendar, EpochSeconds, EpochMilliseconds, EpochMicroseconds };
+enum class TimeForm : std::uint8_t { Calendar, EpochSeconds, EpochMilliseconds, EpochMicroseconds, EpochNanoseconds };
 
 struct ParsedTime {
     std::int64_t Time;  // the instant
@@ -58,16 +58,28 @@ struct ParsedTime {
 //   01/05/2024, 01-05-2024, 01/05/24                 as `order` says
 //   05-Jan-2024, 5 January 2024, Jan 05, 2024        English month names
 //   Tuesday, January 2, 2024; Tue, 02 Jan 2024       a weekday first, which must be the date's
-//   ... 09:30, 09:30:15, 09:30:15.250, 093015        time of day
+//   ... 09:30, 09:30:15, 09:30:15.250, 093015, 0930  time of day
+//   ... 24:00, 24:00:00                              the next day's midnight
 //   ... 9:30 AM, 12:05:30 pm                         12-hour clock
 //   ... Z, +02:00, -0500                             zone
+//   ... UTC, GMT, UTC+2, GMT+0200                    UTC and offsets east of it, as written
+//   ... EST, CET, JST                                abbreviations of one offset (TimeZones.h)
+//   ... America/New_York, MSK                        zones of the system's database, at the
+//                                                    offset of that local time
 //   202401050930, 20240105093015, 20240105093015.250 one number, years 1900 to 2100
 // Two-digit years 69 to 99 are 1969 to 1999, 00 to 68 are 2000 to 2068. Or a
 // plain number: epoch seconds, epoch milliseconds from 1e11 on (which as
-// seconds would lie past the year 5000), epoch microseconds from 1e14 on. An
-// eight-, twelve- or fourteen-digit number that is a valid date or date-time
-// is read as one. Empty when the text is none of these.
+// seconds would lie past the year 5000), epoch microseconds from 1e14 on,
+// epoch nanoseconds from 1e17 on. An eight-, twelve- or fourteen-digit number
+// that is a valid date or date-time is read as one. Empty when the text is
+// none of these.
 std::optional<ParsedTime> ParseTimestamp(std::string_view text, DayMonthOrder order);
+
+// Why a time, or a time of day, whose zone is a word does not read, in words
+// for a refusal: an abbreviation of several zones, a name the database does
+// not have, a local time the zone's clocks skipped or went through twice.
+// None when the text has no such word, or reads.
+std::optional<std::string> ZoneRefusal(std::string_view text, DayMonthOrder order);
 
 // For a date whose weekday is not its own ("Monday, January 11, 2024"): the
 // weekday that the date after it has, "Thursday"; none otherwise.
@@ -78,11 +90,12 @@ struct ParsedTimeOfDay {
     WrittenZone Zone;
 };
 
-// A time of day alone (09:30, 09:30:15.250, 9:30 AM, with an optional zone),
-// for files that keep the date and the time in columns of their own.
+// A time of day alone (09:30, 09:30:15.250, 9:30 AM, 24:00, with an optional
+// zone of a fixed offset: a zone of the database needs the date), for files
+// that keep the date and the time in columns of their own.
 std::optional<ParsedTimeOfDay> ParseTimeOfDay(std::string_view text);
 // The same written as hhmmss (093015, or 93015 when a number lost its leading
-// zero), with an optional fraction.
+// zero), with an optional fraction, or as hhmm (0930).
 std::optional<ParsedTimeOfDay> ParseCompactTimeOfDay(std::string_view text);
 
 // A spreadsheet's serial date in the 1900 date system, with an optional
