@@ -405,13 +405,13 @@ RowTime WithTimeOfDay(const CsvRecord& row, const TimedLayout& layout, RowTime d
         return date;
     }
     const CsvField& clock = FieldOf(row, layout.TimeOfDay, "time", layout.Name);
-    std::optional<ParsedTimeOfDay> inDay = ParseTimeOfDay(clock.Text);
-    inDay = inDay ? inDay : ParseCompactTimeOfDay(clock.Text);
-    if (!inDay || !plainDate) {
+    const std::optional<ParsedTime> time = plainDate ? ParseTimeOnDate(date.Time, clock.Text) : std::nullopt;
+    if (!time) {
+        const std::optional<std::string> zone = plainDate ? ZoneRefusalOnDate(date.Time, clock.Text) : std::nullopt;
         throw InputError(layout.Name, clock.Place.Line, clock.Place.Column,
-                         fmt::format("{} is not a time of day", QuotedExcerpt(clock.Text)));
+                         zone ? *zone : fmt::format("{} is not a time of day", QuotedExcerpt(clock.Text)));
     }
-    return RowTime{InstantOf(date.Time + inDay->Milliseconds, inDay->Zone), inDay->Zone};
+    return RowTime{time->Time, time->Zone};
 }
 
 std::string_view EpochUnit(TimeForm form) {

@@ -171,14 +171,14 @@ TEST(Timestamps, SpreadsheetDaysRunFrom1900To2100) {
     }
 }
 
-TEST(Timestamps, CompactTimesOfDayAreHhmmssOrHhmm) {
+TEST(Timestamps, TimesOfDayInAColumnOfTheirOwnAreAlsoHhmmssOrHhmm) {
     const std::pair<const char*, std::int64_t> times[] = {
         {"093000", 34'200'000}, {"93000", 34'200'000}, {"235959", 86'399'000}, {"000000", 0},
-        {"093000.250", 34'200'250}, {"240000", -1}, {"096000", -1}, {"9300", -1}, {"0930000", -1}, {"09:30", -1},
+        {"093000.250", 34'200'250}, {"240000", -1}, {"096000", -1}, {"9300", -1}, {"0930000", -1}, {"09:30", 34'200'000},
         {"0930", 34'200'000}, {"2359", 86'340'000}, {"2400", -1}, {"0960", -1}, {"0930.5", -1}, {"930", -1}};
     for (const auto& [text, expected] : times) {
-        const std::optional<ParsedTimeOfDay> time = ParseCompactTimeOfDay(text);
-        EXPECT_EQ(time ? time->Milliseconds : -1, expected) << text;
+        const std::optional<ParsedTime> time = ParseTimeOnDate(0, text);
+        EXPECT_EQ(time ? time->Time : -1, expected) << text;
     }
 }
 
@@ -192,7 +192,22 @@ TEST(Timestamps, TimesOfDayAloneTakeZonesOfAFixedOffset) {
         EXPECT_EQ(time ? time->Milliseconds : -1, expected) << text;
     }
     EXPECT_EQ(ParseTimeOfDay("09:30 EST")->Zone, -300);
-    EXPECT_EQ(ParseCompactTimeOfDay("0930 JST")->Zone, 540);
+}
+
+TEST(Timestamps, TimesOnADateTakeTheZonesOffsetOnThatDate) {
+    const std::int64_t winter = ParseTimestamp("2024-03-08", DayMonthOrder::MonthFirst)->Time;
+    const std::int64_t summer = ParseTimestamp("2024-03-11", DayMonthOrder::MonthFirst)->Time;
+    const std::pair<std::int64_t, const char*> times[] = {
+        {winter, "2024-03-08 09:30:00-05:00"}, {summer, "2024-03-11 09:30:00-04:00"}};
+    for (const auto& [date, expected] : times) {
+        const std::optional<ParsedTime> time = ParseTimeOnDate(date, "09:30 America/New_York");
+        ASSERT_TRUE(time) << expected;
+        EXPECT_EQ(FormatTimestamp(time->Time, time->Zone, true), expected);
+    }
+    EXPECT_EQ(ZoneRefusalOnDate(ParseTimestamp("2024-03-10", DayMonthOrder::MonthFirst)->Time, "0230 America/New_York"),
+              "time \"0230 America/New_York\" is no time in America/New_York: its clocks went on from 2024-03-10 "
+              "02:00:00-05:00 to 2024-03-10 03:00:00-04:00 (UTC-05:00, EST to UTC-04:00, EDT)");
+    EXPECT_EQ(ParseTimeOnDate(0, "0930 JST")->Zone, 540);
 }
 
 // A zone word that does not read is refused in words that say why and how to
@@ -217,9 +232,6 @@ TEST(Timestamps, ZoneWordsThatDoNotReadSayWhy) {
          "time \"2024-03-05 09:30 XYZ\": \"XYZ\" is no zone the reader knows; it reads an offset (+02:00, "
          "UTC+2), UTC, an abbreviation of one zone (EST, CET, JST) or a name of the time-zone database "
          "(America/New_York)"},
-        {"09:30 America/New_York",
-         "time of day \"09:30 America/New_York\": the zone \"America/New_York\" gives a time its offset only on "
-         "a date; write the date and the time in one column, or the offset"},
     };
     for (const auto& [text, expected] : refusals) {
         EXPECT_EQ(ZoneRefusal(text, DayMonthOrder::MonthFirst).value_or("(none)"), expected) << text;

@@ -551,10 +551,17 @@ std::optional<ParsedTime> ReadTimestamp(std::string_view text, DayMonthOrder ord
     return ReadEpoch(text);
 }
 
-std::optional<ParsedTimeOfDay> ReadTimeOfDayWithZone(std::string_view text, bool compact, ZoneFailure* failure) {
+// A time of day with its zone; `date`, its midnight on the file's clock, when
+// it is known.
+std::optional<ParsedTimeOfDay> ReadTimeOfDayWithZone(std::string_view text, bool compact,
+                                                     std::optional<std::int64_t> date, ZoneFailure* failure) {
     Cursor cursor{text};
     const std::optional<std::int64_t> inDay = compact ? ReadCompactTime(cursor, true) : ReadTimeOfDay(cursor);
-    const std::optional<WrittenZone> zone = inDay ? ReadZoneToEnd(cursor, std::nullopt, failure) : std::nullopt;
+    if (!inDay) {
+        return std::nullopt;
+    }
+    const std::optional<WrittenZone> zone =
+        ReadZoneToEnd(cursor, date ? std::optional<std::int64_t>(*date + *inDay) : std::nullopt, failure);
     return zone ? std::optional<ParsedTimeOfDay>(ParsedTimeOfDay{*inDay, *zone}) : std::nullopt;
 }
 
@@ -601,10 +608,6 @@ std::string ZoneFailureWords(std::string_view text, const ZoneFailure& failure) 
                            FormatTimestamp(InstantOf(local, second), second, true),
                            OffsetWords(lookup.LaterMinutes, lookup.LaterAbbreviation));
     }
-    case ZoneOutcome::NeedsDate:
-        return fmt::format("time of day {}: the zone {} gives a time its offset only on a date; write the date and "
-                           "the time in one column, or the offset",
-                           time, word);
     case ZoneOutcome::NoDatabase:
         return fmt::format("time {}: the zone {} is read through the system's time-zone database, and this system "
                            "has none (/usr/share/zoneinfo, Debian's package tzdata)",
@@ -627,12 +630,16 @@ std::optional<ParsedTime> ParseTimestamp(std::string_view text, DayMonthOrder or
 
 std::optional<std::string> ZoneRefusal(std::string_view text, DayMonthOrder order) {
     ZoneFailure failure;
-    if (!ReadTimestamp(text, order, &failure) && !failure.Word.empty()) {
-        return ZoneFailureWords(text, failure);
+    if (ReadTimestamp(text, order, &failure) || failure.Word.empty()) {
+        return std::nullopt;
     }
+    return ZoneFailureWords(text, failure);
+}
+
+std::optional<std::string> ZoneRefusalOnDate(std::int64_t date, std::string_view text) {
     for (const bool compact : {false, true}) {
-        failure = ZoneFailure{};
-        if (!ReadTimeOfDayWithZone(text, compact, &failure) && !failure.Word.empty()) {
+        ZoneFailure failure;
+        if (!ReadTimeOfDayWithZone(text, compact, date, &failure) && !failure.Word.empty()) {
             return ZoneFailureWords(text, failure);
         }
     }
@@ -653,11 +660,16 @@ std::optional<std::string_view> WeekdayOfMisnamedDate(std::string_view text, Day
 }
 
 std::optional<ParsedTimeOfDay> ParseTimeOfDay(std::string_view text) {
-    return ReadTimeOfDayWithZone(text, false, nullptr);
+    return ReadTimeOfDayWithZone(text, false, std::nullopt, nullptr);
 }
 
-std::optional<ParsedTimeOfDay> ParseCompactTimeOfDay(std::string_view text) {
-    return ReadTimeOfDayWithZone(text, true, nullptr);
+std::optional<ParsedTime> ParseTimeOnDate(std::int64_t date, std::string_view text) {
+    std::optional<ParsedTimeOfDay> time = ReadTimeOfDayWithZone(text, false, date, nullptr);
+    time = time ? time : ReadTimeOfDayWithZone(text, true, date, nullptr);
+    if (!time) {
+        return std::nullopt;
+    }
+    return ParsedTime{InstantOf(date + time->Milliseconds, time->Zone), time->Zone, TimeForm::Calendar};
 }
 
 std::optional<std::int64_t> ParseSpreadsheetDay(std::string_view text) {

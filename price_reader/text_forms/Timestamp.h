@@ -75,10 +75,10 @@ struct ParsedTime {
 // none of these.
 std::optional<ParsedTime> ParseTimestamp(std::string_view text, DayMonthOrder order);
 
-// Why a time, or a time of day, whose zone is a word does not read, in words
-// for a refusal: an abbreviation of several zones, a name the database does
-// not have, a local time the zone's clocks skipped or went through twice.
-// None when the text has no such word, or reads.
+// Why a time whose zone is a word does not read, in words for a refusal: an
+// abbreviation of several zones, a name the database does not have, a local
+// time that the zone's clocks skipped or went through twice. None when the
+// text has no such word, or reads.
 std::optional<std::string> ZoneRefusal(std::string_view text, DayMonthOrder order);
 
 // For a date whose weekday is not its own ("Monday, January 11, 2024"): the
@@ -91,12 +91,17 @@ struct ParsedTimeOfDay {
 };
 
 // A time of day alone (09:30, 09:30:15.250, 9:30 AM, 24:00, with an optional
-// zone of a fixed offset: a zone of the database needs the date), for files
-// that keep the date and the time in columns of their own.
+// zone of a fixed offset: a zone of the database needs the date).
 std::optional<ParsedTimeOfDay> ParseTimeOfDay(std::string_view text);
-// The same written as hhmmss (093015, or 93015 when a number lost its leading
-// zero), with an optional fraction, or as hhmm (0930).
-std::optional<ParsedTimeOfDay> ParseCompactTimeOfDay(std::string_view text);
+
+// A time of day on a date, for files that keep the two in columns of their
+// own: `date` is the date's midnight on the file's clock, the text a time of
+// day as ParseTimeOfDay reads it, with any zone ParseTimestamp reads, or
+// written as hhmmss (093015, or 93015 when a number lost its leading zero,
+// with an optional fraction) or hhmm (0930).
+std::optional<ParsedTime> ParseTimeOnDate(std::int64_t date, std::string_view text);
+// ZoneRefusal of such a time.
+std::optional<std::string> ZoneRefusalOnDate(std::int64_t date, std::string_view text);
 
 // A spreadsheet's serial date in the 1900 date system, with an optional
 // fraction of a day: 45293 is 2024-01-02, 45293.5 its noon. Only days from
