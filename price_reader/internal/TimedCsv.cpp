@@ -139,6 +139,9 @@ RowTime TimeOf(const CsvRecord& row, const TimedLayout& layout) {
         return WithTimeOfDay(row, layout, RowTime{day, NoZone}, IsMidnight(day, NoZone));
     }
     const std::optional<ParsedTime> time = ParseTimestamp(field.Text, layout.Order);
+    if (time) {
+        CheckTimeColumnForm(field, *time, layout);
+    }
     CheckDateOrder(field, layout);
     if (!time && layout.TimeOfDay == NoColumn && ParseTimeOfDay(field.Text)) {
         throw InputError(layout.Name, field.Place.Line, field.Place.Column,

@@ -17,10 +17,11 @@
 #include "price_reader/internal/dialect/DateOrder.h"
 #include "price_reader/internal/dialect/DecimalMark.h"
 #include "price_reader/internal/dialect/SpreadsheetDays.h"
+#include "price_reader/internal/dialect/TimeColumnForm.h"
 
 namespace price_reader {
 
-using RowRules = std::tuple<SpreadsheetDaysRule, DecimalMarkRule, DateOrderRule>;
+using RowRules = std::tuple<SpreadsheetDaysRule, TimeColumnFormRule, DecimalMarkRule, DateOrderRule>;
 
 template <typename... Rule>
 std::tuple<Rule...> StartRules(const std::tuple<Rule...>*, const TimedLayout& layout) {
