@@ -11,6 +11,7 @@
 #include "price_reader/ColumnMeaning.h"
 #include "price_reader/InputError.h"
 #include "price_reader/text_forms/NumberText.h"
+#include "price_reader/text_forms/TimeShape.h"
 #include "price_reader/text_forms/Timestamp.h"
 
 namespace price_reader {
@@ -65,6 +66,8 @@ struct TimedLayout {
     DayMonthOrder Order = DayMonthOrder::MonthFirst;
     std::string OrderShownBy;  // the place and text, or the option, that decided the order, or empty
     bool SpreadsheetDays = false;  // the times are a spreadsheet's day numbers, as the first row's is
+    TimeShape TimesWritten;        // how the first row with a time writes it, as every row must
+    std::string TimesWrittenBy;    // that row's line and time, or empty before any
     std::vector<InstrumentColumn> Instruments;
     std::string Symbol;                    // the instrument whose rows are read; all rows when empty
     std::size_t HeaderFields = 0;  // the names of the header; 0 for columns that --columns names
