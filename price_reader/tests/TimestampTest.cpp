@@ -174,8 +174,9 @@ TEST(Timestamps, SpreadsheetDaysRunFrom1900To2100) {
 TEST(Timestamps, TimesOfDayInAColumnOfTheirOwnAreAlsoHhmmssOrHhmm) {
     const std::pair<const char*, std::int64_t> times[] = {
         {"093000", 34'200'000}, {"93000", 34'200'000}, {"235959", 86'399'000}, {"000000", 0},
-        {"093000.250", 34'200'250}, {"240000", -1}, {"096000", -1}, {"9300", -1}, {"0930000", -1}, {"09:30", 34'200'000},
-        {"0930", 34'200'000}, {"2359", 86'340'000}, {"2400", -1}, {"0960", -1}, {"0930.5", -1}, {"930", -1}};
+        {"093000.250", 34'200'250}, {"240000", -1}, {"096000", -1}, {"9300", -1}, {"0930000", -1},
+        {"09:30", 34'200'000}, {"0930", 34'200'000}, {"2359", 86'340'000}, {"2400", -1}, {"0960", -1},
+        {"0930.5", -1}, {"930", -1}};  // 930 may be 9:30 or 00:09:30 that lost its zeros
     for (const auto& [text, expected] : times) {
         const std::optional<ParsedTime> time = ParseTimeOnDate(0, text);
         EXPECT_EQ(time ? time->Time : -1, expected) << text;

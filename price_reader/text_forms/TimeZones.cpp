@@ -85,7 +85,8 @@ struct KnownZone {
 const date::time_zone* ZoneNamed(std::string_view name) {
     constexpr std::size_t MostKept = 8;
     thread_local std::vector<KnownZone> known;
-    const auto kept = std::find_if(known.begin(), known.end(), [name](const KnownZone& zone) { return zone.Name == name; });
+    const auto kept =
+        std::find_if(known.begin(), known.end(), [name](const KnownZone& zone) { return zone.Name == name; });
     if (kept != known.end()) {
         return kept->Zone;
     }

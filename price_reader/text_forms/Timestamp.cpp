@@ -584,19 +584,22 @@ std::string ZoneFailureWords(std::string_view text, const ZoneFailure& failure) 
         for (std::size_t i = 0; i < lookup.Meanings.size(); ++i) {
             const ZoneMeaning& meaning = lookup.Meanings[i];
             readings += i == 0 ? "" : i + 1 == lookup.Meanings.size() ? " or " : ", ";
-            readings += fmt::format("{} time ({})", meaning.Region, ZoneName(static_cast<WrittenZone>(meaning.Minutes)));
+            readings +=
+                fmt::format("{} time ({})", meaning.Region, ZoneName(static_cast<WrittenZone>(meaning.Minutes)));
             names += fmt::format("{}{}", i == 0 ? "" : ", ", meaning.Database);
         }
         return fmt::format("time {}: the zone {} may be {}, and the file does not say which: write the offset, or "
                            "the zone's name ({})",
                            time, word, readings, names);
     }
-    case ZoneOutcome::Skipped:
+    case ZoneOutcome::Skipped: {
+        const auto before = static_cast<WrittenZone>(lookup.Minutes);
+        const auto after = static_cast<WrittenZone>(lookup.LaterMinutes);
         return fmt::format("time {} is no time in {}: its clocks went on from {} to {} ({} to {})", time,
-                           Excerpt(failure.Word), FormatTimestamp(lookup.Change, static_cast<WrittenZone>(lookup.Minutes), true),
-                           FormatTimestamp(lookup.Change, static_cast<WrittenZone>(lookup.LaterMinutes), true),
-                           OffsetWords(lookup.Minutes, lookup.Abbreviation),
+                           Excerpt(failure.Word), FormatTimestamp(lookup.Change, before, true),
+                           FormatTimestamp(lookup.Change, after, true), OffsetWords(lookup.Minutes, lookup.Abbreviation),
                            OffsetWords(lookup.LaterMinutes, lookup.LaterAbbreviation));
+    }
     case ZoneOutcome::Repeated: {
         const std::int64_t local = failure.Local.value_or(0);
         const auto first = static_cast<WrittenZone>(lookup.Minutes);
