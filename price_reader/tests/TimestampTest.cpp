@@ -2,6 +2,7 @@
 
 #include "price_reader/text_forms/Timestamp.h"
 
+#include <string>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -237,6 +238,10 @@ TEST(Timestamps, ZoneWordsThatDoNotReadSayWhy) {
     for (const auto& [text, expected] : refusals) {
         EXPECT_EQ(ZoneRefusal(text, DayMonthOrder::MonthFirst).value_or("(none)"), expected) << text;
     }
+    // A word far longer than any name of the database is looked up in none.
+    const std::string longName = "2024-03-05 09:30 America/" + std::string(1000, 'x');
+    EXPECT_NE(ZoneRefusal(longName, DayMonthOrder::MonthFirst).value_or("").find("is no zone the reader knows"),
+              std::string::npos);
     for (const char* text : {"2024-03-05 09:30 EST", "2024-03-05 25:30 EST", "yesterday", "2024-03-05 09:30 +15"}) {
         EXPECT_EQ(ZoneRefusal(text, DayMonthOrder::MonthFirst), std::nullopt) << text;
     }

@@ -108,10 +108,12 @@ bool IsNameCharacter(char c) {
 }
 
 // Area/Location, as the database names its zones: America/New_York,
-// America/Argentina/Buenos_Aires, Etc/GMT+2.
+// America/Argentina/Buenos_Aires, Etc/GMT+2. Its longest names are about 30
+// characters: a longer word is none, and is never looked up nor kept.
 bool IsDatabaseName(std::string_view word) {
-    return word.find('/') != std::string_view::npos && word.front() != '/' && word.back() != '/' &&
-           std::all_of(word.begin(), word.end(), IsNameCharacter);
+    constexpr std::size_t LongestName = 64;
+    return !word.empty() && word.size() <= LongestName && word.find('/') != std::string_view::npos &&
+           word.front() != '/' && word.back() != '/' && std::all_of(word.begin(), word.end(), IsNameCharacter);
 }
 
 int MinutesOf(std::chrono::seconds offset) {
@@ -166,7 +168,7 @@ ZoneLookup LookUpZone(std::string_view word, std::optional<std::int64_t> local) 
             return LookUpInDatabase(abbreviation.Database, local);
         }
     }
-    if (word.empty() || !IsDatabaseName(word)) {
+    if (!IsDatabaseName(word)) {
         return ZoneLookup{};
     }
     return LookUpInDatabase(word, local);
