@@ -138,6 +138,10 @@ RowTime TimeOf(const CsvRecord& row, const TimedLayout& layout) {
         const std::int64_t day = SpreadsheetDayOf(field, layout);
         return WithTimeOfDay(row, layout, RowTime{day, NoZone}, IsMidnight(day, NoZone));
     }
+    if (layout.TenDigits) {
+        const std::int64_t local = TenDigitTimeOf(field, layout);
+        return WithTimeOfDay(row, layout, RowTime{local, NoZone}, IsMidnight(local, NoZone));
+    }
     const std::optional<ParsedTime> time = ParseTimestamp(field.Text, layout.Order);
     if (time) {
         CheckTimeColumnForm(field, *time, layout);
@@ -195,6 +199,7 @@ TimedLayout ReadLayout(std::string_view text, const std::string& name, std::vect
     TimedLayout layout;
     layout.Name = name;
     layout.Wanted = std::move(wanted);
+    layout.LastModified = options.LastModified;
     ReadHeaderShape(text, options, rowsAre, layout);
     StartDateOrder(layout, options);
     StartDecimalMark(layout, options);
