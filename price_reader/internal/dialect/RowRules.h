@@ -19,10 +19,12 @@
 #include "price_reader/internal/dialect/SpreadsheetDays.h"
 #include "price_reader/internal/dialect/TenDigitDateTimes.h"
 #include "price_reader/internal/dialect/TimeColumnForm.h"
+#include "price_reader/internal/dialect/YearFirst.h"
 
 namespace price_reader {
 
-using RowRules = std::tuple<SpreadsheetDaysRule, TimeColumnFormRule, TenDigitDateTimesRule, DecimalMarkRule, DateOrderRule>;
+using RowRules = std::tuple<SpreadsheetDaysRule, TimeColumnFormRule, TenDigitDateTimesRule, DecimalMarkRule, YearFirstRule,
+                            DateOrderRule>;
 
 template <typename... Rule>
 std::tuple<Rule...> StartRules(const std::tuple<Rule...>*, const TimedLayout& layout) {
