@@ -378,6 +378,25 @@ TEST_F(KdjTest, FollowRefusesARowThatNeedsTheOrderTheRowsBeforeItLeftOpen) {
     }
 }
 
+// Ten digits that the first rows show to be dates and times: a later row that
+// is none is refused naming the row that showed them, as the whole file is.
+TEST_F(KdjTest, FollowRefusesTenDigitsOfNoDateAfterRowsThatWereDates) {
+    const std::string prices = File("feed.csv", "Date,Open,High,Low,Close\n2401080930,10,12,8,11\n"
+                                                "2401080931,11,13,9,10\n");
+    BackgroundKdj kdj({"live", "--follow", prices});
+    ASSERT_TRUE(kdj.WaitForOutput(",K,D,J,Ref1,Ref2\n"));
+    Append(prices, "2401081060,10,11,10,10.5\n");
+    const ProgramRun followed = kdj.Finish();
+    EXPECT_NE(followed.Status, 0);
+    EXPECT_NE(followed.Err.find(prices + ":4:1: time \"2401081060\" is no date and time of ten digits, yymmddhhmm, "
+                                          "as the file's times are (as line 2 \"2401080930\" shows)"),
+              std::string::npos)
+        << followed.Err;
+    const ProgramRun whole = RunKdj({"run", prices});
+    EXPECT_NE(whole.Err.find(prices + ":4:1: time \"2401081060\" is no date and time of ten digits"), std::string::npos)
+        << whole.Err;
+}
+
 TEST_F(KdjTest, FollowWarnsOfTheFirstImpossibleBarThatClosesAsRunDoes) {
     const std::string prices = File("feed.csv", Header + Bar(0) + Bar(1));
     BackgroundKdj kdj({"live", "--follow", prices});
