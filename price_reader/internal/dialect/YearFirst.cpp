@@ -111,7 +111,7 @@ void YearFirstRule::Settle(TimedLayout& layout) const {
     }
     if (!Sound(other, DayMonthOrder::YearFirst)) {
         layout.Order = DayMonthOrder::YearFirst;
-        layout.OrderShownBy = "as the dates show";
+        layout.OrderShownBy = "as the dates from " + shown_ + " on show";
         const std::string why = !before.Fits       ? "some would be no dates"
                                 : before.BothWays ? "they would go both ways"
                                                   : "they would lie a year apart or more";
@@ -129,6 +129,12 @@ void YearFirstRule::Settle(TimedLayout& layout) const {
                                        FormatTimestamp(before.First * 86'400'000, NoZone, false), ReadingName(other),
                                        FormatTimestamp(year.First * 86'400'000, NoZone, false), ReadingName(other),
                                        SettingMark(Setting::YearFirst)));
+}
+
+std::string YearFirstRemark(const TimedLayout& layout) {
+    return layout.Order == DayMonthOrder::YearFirst
+               ? fmt::format(" with the year first, as the file's dates are read ({})", layout.OrderShownBy)
+               : std::string();
 }
 
 }  // namespace price_reader

@@ -50,4 +50,8 @@ private:
     std::string shown_;  // the first row's line and date
 };
 
+// What a date that does not read adds to its error in a file read year first:
+// what decided it; else empty.
+std::string YearFirstRemark(const TimedLayout& layout);
+
 }  // namespace price_reader
