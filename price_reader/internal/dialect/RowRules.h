@@ -8,7 +8,7 @@
 //   explicit Rule(const TimedLayout&)  starts, decided already where a setting says
 //   void Look(const CsvRecord&, const TimedLayout&)
 //   bool Decided() const
-//   void Settle(TimedLayout&) const
+//   void Settle(TimedLayout&) const    may throw InputError where the rows leave two readings
 // and the check of later rows against its decision is a free function of
 // its file, called where a row's field is read.
 
