@@ -14,6 +14,7 @@
 #include "price_reader/internal/dialect/HeaderShape.h"
 #include "price_reader/internal/dialect/RowInOneField.h"
 #include "price_reader/internal/dialect/RowRules.h"
+#include "price_reader/internal/dialect/YearFirst.h"
 #include "price_reader/text_forms/Printable.h"
 #include "price_reader/text_forms/SettingText.h"
 #include "threads/Parallel.h"
@@ -138,6 +139,10 @@ RowTime TimeOf(const CsvRecord& row, const TimedLayout& layout) {
         const std::int64_t day = SpreadsheetDayOf(field, layout);
         return WithTimeOfDay(row, layout, RowTime{day, NoZone}, IsMidnight(day, NoZone));
     }
+    if (layout.TenDigits) {
+        const std::int64_t local = TenDigitTimeOf(field, layout);
+        return WithTimeOfDay(row, layout, RowTime{local, NoZone}, IsMidnight(local, NoZone));
+    }
     const std::optional<ParsedTime> time = ParseTimestamp(field.Text, layout.Order);
     if (time) {
         CheckTimeColumnForm(field, *time, layout);
@@ -161,7 +166,8 @@ RowTime TimeOf(const CsvRecord& row, const TimedLayout& layout) {
         const std::optional<std::string> zone = ZoneRefusal(field.Text, layout.Order);
         throw InputError(layout.Name, field.Place.Line, field.Place.Column,
                          zone ? *zone
-                              : fmt::format("{} is not a date, a time or epoch seconds", QuotedExcerpt(field.Text)));
+                              : fmt::format("{} is not a date, a time or epoch seconds{}", QuotedExcerpt(field.Text),
+                                            YearFirstRemark(layout)));
     }
     CheckEpochRange(field, *time, layout);
     const bool plainDate =
@@ -197,6 +203,7 @@ TimedLayout ReadLayout(std::string_view text, const std::string& name, std::vect
     TimedLayout layout;
     layout.Name = name;
     layout.Wanted = std::move(wanted);
+    layout.LastModified = options.LastModified;
     ReadHeaderShape(text, options, rowsAre, layout);
     StartDateOrder(layout, options);
     StartDecimalMark(layout, options);

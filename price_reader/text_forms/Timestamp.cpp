@@ -81,8 +81,11 @@ bool SameLetters(std::string_view letters, std::string_view name) {
            std::equal(letters.begin(), letters.end(), name.begin(), [](char a, char b) { return (a | 0x20) == (b | 0x20); });
 }
 
-// A year of four digits, or of two: 69 to 99 are 1969 to 1999, 00 to 68 are
-// 2000 to 2068, the pivot of the C library's %y.
+// A two-digit year: 69 to 99 are 1969 to 1999, 00 to 68 are 2000 to 2068, the
+// pivot of the C library's %y.
+std::int64_t CenturyOf(std::int64_t year) { return year >= 69 ? 1900 + year : 2000 + year; }
+
+// A year of four digits, or of two.
 std::optional<std::int64_t> ReadYear(Cursor& cursor) {
     std::int64_t year = 0;
     const std::size_t length = cursor.Digits(year, 4);
@@ -92,7 +95,7 @@ std::optional<std::int64_t> ReadYear(Cursor& cursor) {
     if (length == 4) {
         return year;
     }
-    return year >= 69 ? 1900 + year : 2000 + year;
+    return CenturyOf(year);
 }
 
 // An English month name, in full or in its first three letters (and Sept).
@@ -191,9 +194,13 @@ std::optional<std::int64_t> ReadDate(Cursor& cursor, DayMonthOrder order) {
     }
     cursor.At = start;
     const std::optional<LeadingPair> pair = YearLastPair(cursor);
+    const std::size_t yearStart = cursor.At;
     const std::optional<std::int64_t> year = pair ? ReadYear(cursor) : std::nullopt;
     if (!year) {
         return std::nullopt;
+    }
+    if (order == DayMonthOrder::YearFirst && pair->First < 100 && cursor.At - yearStart == 2) {
+        return DaysOf(CenturyOf(pair->First), pair->Second, *year % 100);
     }
     const bool dayFirst = pair->Separator == '.' || order == DayMonthOrder::DayFirst;
     return dayFirst ? DaysOf(*year, pair->Second, pair->First) : DaysOf(*year, pair->First, pair->Second);
@@ -396,6 +403,36 @@ std::optional<std::int64_t> ReadCompactDateTime(std::string_view text) {
     }
     return *days * MsPerDay + hours * MsPerHour + minutes * MsPerMinute + seconds * MsPerSecond + *milliseconds;
 }
+
+}  // namespace
+
+std::string_view TenDigitPattern(TenDigitDateTime reading) {
+    return reading == TenDigitDateTime::YearMonthDayHour ? "yyyymmddhh" : "yymmddhhmm";
+}
+
+std::optional<std::int64_t> ReadTenDigitDateTime(std::string_view text, TenDigitDateTime reading) {
+    Cursor cursor{text};
+    std::int64_t digits = 0;
+    if (cursor.Digits(digits, 11) != 10 || !cursor.Done()) {
+        return std::nullopt;
+    }
+    const bool hourly = reading == TenDigitDateTime::YearMonthDayHour;
+    // To yyyymmddhhmm either way.
+    std::int64_t full = hourly ? digits * 100 : digits;
+    if (!hourly) {
+        full += (CenturyOf(digits / 100'000'000) - digits / 100'000'000) * 100'000'000;
+    }
+    const std::int64_t year = full / 100'000'000;
+    const std::int64_t hours = full / 100 % 100;
+    const std::int64_t minutes = full % 100;
+    const std::optional<std::int64_t> days = DaysOf(year, full / 1'000'000 % 100, full / 10'000 % 100);
+    if (!days || year < 1900 || year > 2100 || hours > 23 || minutes > 59) {
+        return std::nullopt;
+    }
+    return *days * MsPerDay + hours * MsPerHour + minutes * MsPerMinute;
+}
+
+namespace {
 
 // A plain number of epoch seconds, milliseconds, microseconds or
 // nanoseconds; seconds with an optional fraction.
