@@ -2,6 +2,7 @@
 // bit, the notes in order, or the refusal with its place.
 
 #include <charconv>
+#include <filesystem>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -25,6 +26,8 @@ price_reader::ReadOptions OptionsOf(const std::vector<price_forms::Setting>& set
     for (const price_forms::Setting& setting : settings) {
         if (setting.Name == "dayfirst") {
             options.DayFirst = true;
+        } else if (setting.Name == "yearfirst") {
+            options.YearFirst = true;
         } else if (setting.Name == "decimal") {
             options.Decimal =
                 setting.Value == "," ? price_reader::DecimalMark::Comma : price_reader::DecimalMark::Point;
@@ -116,7 +119,9 @@ class PriceForms : public ::testing::TestWithParam<PriceForm> {};
 
 TEST_P(PriceForms, ReadAsTheirExpectationSays) {
     const PriceForm& form = GetParam();
-    const std::string path = form.Input.string();
+    const std::string path =
+        price_forms::InputToRead(form, std::filesystem::temp_directory_path() / "price_forms_test" / form.Name)
+            .string();
     const price_reader::ReadOptions options = OptionsOf(form.Settings);
     try {
         const price_reader::PriceFile file = price_reader::ReadPriceFile(path, options);

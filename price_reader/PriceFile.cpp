@@ -13,6 +13,7 @@
 
 #include "price_reader/internal/BarCheck.h"
 #include "price_reader/internal/BarSequence.h"
+#include "price_reader/internal/dialect/Footer.h"
 #include "price_reader/internal/FileText.h"
 #include "price_reader/internal/Prefault.h"
 #include "price_reader/internal/TextEncoding.h"
@@ -263,7 +264,9 @@ PriceFile ReadPriceBytes(std::string_view bytes, const std::string& name, const 
 
 PriceFile ReadPriceFile(const std::string& path, const ReadOptions& options) {
     const FileText text(path, options.Encoding);
-    return ParsePriceText(text.Text(), FileNameOf(path), options);
+    ReadOptions reading = options;
+    reading.LastModified = text.Modified();
+    return ParsePriceText(text.Text(), FileNameOf(path), reading);
 }
 
 }  // namespace price_reader

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "price_reader/InputError.h"
+#include "price_reader/internal/dialect/Separator.h"
 
 namespace price_reader {
 
@@ -36,11 +37,6 @@ struct CsvRecord {
     CsvRecord& operator=(const CsvRecord&) = delete;
 };
 
-// The separators a file may use.
-constexpr std::string_view CsvSeparators = ",;\t|";
-// The separator of columns aligned with runs of blanks.
-constexpr char BlankSeparator = ' ';
-
 // Splits CSV text into records: fields separated by the character that a first
 // line "sep=;" names, or by a comma, semicolon, tab or "|", whichever the first
 // line uses most outside quotes (on a tie the one that is not a comma, since
@@ -52,12 +48,6 @@ constexpr char BlankSeparator = ' ';
 // The line ends in `text` as the reader counts them: LF, CRLF or a lone CR
 // ends one.
 std::size_t LineEnds(std::string_view text);
-
-// The separator of the header line that `line` starts with: the one it uses
-// most outside quotes (on a tie the one that is not a comma); a blank when it
-// uses none but has blanks between its names, as columns aligned by a
-// terminal do.
-char DetectSeparator(std::string_view line);
 
 class CsvReader {
 public:

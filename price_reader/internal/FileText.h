@@ -32,12 +32,16 @@ public:
     explicit FileText(const std::string& path, const std::string& encoding = {});
 
     std::string_view Text() const { return text_; }
+    // A regular file's modification time in milliseconds since 1970; none for
+    // standard input, a pipe or a device.
+    std::optional<std::int64_t> Modified() const { return modified_; }
 
 private:
     std::unique_ptr<char[]> bytes_;       // a regular file's
     std::string owned_;                   // a pipe's or a device's
     std::optional<std::string> converted_;  // the text, where the bytes needed converting
     std::string_view text_;
+    std::optional<std::int64_t> modified_;
 };
 
 }  // namespace price_reader

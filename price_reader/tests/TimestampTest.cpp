@@ -2,6 +2,7 @@
 
 #include "price_reader/text_forms/Timestamp.h"
 
+#include <string>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -38,6 +39,10 @@ const Case Cases[] = {
     {"05-Sept-24", DayMonthOrder::MonthFirst, "2024-09-05 00:00:00"},
     {"05-Mrz-2024", DayMonthOrder::MonthFirst, ""},
     {"05.03.024", DayMonthOrder::MonthFirst, ""},
+    {"24.03.05", DayMonthOrder::YearFirst, "2024-03-05 00:00:00"},  // three two-digit numbers, yy-mm-dd
+    {"99-12-31 09:30", DayMonthOrder::YearFirst, "1999-12-31 09:30:00"},
+    {"24/13/05", DayMonthOrder::YearFirst, ""},
+    {"03/05/2024", DayMonthOrder::YearFirst, "2024-03-05 00:00:00"},  // a four-digit year last: month first
     {"2024-03-05T09:30", DayMonthOrder::MonthFirst, "2024-03-05 09:30:00"},
     {"2024-03-05 9:30:15.25", DayMonthOrder::MonthFirst, "2024-03-05 09:30:15.250"},
     {"2024-03-05T09:30:15,123456Z", DayMonthOrder::MonthFirst, "2024-03-05 09:30:15.123"},
@@ -70,11 +75,49 @@ const Case Cases[] = {
     {"1709631000123", DayMonthOrder::MonthFirst, "2024-03-05 09:30:00.123"},
     {"1709631000123456", DayMonthOrder::MonthFirst, "2024-03-05 09:30:00.123"},
     {"99999999999999999", DayMonthOrder::MonthFirst, "5138-11-16 09:46:39.999"},
+    {"1709631000123456789", DayMonthOrder::MonthFirst, "2024-03-05 09:30:00.123"},
+    {"9223372036854775807", DayMonthOrder::MonthFirst, "2262-04-11 23:47:16.854"},
+    {"9223372036854775808", DayMonthOrder::MonthFirst, ""},  // past 64 bits
+    {"9999999999999999999", DayMonthOrder::MonthFirst, ""},
     {"-86400", DayMonthOrder::MonthFirst, "1969-12-31 00:00:00"},
     {"2024-02-29", DayMonthOrder::MonthFirst, "2024-02-29 00:00:00"},
     {"2023-02-29", DayMonthOrder::MonthFirst, ""},
     {"2024-13-01", DayMonthOrder::MonthFirst, ""},
-    {"2024-03-05 24:00", DayMonthOrder::MonthFirst, ""},
+    {"2024-03-05 24:00", DayMonthOrder::MonthFirst, "2024-03-06 00:00:00"},  // the day's end
+    {"2024-02-29T24:00:00Z", DayMonthOrder::MonthFirst, "2024-03-01 00:00:00"},
+    {"2024-03-05 24:00:01", DayMonthOrder::MonthFirst, ""},
+    {"2024-03-05 24:30", DayMonthOrder::MonthFirst, ""},
+    {"03/05/2024 24:00 PM", DayMonthOrder::MonthFirst, ""},
+    {"20240305 0930", DayMonthOrder::MonthFirst, "2024-03-05 09:30:00"},
+    {"2024-03-05 0930", DayMonthOrder::MonthFirst, "2024-03-05 09:30:00"},
+    {"20240305 930", DayMonthOrder::MonthFirst, ""},
+    {"20240305 0960", DayMonthOrder::MonthFirst, ""},
+    {"2024-03-05 09:30 UTC", DayMonthOrder::MonthFirst, "2024-03-05 09:30:00"},
+    {"2024-03-05 09:30:00 GMT", DayMonthOrder::MonthFirst, "2024-03-05 09:30:00"},
+    {"2024-03-05 09:30 GMT+0200", DayMonthOrder::MonthFirst, "2024-03-05 09:30:00+02:00"},  // east, as written
+    {"2024-03-05 09:30 UTC-5", DayMonthOrder::MonthFirst, "2024-03-05 09:30:00-05:00"},
+    {"2024-03-05 09:30 UTC+05:30", DayMonthOrder::MonthFirst, "2024-03-05 09:30:00+05:30"},
+    {"2024-03-05 09:30 GMT+15", DayMonthOrder::MonthFirst, ""},
+    {"2024-03-05 09:30 UTCX", DayMonthOrder::MonthFirst, ""},
+    {"2024-03-05 09:30 EST", DayMonthOrder::MonthFirst, "2024-03-05 09:30:00-05:00"},
+    {"2024-07-05 09:30 EST", DayMonthOrder::MonthFirst, "2024-07-05 09:30:00-05:00"},  // as written, all year
+    {"03/05/2024 9:30 AM EST", DayMonthOrder::MonthFirst, "2024-03-05 09:30:00-05:00"},
+    {"2024-07-05 09:30 CEST", DayMonthOrder::MonthFirst, "2024-07-05 09:30:00+02:00"},
+    {"2024-03-05 09:30 CST", DayMonthOrder::MonthFirst, ""},  // US Central, China or Cuba
+    {"2024-03-05 09:30 est", DayMonthOrder::MonthFirst, ""},
+    {"2024-03-05 09:30 America/New_York", DayMonthOrder::MonthFirst, "2024-03-05 09:30:00-05:00"},
+    {"2024-07-05T09:30 America/New_York", DayMonthOrder::MonthFirst, "2024-07-05 09:30:00-04:00"},
+    {"2024-07-05 09:30 Europe/London", DayMonthOrder::MonthFirst, "2024-07-05 09:30:00+01:00"},
+    {"2024-01-05 09:30 Europe/London", DayMonthOrder::MonthFirst, "2024-01-05 09:30:00+00:00"},
+    {"2024-01-05 09:30 Asia/Kolkata", DayMonthOrder::MonthFirst, "2024-01-05 09:30:00+05:30"},
+    {"2024-01-05 09:30 Etc/GMT+2", DayMonthOrder::MonthFirst, "2024-01-05 09:30:00-02:00"},  // the database's sign
+    {"2012-07-05 10:00 MSK", DayMonthOrder::MonthFirst, "2012-07-05 10:00:00+04:00"},  // Moscow's offset then
+    {"2024-07-05 10:00 MSK", DayMonthOrder::MonthFirst, "2024-07-05 10:00:00+03:00"},
+    {"2024-03-10 02:30 America/New_York", DayMonthOrder::MonthFirst, ""},  // the clocks skip it
+    {"2024-11-03 01:30 America/New_York", DayMonthOrder::MonthFirst, ""},  // and go through it twice
+    {"2024-03-05 09:30 America/Nowhere", DayMonthOrder::MonthFirst, ""},
+    {"2024-03-05 09:30 America/New_York x", DayMonthOrder::MonthFirst, ""},
+    {"2024-03-05 America/New_York", DayMonthOrder::MonthFirst, ""},
     {"2024-03-05 09:60", DayMonthOrder::MonthFirst, ""},
     {"2024-03-05x", DayMonthOrder::MonthFirst, ""},
     {"yesterday", DayMonthOrder::MonthFirst, ""},
@@ -101,6 +144,7 @@ TEST(Timestamps, AnOffsetKeepsTheInstantAndWritesTheFilesClock) {
     EXPECT_EQ(ZoneName(east->Zone), "UTC+08:00");
     EXPECT_EQ(ZoneName(ParseTimestamp("1709631000", DayMonthOrder::MonthFirst)->Zone), "UTC");
     EXPECT_EQ(ParseTimestamp("1709631000123456", DayMonthOrder::MonthFirst)->Form, TimeForm::EpochMicroseconds);
+    EXPECT_EQ(ParseTimestamp("170963100012345678", DayMonthOrder::MonthFirst)->Form, TimeForm::EpochNanoseconds);
 }
 
 TEST(Timestamps, DigitsThatAreNoDateTimeOf1900To2100AreEpochNumbers) {
@@ -132,14 +176,94 @@ TEST(Timestamps, SpreadsheetDaysRunFrom1900To2100) {
     }
 }
 
-TEST(Timestamps, CompactTimesOfDayAreHhmmss) {
+TEST(Timestamps, TimesOfDayInAColumnOfTheirOwnAreAlsoHhmmssOrHhmm) {
     const std::pair<const char*, std::int64_t> times[] = {
         {"093000", 34'200'000}, {"93000", 34'200'000}, {"235959", 86'399'000}, {"000000", 0},
-        {"093000.250", 34'200'250}, {"240000", -1}, {"096000", -1}, {"9300", -1}, {"0930000", -1}, {"09:30", -1}};
+        {"093000.250", 34'200'250}, {"240000", -1}, {"096000", -1}, {"9300", -1}, {"0930000", -1},
+        {"09:30", 34'200'000}, {"0930", 34'200'000}, {"2359", 86'340'000}, {"2400", -1}, {"0960", -1},
+        {"0930.5", -1}, {"930", -1}};  // 930 may be 9:30 or 00:09:30 that lost its zeros
     for (const auto& [text, expected] : times) {
-        const std::optional<ParsedTimeOfDay> time = ParseCompactTimeOfDay(text);
+        const std::optional<ParsedTime> time = ParseTimeOnDate(0, text);
+        EXPECT_EQ(time ? time->Time : -1, expected) << text;
+    }
+}
+
+TEST(Timestamps, TimesOfDayAloneTakeZonesOfAFixedOffset) {
+    const std::pair<const char*, std::int64_t> times[] = {
+        {"24:00", 86'400'000}, {"09:30 EST", 34'200'000}, {"09:30 UTC+2", 34'200'000},
+        {"09:30 America/New_York", -1},  // its offset depends on the date
+    };
+    for (const auto& [text, expected] : times) {
+        const std::optional<ParsedTimeOfDay> time = ParseTimeOfDay(text);
         EXPECT_EQ(time ? time->Milliseconds : -1, expected) << text;
     }
+    EXPECT_EQ(ParseTimeOfDay("09:30 EST")->Zone, -300);
+}
+
+TEST(Timestamps, TimesOnADateTakeTheZonesOffsetOnThatDate) {
+    const std::int64_t winter = ParseTimestamp("2024-03-08", DayMonthOrder::MonthFirst)->Time;
+    const std::int64_t summer = ParseTimestamp("2024-03-11", DayMonthOrder::MonthFirst)->Time;
+    const std::pair<std::int64_t, const char*> times[] = {
+        {winter, "2024-03-08 09:30:00-05:00"}, {summer, "2024-03-11 09:30:00-04:00"}};
+    for (const auto& [date, expected] : times) {
+        const std::optional<ParsedTime> time = ParseTimeOnDate(date, "09:30 America/New_York");
+        ASSERT_TRUE(time) << expected;
+        EXPECT_EQ(FormatTimestamp(time->Time, time->Zone, true), expected);
+    }
+    EXPECT_EQ(ZoneRefusalOnDate(ParseTimestamp("2024-03-10", DayMonthOrder::MonthFirst)->Time, "0230 America/New_York"),
+              "time \"0230 America/New_York\" is no time in America/New_York: its clocks went on from 2024-03-10 "
+              "02:00:00-05:00 to 2024-03-10 03:00:00-04:00 (UTC-05:00, EST to UTC-04:00, EDT)");
+    EXPECT_EQ(ParseTimeOnDate(0, "0930 JST")->Zone, 540);
+}
+
+// A zone word that does not read is refused in words that say why and how to
+// write it; other texts that do not read are not the zone's to explain.
+TEST(Timestamps, ZoneWordsThatDoNotReadSayWhy) {
+    const std::pair<const char*, const char*> refusals[] = {
+        {"2024-03-05 09:30 CST",
+         "time \"2024-03-05 09:30 CST\": the zone \"CST\" may be US Central time (UTC-06:00), China time "
+         "(UTC+08:00) or Cuba time (UTC-05:00), and the file does not say which: write the offset, or the zone's "
+         "name (America/Chicago, Asia/Shanghai, America/Havana)"},
+        {"2024-03-10 02:30 America/New_York",
+         "time \"2024-03-10 02:30 America/New_York\" is no time in America/New_York: its clocks went on from "
+         "2024-03-10 02:00:00-05:00 to 2024-03-10 03:00:00-04:00 (UTC-05:00, EST to UTC-04:00, EDT)"},
+        {"11/03/2024 1:30 AM America/New_York",
+         "time \"11/03/2024 1:30 AM America/New_York\" came twice in America/New_York, when its clocks went back: "
+         "at 2024-11-03 01:30:00-04:00 (UTC-04:00, EDT) and at 2024-11-03 01:30:00-05:00 (UTC-05:00, EST); write "
+         "the offset to say which"},
+        {"2024-03-05 09:30 America/Nowhere",
+         "time \"2024-03-05 09:30 America/Nowhere\": \"America/Nowhere\" is no zone of the system's time-zone "
+         "database"},
+        {"2024-03-05 09:30 XYZ",
+         "time \"2024-03-05 09:30 XYZ\": \"XYZ\" is no zone the reader knows; it reads an offset (+02:00, "
+         "UTC+2), UTC, an abbreviation of one zone (EST, CET, JST) or a name of the time-zone database "
+         "(America/New_York)"},
+    };
+    for (const auto& [text, expected] : refusals) {
+        EXPECT_EQ(ZoneRefusal(text, DayMonthOrder::MonthFirst).value_or("(none)"), expected) << text;
+    }
+    // A word far longer than any name of the database is looked up in none.
+    const std::string longName = "2024-03-05 09:30 America/" + std::string(1000, 'x');
+    EXPECT_NE(ZoneRefusal(longName, DayMonthOrder::MonthFirst).value_or("").find("is no zone the reader knows"),
+              std::string::npos);
+    for (const char* text : {"2024-03-05 09:30 EST", "2024-03-05 25:30 EST", "yesterday", "2024-03-05 09:30 +15"}) {
+        EXPECT_EQ(ZoneRefusal(text, DayMonthOrder::MonthFirst), std::nullopt) << text;
+    }
+}
+
+TEST(Timestamps, TenDigitsAreADateTimeOfEitherPatternOnlyWhereValid) {
+    const auto read = [](std::string_view text, TenDigitDateTime reading) {
+        const std::optional<std::int64_t> time = ReadTenDigitDateTime(text, reading);
+        return time ? FormatTimestamp(*time, NoZone, true) : std::string();
+    };
+    EXPECT_EQ(read("2024010809", TenDigitDateTime::YearMonthDayHour), "2024-01-08 09:00:00");
+    EXPECT_EQ(read("2401080930", TenDigitDateTime::ShortYearMonthDayHourMinute), "2024-01-08 09:30:00");
+    EXPECT_EQ(read("9912310930", TenDigitDateTime::ShortYearMonthDayHourMinute), "1999-12-31 09:30:00");
+    EXPECT_EQ(read("2401080930", TenDigitDateTime::YearMonthDayHour), "");  // the year 2401
+    EXPECT_EQ(read("2024010824", TenDigitDateTime::YearMonthDayHour), "");
+    EXPECT_EQ(read("2402300930", TenDigitDateTime::ShortYearMonthDayHourMinute), "");  // 30 February
+    EXPECT_EQ(read("240108093", TenDigitDateTime::ShortYearMonthDayHourMinute), "");
+    EXPECT_EQ(read("24010809300", TenDigitDateTime::ShortYearMonthDayHourMinute), "");
 }
 
 TEST(Timestamps, OnlyDatesThatFitOneOrderForceIt) {

@@ -6,8 +6,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <utility>
 
 #include <fmt/format.h>
+
+#include "price_reader/text_forms/Printable.h"
+#include "price_reader/text_forms/TimeZones.h"
 
 namespace price_reader {
 
@@ -76,8 +81,11 @@ bool SameLetters(std::string_view letters, std::string_view name) {
            std::equal(letters.begin(), letters.end(), name.begin(), [](char a, char b) { return (a | 0x20) == (b | 0x20); });
 }
 
-// A year of four digits, or of two: 69 to 99 are 1969 to 1999, 00 to 68 are
-// 2000 to 2068, the pivot of the C library's %y.
+// A two-digit year: 69 to 99 are 1969 to 1999, 00 to 68 are 2000 to 2068, the
+// pivot of the C library's %y.
+std::int64_t CenturyOf(std::int64_t year) { return year >= 69 ? 1900 + year : 2000 + year; }
+
+// A year of four digits, or of two.
 std::optional<std::int64_t> ReadYear(Cursor& cursor) {
     std::int64_t year = 0;
     const std::size_t length = cursor.Digits(year, 4);
@@ -87,7 +95,7 @@ std::optional<std::int64_t> ReadYear(Cursor& cursor) {
     if (length == 4) {
         return year;
     }
-    return year >= 69 ? 1900 + year : 2000 + year;
+    return CenturyOf(year);
 }
 
 // An English month name, in full or in its first three letters (and Sept).
@@ -186,40 +194,16 @@ std::optional<std::int64_t> ReadDate(Cursor& cursor, DayMonthOrder order) {
     }
     cursor.At = start;
     const std::optional<LeadingPair> pair = YearLastPair(cursor);
+    const std::size_t yearStart = cursor.At;
     const std::optional<std::int64_t> year = pair ? ReadYear(cursor) : std::nullopt;
     if (!year) {
         return std::nullopt;
     }
+    if (order == DayMonthOrder::YearFirst && pair->First < 100 && cursor.At - yearStart == 2) {
+        return DaysOf(CenturyOf(pair->First), pair->Second, *year % 100);
+    }
     const bool dayFirst = pair->Separator == '.' || order == DayMonthOrder::DayFirst;
     return dayFirst ? DaysOf(*year, pair->Second, pair->First) : DaysOf(*year, pair->First, pair->Second);
-}
-
-// A zone after a time of day: Z, +HH:MM, +HHMM or +HH, or none.
-std::optional<WrittenZone> ReadZone(Cursor& cursor) {
-    while (cursor.Take(' ')) {
-    }
-    if (cursor.Done()) {
-        return NoZone;
-    }
-    if (cursor.Take('Z') || cursor.Take('z')) {
-        return UtcZone;
-    }
-    const char sign = cursor.Peek();
-    if (sign != '+' && sign != '-') {
-        return std::nullopt;
-    }
-    ++cursor.At;
-    std::int64_t hours = 0;
-    std::int64_t minutes = 0;
-    if (cursor.Digits(hours, 2) != 2 || hours > 14) {
-        return std::nullopt;
-    }
-    cursor.Take(':');
-    if (!cursor.Done() && (cursor.Digits(minutes, 2) != 2 || minutes > 59)) {
-        return std::nullopt;
-    }
-    const auto offset = static_cast<WrittenZone>(hours * 60 + minutes);
-    return sign == '+' ? offset : static_cast<WrittenZone>(-offset);
 }
 
 // A fraction of a second after one of `points`, in milliseconds (digits past
@@ -261,21 +245,89 @@ std::optional<std::int64_t> ReadMeridiem(Cursor& cursor, std::int64_t hours) {
     return hours % 12 + (half == 'p' ? 12 : 0);
 }
 
-// The time of day with its zone, to the end of the text.
-std::optional<ParsedTimeOfDay> ReadZoneToEnd(Cursor& cursor, std::int64_t milliseconds) {
-    const std::optional<WrittenZone> zone = ReadZone(cursor);
-    if (!zone || !cursor.Done()) {
+// +HH:MM, +HHMM or +HH (or +H after UTC or GMT, which write UTC+2), east of
+// UTC as written.
+std::optional<WrittenZone> ReadOffset(Cursor& cursor, std::size_t leastHourDigits) {
+    const char sign = cursor.Peek();
+    if (sign != '+' && sign != '-') {
         return std::nullopt;
     }
-    return ParsedTimeOfDay{milliseconds, *zone};
+    ++cursor.At;
+    std::int64_t hours = 0;
+    std::int64_t minutes = 0;
+    if (cursor.Digits(hours, 2) < leastHourDigits || hours > 14) {
+        return std::nullopt;
+    }
+    cursor.Take(':');
+    if (!cursor.Done() && (cursor.Digits(minutes, 2) != 2 || minutes > 59)) {
+        return std::nullopt;
+    }
+    const auto offset = static_cast<WrittenZone>(hours * 60 + minutes);
+    return sign == '+' ? offset : static_cast<WrittenZone>(-offset);
 }
 
-std::optional<ParsedTimeOfDay> ReadTimeOfDay(Cursor& cursor) {
+// A zone word that did not read, kept for the words of the refusal.
+struct ZoneFailure {
+    std::string_view Word;
+    std::optional<std::int64_t> Local;
+    ZoneLookup Lookup;
+};
+
+// A zone written as a word: UTC or GMT, alone or with an offset (GMT+0200 is
+// UTC+02:00, the sign as written), an abbreviation, a name of the database.
+std::optional<WrittenZone> ReadZoneWord(std::string_view word, std::optional<std::int64_t> local,
+                                        ZoneFailure* failure) {
+    const std::string_view prefix = word.substr(0, 3);
+    if (SameLetters(prefix, "UTC") || SameLetters(prefix, "GMT")) {
+        if (word.size() == 3) {
+            return UtcZone;
+        }
+        Cursor offset{word.substr(3)};
+        const std::optional<WrittenZone> zone = ReadOffset(offset, 1);
+        if (zone && offset.Done()) {
+            return zone;
+        }
+    }
+    ZoneLookup lookup = LookUpZone(word, local);
+    if (lookup.Outcome == ZoneOutcome::Offset) {
+        return static_cast<WrittenZone>(lookup.Minutes);
+    }
+    if (failure != nullptr) {
+        *failure = ZoneFailure{word, local, std::move(lookup)};
+    }
+    return std::nullopt;
+}
+
+// The zone after a time of day, to the end of the text: none, Z, an offset or
+// a word. `local` is the time on the file's clock, or none for a time of day
+// whose date is not known.
+std::optional<WrittenZone> ReadZoneToEnd(Cursor& cursor, std::optional<std::int64_t> local, ZoneFailure* failure) {
+    while (cursor.Take(' ')) {
+    }
+    if (cursor.Done()) {
+        return NoZone;
+    }
+    if (cursor.Take('Z') || cursor.Take('z')) {
+        return cursor.Done() ? std::optional<WrittenZone>(UtcZone) : std::nullopt;
+    }
+    if (!IsLetter(cursor.Peek())) {
+        const std::optional<WrittenZone> offset = ReadOffset(cursor, 2);
+        return offset && cursor.Done() ? offset : std::nullopt;
+    }
+    std::string_view word = cursor.Text.substr(cursor.At);
+    word = word.substr(0, word.find_last_not_of(' ') + 1);
+    cursor.At = cursor.Text.size();
+    return ReadZoneWord(word, local, failure);
+}
+
+// hh:mm, hh:mm:ss or hh:mm:ss.fff, on a 12-hour clock with AM or PM, or
+// 24:00 for the end of the day, which is the next day's midnight.
+std::optional<std::int64_t> ReadTimeOfDay(Cursor& cursor) {
     std::int64_t hours = 0;
     std::int64_t minutes = 0;
     std::int64_t seconds = 0;
     std::optional<std::int64_t> milliseconds = 0;
-    if (cursor.Digits(hours, 2) == 0 || hours > 23 || !cursor.Take(':') || cursor.Digits(minutes, 2) != 2 ||
+    if (cursor.Digits(hours, 2) == 0 || hours > 24 || !cursor.Take(':') || cursor.Digits(minutes, 2) != 2 ||
         minutes > 59) {
         return std::nullopt;
     }
@@ -286,28 +338,42 @@ std::optional<ParsedTimeOfDay> ReadTimeOfDay(Cursor& cursor) {
         milliseconds = ReadFraction(cursor, ".,");
     }
     const std::optional<std::int64_t> clock = ReadMeridiem(cursor, hours);
-    if (!milliseconds || !clock) {
+    if (!milliseconds || !clock || (hours == 24 && minutes + seconds + *milliseconds != 0)) {
         return std::nullopt;
     }
-    return ReadZoneToEnd(cursor, *clock * MsPerHour + minutes * MsPerMinute + seconds * MsPerSecond + *milliseconds);
+    return *clock * MsPerHour + minutes * MsPerMinute + seconds * MsPerSecond + *milliseconds;
 }
 
-// hhmmss, from `leastDigits` digits (5 when a number lost the hour's leading
-// zero), with an optional fraction and zone.
-std::optional<ParsedTimeOfDay> ReadCompactTime(Cursor& cursor, std::size_t leastDigits) {
+// hhmm, or hhmmss with an optional fraction; hmmss too when `lostZero` (a
+// number that lost the hour's leading zero, 93015).
+std::optional<std::int64_t> ReadCompactTime(Cursor& cursor, bool lostZero) {
     std::int64_t digits = 0;
     const std::size_t length = cursor.Digits(digits, 6);
-    const std::int64_t hours = digits / 10000;
-    const std::int64_t minutes = digits / 100 % 100;
-    const std::int64_t seconds = digits % 100;
-    if (length < leastDigits || IsDigit(cursor.Peek()) || hours > 23 || minutes > 59 || seconds > 59) {
+    if (IsDigit(cursor.Peek()) || (length != 4 && length != 6 && !(lostZero && length == 5))) {
         return std::nullopt;
     }
-    const std::optional<std::int64_t> milliseconds = ReadFraction(cursor, ".");
+    const std::int64_t withSeconds = length == 4 ? digits * 100 : digits;
+    const std::int64_t hours = withSeconds / 10000;
+    const std::int64_t minutes = withSeconds / 100 % 100;
+    const std::int64_t seconds = withSeconds % 100;
+    if (hours > 23 || minutes > 59 || seconds > 59) {
+        return std::nullopt;
+    }
+    const std::optional<std::int64_t> milliseconds = length == 4 ? 0 : ReadFraction(cursor, ".");
     if (!milliseconds) {
         return std::nullopt;
     }
-    return ReadZoneToEnd(cursor, hours * MsPerHour + minutes * MsPerMinute + seconds * MsPerSecond + *milliseconds);
+    return hours * MsPerHour + minutes * MsPerMinute + seconds * MsPerSecond + *milliseconds;
+}
+
+// A time of day in either form: hh:mm..., or the digits alone.
+std::optional<std::int64_t> ReadAnyTimeOfDay(Cursor& cursor, bool lostZero) {
+    const std::size_t start = cursor.At;
+    if (const std::optional<std::int64_t> time = ReadTimeOfDay(cursor)) {
+        return time;
+    }
+    cursor.At = start;
+    return ReadCompactTime(cursor, lostZero);
 }
 
 // yyyymmddhhmm or yyyymmddhhmmss (with an optional fraction of a second) as
@@ -338,13 +404,49 @@ std::optional<std::int64_t> ReadCompactDateTime(std::string_view text) {
     return *days * MsPerDay + hours * MsPerHour + minutes * MsPerMinute + seconds * MsPerSecond + *milliseconds;
 }
 
-// A plain number of epoch seconds, milliseconds or microseconds; seconds with
-// an optional fraction.
+}  // namespace
+
+std::string_view TenDigitPattern(TenDigitDateTime reading) {
+    return reading == TenDigitDateTime::YearMonthDayHour ? "yyyymmddhh" : "yymmddhhmm";
+}
+
+std::optional<std::int64_t> ReadTenDigitDateTime(std::string_view text, TenDigitDateTime reading) {
+    Cursor cursor{text};
+    std::int64_t digits = 0;
+    if (cursor.Digits(digits, 11) != 10 || !cursor.Done()) {
+        return std::nullopt;
+    }
+    const bool hourly = reading == TenDigitDateTime::YearMonthDayHour;
+    // To yyyymmddhhmm either way.
+    std::int64_t full = hourly ? digits * 100 : digits;
+    if (!hourly) {
+        full += (CenturyOf(digits / 100'000'000) - digits / 100'000'000) * 100'000'000;
+    }
+    const std::int64_t year = full / 100'000'000;
+    const std::int64_t hours = full / 100 % 100;
+    const std::int64_t minutes = full % 100;
+    const std::optional<std::int64_t> days = DaysOf(year, full / 1'000'000 % 100, full / 10'000 % 100);
+    if (!days || year < 1900 || year > 2100 || hours > 23 || minutes > 59) {
+        return std::nullopt;
+    }
+    return *days * MsPerDay + hours * MsPerHour + minutes * MsPerMinute;
+}
+
+namespace {
+
+// A plain number of epoch seconds, milliseconds, microseconds or
+// nanoseconds; seconds with an optional fraction.
 std::optional<ParsedTime> ReadEpoch(std::string_view text) {
     Cursor cursor{text};
     const bool negative = cursor.Take('-');
     std::int64_t whole = 0;
-    const std::size_t length = cursor.Digits(whole, 17);
+    std::size_t length = cursor.Digits(whole, 18);
+    // A nineteenth digit, as long as the number stays within 64 bits.
+    if (length == 18 && IsDigit(cursor.Peek()) &&
+        whole <= (std::numeric_limits<std::int64_t>::max() - (cursor.Peek() - '0')) / 10) {
+        whole = whole * 10 + (cursor.Text[cursor.At++] - '0');
+        ++length;
+    }
     if (length == 0 || IsDigit(cursor.Peek())) {
         return std::nullopt;
     }
@@ -366,12 +468,17 @@ std::optional<ParsedTime> ReadEpoch(std::string_view text) {
     if (!cursor.Done()) {
         return std::nullopt;
     }
+    // Each unit from where the next finer one, read as this one, would lie
+    // past the year 5000. Its digits are too many to multiply as seconds.
     constexpr std::int64_t MillisecondsFrom = 100'000'000'000;
     constexpr std::int64_t MicrosecondsFrom = 100'000'000'000'000;
-    // Seventeen digits of microseconds are too many to multiply as seconds.
+    constexpr std::int64_t NanosecondsFrom = 100'000'000'000'000'000;
     TimeForm form = TimeForm::EpochSeconds;
     std::int64_t ms = whole;
-    if (whole >= MicrosecondsFrom) {
+    if (whole >= NanosecondsFrom) {
+        form = TimeForm::EpochNanoseconds;
+        ms = whole / 1'000'000;
+    } else if (whole >= MicrosecondsFrom) {
         form = TimeForm::EpochMicroseconds;
         ms = whole / 1000;
     } else if (whole >= MillisecondsFrom) {
@@ -444,7 +551,11 @@ bool DayMonthOrderMatters(std::string_view text) {
     return pair && pair->First <= 12 && pair->Second <= 12 && pair->First != pair->Second;
 }
 
-std::optional<ParsedTime> ParseTimestamp(std::string_view text, DayMonthOrder order) {
+namespace {
+
+// The timestamp of ParseTimestamp; a zone word that does not read is kept in
+// `failure` when one is given.
+std::optional<ParsedTime> ReadTimestamp(std::string_view text, DayMonthOrder order, ZoneFailure* failure) {
     Cursor cursor{text};
     const std::optional<unsigned> weekday = ReadWeekday(cursor);
     const std::optional<std::int64_t> days = ReadDate(cursor, order);
@@ -459,15 +570,12 @@ std::optional<ParsedTime> ParseTimestamp(std::string_view text, DayMonthOrder or
         if (cursor.Take('T') || cursor.Take(' ')) {
             while (cursor.Take(' ')) {
             }
-            const std::size_t start = cursor.At;
-            std::optional<ParsedTimeOfDay> time = ReadTimeOfDay(cursor);
-            if (!time) {
-                cursor.At = start;
-                time = ReadCompactTime(cursor, 6);
-            }
-            if (time) {
-                return ParsedTime{InstantOf(*days * MsPerDay + time->Milliseconds, time->Zone), time->Zone,
-                                  TimeForm::Calendar};
+            const std::optional<std::int64_t> inDay = ReadAnyTimeOfDay(cursor, false);
+            const std::optional<std::int64_t> local =
+                inDay ? std::optional<std::int64_t>(*days * MsPerDay + *inDay) : std::nullopt;
+            const std::optional<WrittenZone> zone = local ? ReadZoneToEnd(cursor, local, failure) : std::nullopt;
+            if (zone) {
+                return ParsedTime{InstantOf(*local, *zone), *zone, TimeForm::Calendar};
             }
         }
     }
@@ -478,6 +586,104 @@ std::optional<ParsedTime> ParseTimestamp(std::string_view text, DayMonthOrder or
         return ParsedTime{*local, NoZone, TimeForm::Calendar};
     }
     return ReadEpoch(text);
+}
+
+// A time of day with its zone; `date`, its midnight on the file's clock, when
+// it is known.
+std::optional<ParsedTimeOfDay> ReadTimeOfDayWithZone(std::string_view text, bool compact,
+                                                     std::optional<std::int64_t> date, ZoneFailure* failure) {
+    Cursor cursor{text};
+    const std::optional<std::int64_t> inDay = compact ? ReadCompactTime(cursor, true) : ReadTimeOfDay(cursor);
+    if (!inDay) {
+        return std::nullopt;
+    }
+    const std::optional<WrittenZone> zone =
+        ReadZoneToEnd(cursor, date ? std::optional<std::int64_t>(*date + *inDay) : std::nullopt, failure);
+    return zone ? std::optional<ParsedTimeOfDay>(ParsedTimeOfDay{*inDay, *zone}) : std::nullopt;
+}
+
+std::string OffsetWords(int minutes, std::string_view abbreviation) {
+    const std::string offset = ZoneName(static_cast<WrittenZone>(minutes));
+    return abbreviation.empty() || abbreviation.front() == '+' || abbreviation.front() == '-'
+               ? offset
+               : fmt::format("{}, {}", offset, abbreviation);
+}
+
+// Why the zone word of a time does not read.
+std::string ZoneFailureWords(std::string_view text, const ZoneFailure& failure) {
+    const std::string time = QuotedExcerpt(text);
+    const std::string word = QuotedExcerpt(failure.Word);
+    const ZoneLookup& lookup = failure.Lookup;
+    switch (lookup.Outcome) {
+    case ZoneOutcome::Ambiguous: {
+        std::string readings;
+        std::string names;
+        for (std::size_t i = 0; i < lookup.Meanings.size(); ++i) {
+            const ZoneMeaning& meaning = lookup.Meanings[i];
+            readings += i == 0 ? "" : i + 1 == lookup.Meanings.size() ? " or " : ", ";
+            readings +=
+                fmt::format("{} time ({})", meaning.Region, ZoneName(static_cast<WrittenZone>(meaning.Minutes)));
+            names += fmt::format("{}{}", i == 0 ? "" : ", ", meaning.Database);
+        }
+        return fmt::format("time {}: the zone {} may be {}, and the file does not say which: write the offset, or "
+                           "the zone's name ({})",
+                           time, word, readings, names);
+    }
+    case ZoneOutcome::Skipped: {
+        const auto before = static_cast<WrittenZone>(lookup.Minutes);
+        const auto after = static_cast<WrittenZone>(lookup.LaterMinutes);
+        return fmt::format("time {} is no time in {}: its clocks went on from {} to {} ({} to {})", time,
+                           Excerpt(failure.Word), FormatTimestamp(lookup.Change, before, true),
+                           FormatTimestamp(lookup.Change, after, true), OffsetWords(lookup.Minutes, lookup.Abbreviation),
+                           OffsetWords(lookup.LaterMinutes, lookup.LaterAbbreviation));
+    }
+    case ZoneOutcome::Repeated: {
+        const std::int64_t local = failure.Local.value_or(0);
+        const auto first = static_cast<WrittenZone>(lookup.Minutes);
+        const auto second = static_cast<WrittenZone>(lookup.LaterMinutes);
+        return fmt::format("time {} came twice in {}, when its clocks went back: at {} ({}) and at {} ({}); write "
+                           "the offset to say which",
+                           time, Excerpt(failure.Word), FormatTimestamp(InstantOf(local, first), first, true),
+                           OffsetWords(lookup.Minutes, lookup.Abbreviation),
+                           FormatTimestamp(InstantOf(local, second), second, true),
+                           OffsetWords(lookup.LaterMinutes, lookup.LaterAbbreviation));
+    }
+    case ZoneOutcome::NoDatabase:
+        return fmt::format("time {}: the zone {} is read through the system's time-zone database, and this system "
+                           "has none (/usr/share/zoneinfo, Debian's package tzdata)",
+                           time, word);
+    case ZoneOutcome::NotInDatabase:
+        return fmt::format("time {}: {} is no zone of the system's time-zone database", time, word);
+    default:
+        return fmt::format("time {}: {} is no zone the reader knows; it reads an offset (+02:00, UTC+2), UTC, an "
+                           "abbreviation of one zone (EST, CET, JST) or a name of the time-zone database "
+                           "(America/New_York)",
+                           time, word);
+    }
+}
+
+}  // namespace
+
+std::optional<ParsedTime> ParseTimestamp(std::string_view text, DayMonthOrder order) {
+    return ReadTimestamp(text, order, nullptr);
+}
+
+std::optional<std::string> ZoneRefusal(std::string_view text, DayMonthOrder order) {
+    ZoneFailure failure;
+    if (ReadTimestamp(text, order, &failure) || failure.Word.empty()) {
+        return std::nullopt;
+    }
+    return ZoneFailureWords(text, failure);
+}
+
+std::optional<std::string> ZoneRefusalOnDate(std::int64_t date, std::string_view text) {
+    for (const bool compact : {false, true}) {
+        ZoneFailure failure;
+        if (!ReadTimeOfDayWithZone(text, compact, date, &failure) && !failure.Word.empty()) {
+            return ZoneFailureWords(text, failure);
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string_view> WeekdayOfMisnamedDate(std::string_view text, DayMonthOrder order) {
@@ -494,13 +700,16 @@ std::optional<std::string_view> WeekdayOfMisnamedDate(std::string_view text, Day
 }
 
 std::optional<ParsedTimeOfDay> ParseTimeOfDay(std::string_view text) {
-    Cursor cursor{text};
-    return ReadTimeOfDay(cursor);
+    return ReadTimeOfDayWithZone(text, false, std::nullopt, nullptr);
 }
 
-std::optional<ParsedTimeOfDay> ParseCompactTimeOfDay(std::string_view text) {
-    Cursor cursor{text};
-    return ReadCompactTime(cursor, 5);
+std::optional<ParsedTime> ParseTimeOnDate(std::int64_t date, std::string_view text) {
+    std::optional<ParsedTimeOfDay> time = ReadTimeOfDayWithZone(text, false, date, nullptr);
+    time = time ? time : ReadTimeOfDayWithZone(text, true, date, nullptr);
+    if (!time) {
+        return std::nullopt;
+    }
+    return ParsedTime{InstantOf(date + time->Milliseconds, time->Zone), time->Zone, TimeForm::Calendar};
 }
 
 std::optional<std::int64_t> ParseSpreadsheetDay(std::string_view text) {

@@ -28,8 +28,10 @@ std::int64_t InstantOf(std::int64_t local, WrittenZone zone);
 // +08:00, -05:00; UTC for Z and epoch numbers; empty for no zone.
 std::string ZoneName(WrittenZone zone);
 
-// Which of the two leading numbers of a date such as 03/04/2024 is the day.
-enum class DayMonthOrder { MonthFirst, DayFirst };
+// Which of the two leading numbers of a date such as 03/04/2024 is the day;
+// or, for YearFirst, that a date of three two-digit numbers (24-01-05,
+// 24.01.02) is yy-mm-dd, other dates being read month first.
+enum class DayMonthOrder { MonthFirst, DayFirst, YearFirst };
 
 // The order that one date text forces (a first number above 12 can only be a
 // day, a middle one only a day too), or none when it fits both or has no such
@@ -44,7 +46,7 @@ bool HasDayMonthForm(std::string_view text);
 // 01/01/2024 nor 13/01/2024).
 bool DayMonthOrderMatters(std::string_view text);
 
-enum class TimeForm : std::uint8_t { Calendar, EpochSeconds, EpochMilliseconds, EpochMicroseconds };
+enum class TimeForm : std::uint8_t { Calendar, EpochSeconds, EpochMilliseconds, EpochMicroseconds, EpochNanoseconds };
 
 struct ParsedTime {
     std::int64_t Time;  // the instant
@@ -56,18 +58,40 @@ struct ParsedTime {
 //   2024-01-05, 2024/01/05, 2024.01.05, 20240105     year first
 //   05.01.2024, 05.01.24                             day first
 //   01/05/2024, 01-05-2024, 01/05/24                 as `order` says
+//   24-01-05, 24.01.05                               year first, when `order` is YearFirst
 //   05-Jan-2024, 5 January 2024, Jan 05, 2024        English month names
 //   Tuesday, January 2, 2024; Tue, 02 Jan 2024       a weekday first, which must be the date's
-//   ... 09:30, 09:30:15, 09:30:15.250, 093015        time of day
+//   ... 09:30, 09:30:15, 09:30:15.250, 093015, 0930  time of day
+//   ... 24:00, 24:00:00                              the next day's midnight
 //   ... 9:30 AM, 12:05:30 pm                         12-hour clock
 //   ... Z, +02:00, -0500                             zone
+//   ... UTC, GMT, UTC+2, GMT+0200                    UTC and offsets east of it, as written
+//   ... EST, CET, JST                                abbreviations of one offset (TimeZones.h)
+//   ... America/New_York, MSK                        zones of the system's database, at the
+//                                                    offset of that local time
 //   202401050930, 20240105093015, 20240105093015.250 one number, years 1900 to 2100
 // Two-digit years 69 to 99 are 1969 to 1999, 00 to 68 are 2000 to 2068. Or a
 // plain number: epoch seconds, epoch milliseconds from 1e11 on (which as
-// seconds would lie past the year 5000), epoch microseconds from 1e14 on. An
-// eight-, twelve- or fourteen-digit number that is a valid date or date-time
-// is read as one. Empty when the text is none of these.
+// seconds would lie past the year 5000), epoch microseconds from 1e14 on,
+// epoch nanoseconds from 1e17 on. An eight-, twelve- or fourteen-digit number
+// that is a valid date or date-time is read as one. Empty when the text is
+// none of these.
 std::optional<ParsedTime> ParseTimestamp(std::string_view text, DayMonthOrder order);
+
+// Why a time whose zone is a word does not read, in words for a refusal: an
+// abbreviation of several zones, a name the database does not have, a local
+// time that the zone's clocks skipped or went through twice. None when the
+// text has no such word, or reads.
+std::optional<std::string> ZoneRefusal(std::string_view text, DayMonthOrder order);
+
+// The two ways ten digits may write a date and time: 2024010800 as
+// yyyymmddhh, 2401080930 as yymmddhhmm (a two-digit year as in a date).
+enum class TenDigitDateTime : std::uint8_t { YearMonthDayHour, ShortYearMonthDayHourMinute };
+// "yyyymmddhh", "yymmddhhmm".
+std::string_view TenDigitPattern(TenDigitDateTime reading);
+// The time on the file's clock of ten digits read so, when they are a valid
+// date and time of 1900 to 2100 that way; empty otherwise.
+std::optional<std::int64_t> ReadTenDigitDateTime(std::string_view text, TenDigitDateTime reading);
 
 // For a date whose weekday is not its own ("Monday, January 11, 2024"): the
 // weekday that the date after it has, "Thursday"; none otherwise.
@@ -78,12 +102,18 @@ struct ParsedTimeOfDay {
     WrittenZone Zone;
 };
 
-// A time of day alone (09:30, 09:30:15.250, 9:30 AM, with an optional zone),
-// for files that keep the date and the time in columns of their own.
+// A time of day alone (09:30, 09:30:15.250, 9:30 AM, 24:00, with an optional
+// zone of a fixed offset: a zone of the database needs the date).
 std::optional<ParsedTimeOfDay> ParseTimeOfDay(std::string_view text);
-// The same written as hhmmss (093015, or 93015 when a number lost its leading
-// zero), with an optional fraction.
-std::optional<ParsedTimeOfDay> ParseCompactTimeOfDay(std::string_view text);
+
+// A time of day on a date, for files that keep the two in columns of their
+// own: `date` is the date's midnight on the file's clock, the text a time of
+// day as ParseTimeOfDay reads it, with any zone ParseTimestamp reads, or
+// written as hhmmss (093015, or 93015 when a number lost its leading zero,
+// with an optional fraction) or hhmm (0930).
+std::optional<ParsedTime> ParseTimeOnDate(std::int64_t date, std::string_view text);
+// ZoneRefusal of such a time.
+std::optional<std::string> ZoneRefusalOnDate(std::int64_t date, std::string_view text);
 
 // A spreadsheet's serial date in the 1900 date system, with an optional
 // fraction of a day: 45293 is 2024-01-02, 45293.5 its noon. Only days from

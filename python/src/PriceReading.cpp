@@ -24,7 +24,7 @@ namespace {
 
 // kdj's reading options as the package passes them, checked already but for
 // what only the reader knows: the column list.
-price_reader::ReadOptions OptionsOf(const std::optional<std::string>& columns, bool dayFirst,
+price_reader::ReadOptions OptionsOf(const std::optional<std::string>& columns, bool dayFirst, bool yearFirst,
                                     const std::optional<std::string>& decimal, const std::string& encoding,
                                     const std::string& symbol) {
     price_reader::ReadOptions options;
@@ -36,6 +36,7 @@ price_reader::ReadOptions OptionsOf(const std::optional<std::string>& columns, b
         }
     }
     options.DayFirst = dayFirst;
+    options.YearFirst = yearFirst;
     if (decimal) {
         if (*decimal != "." && *decimal != ",") {
             throw py::value_error("decimal must be \".\" or \",\"");
@@ -95,9 +96,9 @@ py::dict ColumnsOf(const price_reader::PriceFile& prices) {
 }
 
 py::dict ReadPrices(const std::string& path, const std::optional<std::string>& columns, bool dayFirst,
-                    const std::optional<std::string>& decimal, const std::string& encoding,
+                    bool yearFirst, const std::optional<std::string>& decimal, const std::string& encoding,
                     const std::string& symbol) {
-    const price_reader::ReadOptions options = OptionsOf(columns, dayFirst, decimal, encoding, symbol);
+    const price_reader::ReadOptions options = OptionsOf(columns, dayFirst, yearFirst, decimal, encoding, symbol);
     price_reader::PriceFile prices;
     {
         py::gil_scoped_release unlocked;
@@ -108,9 +109,9 @@ py::dict ReadPrices(const std::string& path, const std::optional<std::string>& c
 
 // The same for a file's bytes that a file object gave, read as a file's are.
 py::dict ReadPriceBytes(const py::bytes& data, const std::string& name, const std::optional<std::string>& columns,
-                        bool dayFirst, const std::optional<std::string>& decimal, const std::string& encoding,
-                        const std::string& symbol) {
-    const price_reader::ReadOptions options = OptionsOf(columns, dayFirst, decimal, encoding, symbol);
+                        bool dayFirst, bool yearFirst, const std::optional<std::string>& decimal,
+                        const std::string& encoding, const std::string& symbol) {
+    const price_reader::ReadOptions options = OptionsOf(columns, dayFirst, yearFirst, decimal, encoding, symbol);
     char* bytes = nullptr;
     py::ssize_t size = 0;
     if (PyBytes_AsStringAndSize(data.ptr(), &bytes, &size) != 0) {
@@ -145,13 +146,13 @@ void AddPriceReading(py::module_& module) {
     });
 
     module.def("read_prices", &ReadPrices, py::arg("path"), py::arg("columns"), py::arg("dayfirst"),
-               py::arg("decimal"), py::arg("encoding"), py::arg("symbol"),
+               py::arg("yearfirst"), py::arg("decimal"), py::arg("encoding"), py::arg("symbol"),
                "A price file read as kdj reads it: the bars' instants and the zones they were written in (NO_ZONE "
                "for none, UTC_ZONE for Z or an epoch number, else the offset in minutes), their prices, whether "
                "some bar has a time of day, and the reader's notes.");
     module.def("read_price_bytes", &ReadPriceBytes, py::arg("data"), py::arg("name"), py::arg("columns"),
-               py::arg("dayfirst"), py::arg("decimal"), py::arg("encoding"), py::arg("symbol"),
-               "The same for a file's bytes, read as a file's are; name stands for the file in messages.");
+               py::arg("dayfirst"), py::arg("yearfirst"), py::arg("decimal"), py::arg("encoding"),
+               py::arg("symbol"), "The same for a file's bytes, read as a file's are; name stands for the file in messages.");
     module.attr("NO_ZONE") = price_reader::NoZone;
     module.attr("UTC_ZONE") = price_reader::UtcZone;
     module.def("knows_encoding", &price_reader::KnowsEncoding, py::arg("name"),

@@ -1,10 +1,11 @@
-#include "price_reader/internal/HeaderBanner.h"
+#include "price_reader/internal/dialect/HeaderBanner.h"
 
 #include <algorithm>
 
 #include <fmt/format.h>
 
 #include "price_reader/internal/CsvReader.h"
+#include "price_reader/internal/dialect/Separator.h"
 #include "price_reader/text_forms/Printable.h"
 
 namespace price_reader {
