@@ -35,6 +35,7 @@ def read_prices(
 def read_price_bytes(
     data: bytes,
     name: bytes,
+    modified: int | None,
     columns: str | None,
     dayfirst: bool,
     yearfirst: bool,

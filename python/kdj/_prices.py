@@ -4,7 +4,9 @@ from __future__ import annotations
 
 import codecs
 import datetime
+import io
 import os
+import stat
 import warnings
 from typing import IO, Any, Sequence, Union
 
@@ -42,6 +44,17 @@ def _name_of(source: Any) -> bytes:
     _STREAM_NAME."""
     name = getattr(source, "name", None)
     return os.fsencode(name) if _is_path(name) else os.fsencode(_STREAM_NAME)
+
+
+def _modified_of(source: Any) -> int | None:
+    """The modification time, in milliseconds since 1970, of the file behind a
+    file object opened on one (the reader's bound on times such a file may
+    hold, as for a path); None for another stream."""
+    try:
+        status = os.fstat(source.fileno())
+    except (AttributeError, OSError, ValueError, io.UnsupportedOperation):
+        return None
+    return status.st_mtime_ns // 1_000_000 if stat.S_ISREG(status.st_mode) else None
 
 
 def _contents_of(source: Any, encoding: str | None) -> bytes:
@@ -259,7 +272,8 @@ def read_prices(
         read = _kdj.read_prices(encoded, *settings)
     else:
         encoded = _name_of(path)
-        read = _kdj.read_price_bytes(_contents_of(path, encoding), encoded, *settings)
+        modified = _modified_of(path)
+        read = _kdj.read_price_bytes(_contents_of(path, encoding), encoded, modified, *settings)
     name = os.fsdecode(encoded)
     for note in read["notes"]:
         warnings.warn(_note_text(note), PriceFileWarning, stacklevel=2)

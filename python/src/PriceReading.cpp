@@ -108,10 +108,12 @@ py::dict ReadPrices(const std::string& path, const std::optional<std::string>& c
 }
 
 // The same for a file's bytes that a file object gave, read as a file's are.
-py::dict ReadPriceBytes(const py::bytes& data, const std::string& name, const std::optional<std::string>& columns,
-                        bool dayFirst, bool yearFirst, const std::optional<std::string>& decimal,
-                        const std::string& encoding, const std::string& symbol) {
-    const price_reader::ReadOptions options = OptionsOf(columns, dayFirst, yearFirst, decimal, encoding, symbol);
+py::dict ReadPriceBytes(const py::bytes& data, const std::string& name, std::optional<std::int64_t> modified,
+                        const std::optional<std::string>& columns, bool dayFirst, bool yearFirst,
+                        const std::optional<std::string>& decimal, const std::string& encoding,
+                        const std::string& symbol) {
+    price_reader::ReadOptions options = OptionsOf(columns, dayFirst, yearFirst, decimal, encoding, symbol);
+    options.LastModified = modified;
     char* bytes = nullptr;
     py::ssize_t size = 0;
     if (PyBytes_AsStringAndSize(data.ptr(), &bytes, &size) != 0) {
@@ -150,9 +152,11 @@ void AddPriceReading(py::module_& module) {
                "A price file read as kdj reads it: the bars' instants and the zones they were written in (NO_ZONE "
                "for none, UTC_ZONE for Z or an epoch number, else the offset in minutes), their prices, whether "
                "some bar has a time of day, and the reader's notes.");
-    module.def("read_price_bytes", &ReadPriceBytes, py::arg("data"), py::arg("name"), py::arg("columns"),
-               py::arg("dayfirst"), py::arg("yearfirst"), py::arg("decimal"), py::arg("encoding"),
-               py::arg("symbol"), "The same for a file's bytes, read as a file's are; name stands for the file in messages.");
+    module.def("read_price_bytes", &ReadPriceBytes, py::arg("data"), py::arg("name"), py::arg("modified"),
+               py::arg("columns"), py::arg("dayfirst"), py::arg("yearfirst"), py::arg("decimal"),
+               py::arg("encoding"), py::arg("symbol"),
+               "The same for a file's bytes, read as a file's are; name stands for the file in messages, modified "
+               "for its modification time in milliseconds since 1970 (None for a stream).");
     module.attr("NO_ZONE") = price_reader::NoZone;
     module.attr("UTC_ZONE") = price_reader::UtcZone;
     module.def("knows_encoding", &price_reader::KnowsEncoding, py::arg("name"),
