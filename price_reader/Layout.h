@@ -23,7 +23,12 @@ namespace price_reader {
 struct WantedColumn {
     ColumnMeaning Meaning;
     std::string_view Name;  // in messages: "close", or "price" in a tick file
+    // A price: each field of it must read, and its numbers decide the file's
+    // forms. A column that is not required may be missing from the file.
     bool Required = true;
+    // A file may lack the column although it is required where it stands
+    // (the open, which K, D and J do not need).
+    bool MayBeMissing = false;
 };
 
 // What the command line says about reading a file.

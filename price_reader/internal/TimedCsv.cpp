@@ -249,8 +249,15 @@ void PlaceColumns(TimedLayout& layout, const std::vector<std::optional<ColumnMea
     }
     for (std::size_t i = 0; i < layout.Wanted.size(); ++i) {
         layout.Numbers[i] = find(layout.Wanted[i].Meaning);
-        if (layout.Numbers[i] == NoColumn && layout.Wanted[i].Required) {
+        if (layout.Numbers[i] == NoColumn && layout.Wanted[i].Required && !layout.Wanted[i].MayBeMissing) {
             throw missing(fmt::format("\"{}\"", layout.Wanted[i].Name));
+        }
+        // A header whose open is missing may name it in a word not known.
+        if (layout.Numbers[i] == NoColumn && layout.Wanted[i].MayBeMissing && fromHeader) {
+            layout.Notes.push_back(fmt::format(
+                "note: {}: no \"{}\" column (the header has: {}): read without it, which K, D and J do not need, "
+                "and charted without candle bodies; {} names the columns in order",
+                NameExcerpt(layout.Name), layout.Wanted[i].Name, HeaderNames(header), SettingMark(Setting::Columns)));
         }
     }
     for (std::size_t i = 0; i < meanings.size(); ++i) {
@@ -285,7 +292,8 @@ const CsvField& FieldOf(const CsvRecord& row, std::size_t column, std::string_vi
 bool IsIdle(const TimedRow& row, const TimedLayout& layout) {
     for (std::size_t i = 0; i < layout.Wanted.size(); ++i) {
         const double number = row.Numbers[i];
-        if (layout.Wanted[i].Required ? number != 0.0 : !(number == 0.0 || std::isnan(number))) {
+        const bool missing = layout.Numbers[i] == NoColumn;
+        if ((layout.Wanted[i].Required && !missing) ? number != 0.0 : !(number == 0.0 || std::isnan(number))) {
             return false;
         }
     }
@@ -826,7 +834,7 @@ bool IsFooter(const CsvRecord& record, const TimedLayout& layout) {
     }
     for (std::size_t i = 0; i < layout.Wanted.size(); ++i) {
         const std::size_t column = layout.Numbers[i];
-        if (layout.Wanted[i].Required &&
+        if (layout.Wanted[i].Required && column != NoColumn &&
             (column >= record.Fields.size() || !ReadNumber(record.Fields[column].Text, layout.Decimal))) {
             return true;
         }

@@ -157,8 +157,10 @@ def read_prices(
         file names no zone; on the file's own clock with its offset where
         every row names the same one (``09:30-05:00``); in UTC where the
         rows name ``Z``, or several offsets, or where the times are epoch
-        numbers. Columns ``open``, ``high``, ``low``, ``close`` and, where
-        the file has one, ``volume`` (float64, NaN where a row has none).
+        numbers. Columns ``high``, ``low``, ``close`` and, where the file
+        has them, ``open`` before them and ``volume`` after them (float64,
+        NaN where a row has none): like a volume, an open the file lacks is
+        no column, since K, D and J need none.
 
     Warns
     -----
@@ -214,6 +216,6 @@ def read_prices(
     read = _kdj.read_prices(encoded, column_list, bool(dayfirst), decimal, encoding_name, symbol or "")
     for note in read["notes"]:
         warnings.warn(_note_text(note), PriceFileWarning, stacklevel=2)
-    names = ["open", "high", "low", "close", "volume"][: read["prices"].shape[1]]
+    names = list(read["columns"])
     index = _time_index(name, read["time"], read["zone"], read["intraday"])
     return pd.DataFrame(read["prices"], index=index, columns=names, copy=False)

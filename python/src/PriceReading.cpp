@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "price_reader/ColumnMeaning.h"
 #include "price_reader/InputError.h"
@@ -48,9 +49,10 @@ price_reader::ReadOptions OptionsOf(const std::optional<std::string>& columns, b
 
 // The file's bars as columns: the instants (milliseconds since 1970 UTC) and
 // the zones they were written in; the prices as one array of a column each,
-// open, high, low, close and the volume where the file has one, column by
-// column in memory so that a DataFrame takes it as it is; whether some bar has
-// a time of day; the reader's notes.
+// the open where the file has one, high, low, close and the volume where the
+// file has one, column by column in memory so that a DataFrame takes it as it
+// is, and the columns' names; whether some bar has a time of day; the
+// reader's notes.
 py::dict ReadPrices(const std::string& path, const std::optional<std::string>& columns, bool dayFirst,
                     const std::optional<std::string>& decimal, const std::string& encoding,
                     const std::string& symbol) {
@@ -63,13 +65,20 @@ py::dict ReadPrices(const std::string& path, const std::optional<std::string>& c
     const auto count = static_cast<py::ssize_t>(prices.Rows.size());
     py::array_t<std::int64_t> times(count);
     py::array_t<std::int16_t> zones(count);
-    py::array_t<double, py::array::f_style> values({count, py::ssize_t{prices.HasVolume ? 5 : 4}});
+    py::list names;
+    for (const char* name : {"open", "high", "low", "close", "volume"}) {
+        const std::string_view column = name;
+        if ((column != "open" || prices.HasOpen) && (column != "volume" || prices.HasVolume)) {
+            names.append(name);
+        }
+    }
+    py::array_t<double, py::array::f_style> values({count, static_cast<py::ssize_t>(names.size())});
     {
         // The arrays are this call's own until it returns.
         std::int64_t* time = times.mutable_data();
         std::int16_t* zone = zones.mutable_data();
         double* open = values.mutable_data();
-        double* high = open + count;
+        double* high = prices.HasOpen ? open + count : open;
         double* low = high + count;
         double* close = low + count;
         double* volume = close + count;
@@ -78,7 +87,9 @@ py::dict ReadPrices(const std::string& path, const std::optional<std::string>& c
             const price_reader::PriceRow& row = prices.Rows[static_cast<std::size_t>(bar)];
             time[bar] = row.Time;
             zone[bar] = row.Zone;
-            open[bar] = row.Open;
+            if (prices.HasOpen) {
+                open[bar] = row.Open;
+            }
             high[bar] = row.High;
             low[bar] = row.Low;
             close[bar] = row.Close;
@@ -96,6 +107,7 @@ py::dict ReadPrices(const std::string& path, const std::optional<std::string>& c
     read["time"] = times;
     read["zone"] = zones;
     read["prices"] = values;
+    read["columns"] = names;
     read["intraday"] = prices.Intraday;
     read["notes"] = notes;
     return read;
