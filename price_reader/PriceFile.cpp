@@ -11,6 +11,7 @@
 
 #include "price_reader/internal/BarCheck.h"
 #include "price_reader/internal/BarSequence.h"
+#include "price_reader/internal/dialect/Footer.h"
 #include "price_reader/internal/FileText.h"
 #include "price_reader/internal/Prefault.h"
 #include "price_reader/text_forms/Timestamp.h"

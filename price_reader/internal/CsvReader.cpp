@@ -1,9 +1,9 @@
 #include "price_reader/internal/CsvReader.h"
 
 #include <algorithm>
-#include <array>
-#include <optional>
 #include <utility>
+
+#include "price_reader/internal/dialect/Separator.h"
 
 namespace price_reader {
 
@@ -14,61 +14,6 @@ std::size_t LineEnds(std::string_view text) {
     }
     return ends;
 }
-
-namespace {
-
-// The separator of a header line: the one it uses most outside quotes (on a
-// tie the one that is not a comma); a blank when it uses none but has blanks
-// between its names, as columns aligned by a terminal do.
-char DetectSeparator(std::string_view line) {
-    std::array<std::size_t, CsvSeparators.size()> counts{};
-    bool quoted = false;
-    bool blanksBetween = false;
-    bool text = false;
-    for (std::size_t at = 0; at < line.size(); ++at) {
-        const char c = line[at];
-        if (c == '"') {
-            quoted = !quoted;
-        } else if (!quoted && (c == '\n' || c == '\r')) {
-            break;
-        } else if (!quoted) {
-            const std::size_t which = CsvSeparators.find(c);
-            if (which != std::string_view::npos) {
-                ++counts[which];
-            }
-            const bool blank = c == ' ';
-            blanksBetween = blanksBetween || (blank && text && at + 1 < line.size() && line[at + 1] != ' ' &&
-                                              line[at + 1] != '\n' && line[at + 1] != '\r');
-            text = text || !blank;
-        }
-    }
-    std::size_t best = 0;
-    for (std::size_t i = 1; i < counts.size(); ++i) {
-        best = counts[i] >= counts[best] && counts[i] > 0 ? i : best;
-    }
-    return counts[best] == 0 && blanksBetween ? BlankSeparator : CsvSeparators[best];
-}
-
-// The separator that a spreadsheet's first line "sep=;" names, quoted or not,
-// and the length of that line without its line end; none when the text does
-// not start with one.
-std::optional<std::pair<char, std::size_t>> NamedSeparator(std::string_view text) {
-    for (const std::string_view opening : {std::string_view("sep="), std::string_view("\"sep=")}) {
-        const std::size_t length = opening.size() + (opening.front() == '"' ? 2 : 1);
-        if (!text.starts_with(opening) || text.size() < length) {
-            continue;
-        }
-        const char separator = text[opening.size()];
-        const bool closed = opening.front() != '"' || text[length - 1] == '"';
-        const bool lineEnds = text.size() == length || text[length] == '\n' || text[length] == '\r';
-        if (closed && lineEnds && separator != '"' && separator != '\n' && separator != '\r') {
-            return std::pair{separator, length};
-        }
-    }
-    return std::nullopt;
-}
-
-}  // namespace
 
 CsvReader::CsvReader(std::string_view text, std::string file) : text_(text), file_(std::move(file)) {
     if (const auto named = NamedSeparator(text_)) {

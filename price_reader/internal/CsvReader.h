@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "price_reader/InputError.h"
+#include "price_reader/internal/dialect/Separator.h"
 
 namespace price_reader {
 
@@ -35,11 +36,6 @@ struct CsvRecord {
     CsvRecord(const CsvRecord&) = delete;
     CsvRecord& operator=(const CsvRecord&) = delete;
 };
-
-// The separators a file may use.
-constexpr std::string_view CsvSeparators = ",;\t|";
-// The separator of columns aligned with runs of blanks.
-constexpr char BlankSeparator = ' ';
 
 // Splits CSV text into records: fields separated by the character that a first
 // line "sep=;" names, or by a comma, semicolon, tab or "|", whichever the first

@@ -110,11 +110,6 @@ std::size_t LinesWithText(std::string_view text, char separator);
 // line break.
 std::vector<RowPiece> SplitRows(std::string_view text, const TimedLayout& layout, std::size_t count);
 
-// The end of the rows of `text`: before the lines of text after the last row
-// (a source's footer, a totals line), which hold no time and not all of the
-// prices; a note on them is added to the layout's.
-std::size_t RowsEndBeforeFooter(std::string_view text, TimedLayout& layout);
-
 // The note on a column left out of the file since a field of it does not read.
 std::string UnreadNote(const TimedLayout& layout, const UnreadField& unread);
 

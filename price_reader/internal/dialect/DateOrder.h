@@ -1,0 +1,40 @@
+#pragma once
+
+// Whether a file's dates put the day or the month first: --dayfirst says
+// so; else the first date that only one order reads (13/01/2024) decides it;
+// else, when some date reads either way, month first with a warning that
+// names --dayfirst. A file whose first date has no day/month form
+// (2024-01-05, epoch seconds) is not searched. A date of the other order, or
+// one of that form after dates that told nothing, is then an error.
+
+#include <string>
+
+#include "price_reader/Layout.h"
+#include "price_reader/internal/CsvReader.h"
+
+namespace price_reader {
+
+// The order before any row is seen: the setting's, or month first.
+void StartDateOrder(TimedLayout& layout, const ReadOptions& options);
+
+class DateOrderRule {
+public:
+    explicit DateOrderRule(const TimedLayout& layout) : shown_(!layout.OrderShownBy.empty()) {}
+    void Look(const CsvRecord& row, const TimedLayout& layout);
+    bool Decided() const { return shown_ || !wanted_; }
+    void Settle(TimedLayout& layout) const;
+
+private:
+    bool shown_;
+    bool wanted_ = true;  // as the first row's date has a day/month form
+    bool first_ = true;
+    DayMonthOrder order_ = DayMonthOrder::MonthFirst;
+    std::string shownBy_;
+    std::string ambiguous_;  // the first date that reads either way, and its line
+};
+
+// Throws InputError at a date that contradicts the file's order, or that
+// could be read either way where no earlier date decided the order.
+void CheckDateOrder(const CsvField& date, const TimedLayout& layout);
+
+}  // namespace price_reader
