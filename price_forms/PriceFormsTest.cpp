@@ -32,6 +32,9 @@ price_reader::ReadOptions OptionsOf(const std::vector<price_forms::Setting>& set
             options.Encoding = setting.Value;
         } else if (setting.Name == "symbol") {
             options.Symbol = setting.Value;
+        } else if (setting.Name == "notation") {
+            options.Notation = setting.Value == "32nds" ? price_reader::PriceNotation::ThirtySeconds
+                                                        : price_reader::PriceNotation::Decimal;
         } else {
             options.Columns = price_reader::ParseColumnList(setting.Value);
         }

@@ -11,6 +11,7 @@
 #include "price_reader/ColumnMeaning.h"
 #include "price_reader/InputError.h"
 #include "price_reader/text_forms/NumberText.h"
+#include "price_reader/text_forms/ThirtySeconds.h"
 #include "price_reader/text_forms/Timestamp.h"
 
 namespace price_reader {
@@ -40,6 +41,7 @@ struct ReadOptions {
     std::string Symbol;     // --symbol: only the rows of this instrument; all rows when empty
     std::optional<DecimalMark> Decimal;  // --decimal: the mark, whatever the numbers show
     std::string Encoding;  // --encoding: the file's encoding, for iconv; empty for UTF-8 (or UTF-16)
+    std::optional<PriceNotation> Notation;  // --notation: decimal prices or 32nds, whatever the prices show
 };
 
 // Whether `encoding` (as --encoding names it) is one iconv knows.
@@ -67,6 +69,8 @@ struct TimedLayout {
     // When no number shows the mark: the first number that reads either way
     // (1,234), or empty when no number has a mark.
     std::string DecimalUndecidedBy;
+    PriceNotation Notation = PriceNotation::Decimal;
+    std::string NotationShownBy;  // the place and text, or the setting, that decided the notation; or empty
     DayMonthOrder Order = DayMonthOrder::MonthFirst;
     std::string OrderShownBy;  // the place and text, or the option, that decided the order, or empty
     bool SpreadsheetDays = false;  // the times are a spreadsheet's day numbers, as the first row's is

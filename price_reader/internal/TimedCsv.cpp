@@ -91,7 +91,7 @@ bool HoldsNoValue(const CsvRecord& row, const TimedLayout& layout) {
 }
 
 double NumberOf(const CsvField& field, const WantedColumn& wanted, const TimedLayout& layout) {
-    if (const std::optional<double> value = ReadNumber(field.Text, layout.Decimal)) {
+    if (const std::optional<double> value = ReadPrice(field, wanted.Name, layout)) {
         return *value;
     }
     throw InputError(layout.Name, field.Place.Line, field.Place.Column,
@@ -196,6 +196,7 @@ TimedLayout ReadLayout(std::string_view text, const std::string& name, std::vect
     ReadHeaderShape(text, options, rowsAre, layout);
     StartDateOrder(layout, options);
     StartDecimalMark(layout, options);
+    StartPriceNotation(layout, options);
     if (!DecideFromRows(text, layout) && rowsRequired) {
         if (!layout.Symbol.empty()) {
             throw NoRowOfSymbol(text, layout);

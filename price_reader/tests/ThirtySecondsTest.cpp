@@ -42,11 +42,13 @@ TEST(ThirtySeconds, AFieldShowsWhichNotationReadsIt) {
     const Case cases[] = {
         {"110-17", NotationShown::ThirtySeconds},   {"110-17+", NotationShown::ThirtySeconds},
         {"110'17", NotationShown::ThirtySeconds},   {"110'175", NotationShown::Either},
-        {"1'000", NotationShown::Either},           {"110'325", NotationShown::Grouping},
-        {"110'173", NotationShown::Grouping},       {"1'105'175", NotationShown::Grouping},
-        {"11'205.16", NotationShown::Grouping},     {"1'105", NotationShown::Either},
-        {"110.5", std::nullopt},                    {"110", std::nullopt},
-        {"abc", std::nullopt},                      {"110'1750", std::nullopt},
+        {"1'000", NotationShown::Either},           {"110'325", NotationShown::Decimal},
+        {"110'173", NotationShown::Decimal},        {"1'105'175", NotationShown::Decimal},
+        {"11'205.16", NotationShown::Decimal},      {"1'105", NotationShown::Either},
+        {"110.5", NotationShown::Decimal},          {"1,234", NotationShown::Decimal},
+        {"$110", NotationShown::Decimal},           {"110", std::nullopt},
+        {"-110", std::nullopt},                     {"abc", std::nullopt},
+        {"110'1750", std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(NotationShownBy(c.Text), c.Shown) << c.Text;

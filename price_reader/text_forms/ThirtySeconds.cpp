@@ -54,18 +54,21 @@ std::optional<double> ReadThirtySeconds(std::string_view text) {
     return points + (thirtySeconds + *quarter) / 32.0;
 }
 
+std::string_view NotationName(PriceNotation notation) {
+    return notation == PriceNotation::Decimal ? "decimal" : "32nds";
+}
+
 std::optional<NotationShown> NotationShownBy(std::string_view text) {
     const bool thirtySeconds = ReadThirtySeconds(text).has_value();
-    const bool apostrophe = text.find('\'') != std::string_view::npos;
-    const bool grouping =
-        apostrophe && (ReadNumber(text, DecimalMark::Point) || ReadNumber(text, DecimalMark::Comma));
-    if (thirtySeconds && grouping) {
+    const bool whole = text.find_first_not_of("+-0123456789") == std::string_view::npos;
+    const bool decimal = !whole && (ReadNumber(text, DecimalMark::Point) || ReadNumber(text, DecimalMark::Comma));
+    if (thirtySeconds && decimal) {
         return NotationShown::Either;
     }
     if (thirtySeconds) {
         return NotationShown::ThirtySeconds;
     }
-    return grouping ? std::optional(NotationShown::Grouping) : std::nullopt;
+    return decimal ? std::optional(NotationShown::Decimal) : std::nullopt;
 }
 
 }  // namespace price_reader

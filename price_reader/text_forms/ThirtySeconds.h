@@ -17,16 +17,24 @@ namespace price_reader {
 // another price than in quarters.
 std::optional<double> ReadThirtySeconds(std::string_view text);
 
-// What one field shows of a file's price notation, where an apostrophe
-// stands in it for 32nds or for grouped thousands alike (110'175).
+// How a file writes its prices: as decimal numbers (grouped in thousands or
+// not), or as points and 32nds.
+enum class PriceNotation { Decimal, ThirtySeconds };
+
+std::string_view NotationName(PriceNotation notation);    // "decimal", "32nds"
+
+// What one field shows of a file's price notation, where an apostrophe may
+// stand for 32nds or for grouped thousands alike (110'175).
 enum class NotationShown {
     ThirtySeconds,  // only 32nds read it: a +, a dash, a two-digit tail (110'17)
-    Grouping,       // only grouping reads it: a tail whose 32nds would pass 31 (110'325), a third digit
-                    // that is no quarter (110'173), several groups (1'105'175), a fraction (11'205.16)
+    Decimal,        // only a decimal number reads it: grouped thousands whose 32nds would pass 31
+                    // (110'325), a third digit that is no quarter (110'173), several groups
+                    // (1'105'175), a fraction (11'205.16, 101.5)
     Either,         // both do (110'175)
 };
 
-// Empty when the field has neither form (a plain number, text).
+// Empty when the field shows neither: a whole number without grouping, which
+// both read alike (110), or text that neither reads.
 std::optional<NotationShown> NotationShownBy(std::string_view text);
 
 }  // namespace price_reader

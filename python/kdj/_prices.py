@@ -112,6 +112,7 @@ def read_prices(
     decimal: str | None = None,
     encoding: str | None = None,
     symbol: str | None = None,
+    notation: str | None = None,
 ) -> pd.DataFrame:
     """Read a price file as ``kdj`` reads it, into a DataFrame of bars.
 
@@ -148,6 +149,11 @@ def read_prices(
     symbol : str, optional
         Only the rows of this instrument, for a file that holds the rows of
         several (a column such as symbol or ticker names each row's).
+    notation : {"decimal", "32nds"}, optional
+        How the file writes its prices: decimal numbers, or points and
+        32nds as bond markets quote them (``110-17+``, ``110'175``).
+        Without it, as the prices show; a file whose prices read both ways
+        (``110'175`` as 110 and 17.5/32 or as 110,175) is refused.
 
     Returns
     -------
@@ -206,6 +212,8 @@ def read_prices(
         raise TypeError(f"dayfirst must be True or False, not {type(dayfirst).__name__}")
     if decimal is not None and not isinstance(decimal, str):
         raise TypeError(f"decimal must be \".\" or \",\", not {type(decimal).__name__}")
+    if notation is not None and not isinstance(notation, str):
+        raise TypeError(f"notation must be \"decimal\" or \"32nds\", not {type(notation).__name__}")
     if symbol is not None and not isinstance(symbol, str):
         raise TypeError(f"symbol must be the text of an instrument, not {type(symbol).__name__}")
     if symbol == "":
@@ -213,7 +221,7 @@ def read_prices(
     encoding_name = _encoding_name(encoding)
     # Python's own error for a file that is not there, as open() gives it.
     os.stat(path)
-    read = _kdj.read_prices(encoded, column_list, bool(dayfirst), decimal, encoding_name, symbol or "")
+    read = _kdj.read_prices(encoded, column_list, bool(dayfirst), decimal, encoding_name, symbol or "", notation)
     for note in read["notes"]:
         warnings.warn(_note_text(note), PriceFileWarning, stacklevel=2)
     names = list(read["columns"])

@@ -26,7 +26,7 @@ namespace {
 // what only the reader knows: the column list.
 price_reader::ReadOptions OptionsOf(const std::optional<std::string>& columns, bool dayFirst,
                                     const std::optional<std::string>& decimal, const std::string& encoding,
-                                    const std::string& symbol) {
+                                    const std::string& symbol, const std::optional<std::string>& notation) {
     price_reader::ReadOptions options;
     if (columns) {
         try {
@@ -42,6 +42,13 @@ price_reader::ReadOptions OptionsOf(const std::optional<std::string>& columns, b
         }
         options.Decimal = *decimal == "." ? price_reader::DecimalMark::Point : price_reader::DecimalMark::Comma;
     }
+    if (notation) {
+        if (*notation != "decimal" && *notation != "32nds") {
+            throw py::value_error("notation must be \"decimal\" or \"32nds\"");
+        }
+        options.Notation =
+            *notation == "32nds" ? price_reader::PriceNotation::ThirtySeconds : price_reader::PriceNotation::Decimal;
+    }
     options.Encoding = encoding;
     options.Symbol = symbol;
     return options;
@@ -55,8 +62,8 @@ price_reader::ReadOptions OptionsOf(const std::optional<std::string>& columns, b
 // reader's notes.
 py::dict ReadPrices(const std::string& path, const std::optional<std::string>& columns, bool dayFirst,
                     const std::optional<std::string>& decimal, const std::string& encoding,
-                    const std::string& symbol) {
-    const price_reader::ReadOptions options = OptionsOf(columns, dayFirst, decimal, encoding, symbol);
+                    const std::string& symbol, const std::optional<std::string>& notation) {
+    const price_reader::ReadOptions options = OptionsOf(columns, dayFirst, decimal, encoding, symbol, notation);
     price_reader::PriceFile prices;
     {
         py::gil_scoped_release unlocked;
@@ -132,7 +139,7 @@ void AddPriceReading(py::module_& module) {
     });
 
     module.def("read_prices", &ReadPrices, py::arg("path"), py::arg("columns"), py::arg("dayfirst"),
-               py::arg("decimal"), py::arg("encoding"), py::arg("symbol"),
+               py::arg("decimal"), py::arg("encoding"), py::arg("symbol"), py::arg("notation"),
                "A price file read as kdj reads it: the bars' instants and the zones they were written in (NO_ZONE "
                "for none, UTC_ZONE for Z or an epoch number, else the offset in minutes), their prices, whether "
                "some bar has a time of day, and the reader's notes.");

@@ -16,11 +16,12 @@
 
 #include "price_reader/internal/dialect/DateOrder.h"
 #include "price_reader/internal/dialect/DecimalMark.h"
+#include "price_reader/internal/dialect/PriceNotation.h"
 #include "price_reader/internal/dialect/SpreadsheetDays.h"
 
 namespace price_reader {
 
-using RowRules = std::tuple<SpreadsheetDaysRule, DecimalMarkRule, DateOrderRule>;
+using RowRules = std::tuple<SpreadsheetDaysRule, DecimalMarkRule, PriceNotationRule, DateOrderRule>;
 
 template <typename... Rule>
 std::tuple<Rule...> StartRules(const std::tuple<Rule...>*, const TimedLayout& layout) {
