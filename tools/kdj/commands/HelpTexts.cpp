@@ -13,8 +13,9 @@ in other languages: Datum, Fecha, 日期, ...; Adj Close is not the close), or c
 Tuesday, January 2, 2024, with a time (09:30, 9:30 AM, 093000) and zone, epoch seconds,
 milliseconds or microseconds from 1990, or spreadsheet day numbers (45293); numbers such as
 4,678.75, 16.843,50, "187,15", $186.86, 11'205.16, (27.12) (--decimal sets the mark), bond prices
-in 32nds such as 110-17+ and 110'175 (--notation sets it); volumes also as 1.2K, 3.4M. Rows may run newest first; rows without prices and text after the rows are
-skipped, and exact repeats dropped. One instrument per series: --symbol takes one of several.
+in 32nds such as 110-17+ and 110'175 (--notation sets it); volumes also as 1.2K, 3.4M. Rows may
+run newest first; rows without prices and text after the rows are skipped, and exact repeats
+dropped. One instrument per series: --symbol takes one of several.
 docs/kdj.md describes every form.
 )";
 
