@@ -1,6 +1,7 @@
 #include "price_reader/internal/dialect/Footer.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include <fmt/format.h>
@@ -12,11 +13,58 @@ namespace price_reader {
 
 namespace {
 
+// The text in lower case (ASCII letters), blanks and a colon off its end.
+std::string Lowered(std::string_view text) {
+    while (!text.empty() && (text.back() == ':' || text.back() == ' ')) {
+        text.remove_suffix(1);
+    }
+    std::string lowered(text);
+    for (char& c : lowered) {
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return lowered;
+}
+
+// What spreadsheets and exports write in the time column of a row that sums
+// up the others.
+constexpr std::string_view SummaryWords[] = {
+    "average", "avg", "mean", "median", "total", "totals", "grand total", "subtotal", "sum", "summary",
+    "min", "max", "minimum", "maximum", "highest", "lowest", "count", "change", "net change", "range",
+};
+
+// What exports write for a corporate action among the bars, in the time
+// column or in a price's (Yahoo-style "0.24 Dividend").
+constexpr std::string_view EventWords[] = {
+    "dividend", "split", "distribution", "capital gain", "spin-off", "spinoff", "rights issue",
+};
+
+bool NamesSummary(std::string_view text) {
+    if (text.empty() || (text.front() >= '0' && text.front() <= '9')) {
+        return false;
+    }
+    const std::string word = Lowered(text);
+    return std::find(std::begin(SummaryWords), std::end(SummaryWords), word) != std::end(SummaryWords);
+}
+
+bool NamesEvent(std::string_view text) {
+    const std::string lowered = Lowered(text);
+    return std::any_of(std::begin(EventWords), std::end(EventWords),
+                       [&](std::string_view word) { return lowered.find(word) != std::string::npos; });
+}
+
+// A row of separators only.
+bool IsEmpty(const CsvRecord& record) {
+    return std::all_of(record.Fields.begin(), record.Fields.end(),
+                       [](const CsvField& field) { return field.Text.empty(); });
+}
+
 // A line after the rows that is no row: no time, and not all of the prices.
 bool IsFooter(const CsvRecord& record, const TimedLayout& layout) {
-    if (std::all_of(record.Fields.begin(), record.Fields.end(),
-                    [](const CsvField& field) { return field.Text.empty(); })) {
+    if (IsEmpty(record)) {
         return false;  // a row of separators, skipped as such
+    }
+    if (NoBarOf(record, layout)) {
+        return true;
     }
     const auto readsAsTime = [](std::string_view text) {
         return ParseTimestamp(text, DayMonthOrder::MonthFirst) || ParseTimestamp(text, DayMonthOrder::DayFirst);
@@ -35,6 +83,53 @@ bool IsFooter(const CsvRecord& record, const TimedLayout& layout) {
 }
 
 }  // namespace
+
+std::optional<NoBar> NoBarOf(const CsvRecord& row, const TimedLayout& layout) {
+    const std::string_view time = layout.Time < row.Fields.size() ? row.Fields[layout.Time].Text : "";
+    if (NamesSummary(time)) {
+        return NoBar::Summary;
+    }
+    bool event = NamesEvent(time);
+    bool header = false;
+    if (const std::optional<HeaderWord> word = WordOfHeader(time)) {
+        header = word->Meaning == ColumnMeaning::Date || word->Meaning == ColumnMeaning::Timestamp ||
+                 word->Meaning == ColumnMeaning::TimeOfDay;
+    }
+    for (std::size_t i = 0; i < layout.Wanted.size(); ++i) {
+        const std::size_t column = layout.Numbers[i];
+        if (!layout.Wanted[i].Required || column >= row.Fields.size()) {
+            continue;
+        }
+        const std::string_view price = row.Fields[column].Text;
+        event = event || NamesEvent(price);
+        const std::optional<HeaderWord> word = WordOfHeader(price);
+        header = header && word && word->Meaning == layout.Wanted[i].Meaning;
+    }
+    if (event) {
+        return NoBar::Event;
+    }
+    return header ? std::optional(NoBar::Header) : std::nullopt;
+}
+
+std::string NoBarNote(const TimedLayout& layout, NoBar kind, std::size_t count, std::int64_t line,
+                      std::string_view first) {
+    const bool one = count == 1;
+    std::string_view rows;
+    switch (kind) {
+    case NoBar::Summary:
+        rows = one ? "summary row (Average, Total or the like)" : "summary rows (Average, Total or the like)";
+        break;
+    case NoBar::Event:
+        rows = one ? "event row between the bars (a dividend, a split or the like)"
+                   : "event rows between the bars (dividends, splits or the like)";
+        break;
+    case NoBar::Header:
+        rows = one ? "repeat of the header (files pasted together)" : "repeats of the header (files pasted together)";
+        break;
+    }
+    return fmt::format("note: {}: skipped {} {}, the first on line {} ({})", NameExcerpt(layout.Name), count, rows,
+                       line, QuotedExcerpt(first));
+}
 
 std::size_t RowsEndBeforeFooter(std::string_view text, TimedLayout& layout) {
     const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
