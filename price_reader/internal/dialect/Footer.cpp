@@ -13,16 +13,22 @@ namespace price_reader {
 
 namespace {
 
-// The text in lower case (ASCII letters), blanks and a colon off its end.
-std::string Lowered(std::string_view text) {
-    while (!text.empty() && (text.back() == ':' || text.back() == ' ')) {
-        text.remove_suffix(1);
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool HasLetter(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return Lower(c) >= 'a' && Lower(c) <= 'z'; });
+}
+
+// Whether `text` holds `word` (lower case), case blind. Without building a
+// text of its own: the rules look at every row while some are undecided.
+bool HoldsWord(std::string_view text, std::string_view word) {
+    for (std::size_t at = 0; at + word.size() <= text.size(); ++at) {
+        if (std::equal(word.begin(), word.end(), text.begin() + static_cast<std::ptrdiff_t>(at),
+                       [](char a, char b) { return a == Lower(b); })) {
+            return true;
+        }
     }
-    std::string lowered(text);
-    for (char& c : lowered) {
-        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    return lowered;
+    return false;
 }
 
 // What spreadsheets and exports write in the time column of a row that sums
@@ -38,18 +44,29 @@ constexpr std::string_view EventWords[] = {
     "dividend", "split", "distribution", "capital gain", "spin-off", "spinoff", "rights issue",
 };
 
+// The whole text is a summary word, case blind, a colon after it or not.
 bool NamesSummary(std::string_view text) {
-    if (text.empty() || (text.front() >= '0' && text.front() <= '9')) {
-        return false;
+    while (!text.empty() && (text.back() == ':' || text.back() == ' ')) {
+        text.remove_suffix(1);
     }
-    const std::string word = Lowered(text);
-    return std::find(std::begin(SummaryWords), std::end(SummaryWords), word) != std::end(SummaryWords);
+    return HasLetter(text.substr(0, 1)) &&
+           std::any_of(std::begin(SummaryWords), std::end(SummaryWords),
+                       [&](std::string_view word) { return word.size() == text.size() && HoldsWord(text, word); });
 }
 
 bool NamesEvent(std::string_view text) {
-    const std::string lowered = Lowered(text);
-    return std::any_of(std::begin(EventWords), std::end(EventWords),
-                       [&](std::string_view word) { return lowered.find(word) != std::string::npos; });
+    return HasLetter(text) && std::any_of(std::begin(EventWords), std::end(EventWords),
+                                          [&](std::string_view word) { return HoldsWord(text, word); });
+}
+
+// A header's word for the time: a name without digits, which every date has.
+bool NamesTimeColumn(std::string_view text) {
+    if (text.empty() || text.find_first_of("0123456789") != std::string_view::npos) {
+        return false;
+    }
+    const std::optional<HeaderWord> word = WordOfHeader(text);
+    return word && (word->Meaning == ColumnMeaning::Date || word->Meaning == ColumnMeaning::Timestamp ||
+                    word->Meaning == ColumnMeaning::TimeOfDay);
 }
 
 // A row of separators only.
@@ -90,11 +107,7 @@ std::optional<NoBar> NoBarOf(const CsvRecord& row, const TimedLayout& layout) {
         return NoBar::Summary;
     }
     bool event = NamesEvent(time);
-    bool header = false;
-    if (const std::optional<HeaderWord> word = WordOfHeader(time)) {
-        header = word->Meaning == ColumnMeaning::Date || word->Meaning == ColumnMeaning::Timestamp ||
-                 word->Meaning == ColumnMeaning::TimeOfDay;
-    }
+    bool header = NamesTimeColumn(time);
     for (std::size_t i = 0; i < layout.Wanted.size(); ++i) {
         const std::size_t column = layout.Numbers[i];
         if (!layout.Wanted[i].Required || column >= row.Fields.size()) {
@@ -102,8 +115,10 @@ std::optional<NoBar> NoBarOf(const CsvRecord& row, const TimedLayout& layout) {
         }
         const std::string_view price = row.Fields[column].Text;
         event = event || NamesEvent(price);
-        const std::optional<HeaderWord> word = WordOfHeader(price);
-        header = header && word && word->Meaning == layout.Wanted[i].Meaning;
+        if (header) {
+            const std::optional<HeaderWord> word = WordOfHeader(price);
+            header = word && word->Meaning == layout.Wanted[i].Meaning;
+        }
     }
     if (event) {
         return NoBar::Event;
