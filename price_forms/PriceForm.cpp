@@ -1,6 +1,7 @@
 #include "price_forms/PriceForm.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -95,6 +96,20 @@ PriceForm ReadExpectation(const std::filesystem::path& path) {
                 throw fault("no setting \"" + name + "\"");
             }
             form.Settings.push_back({name, value});
+        } else if (keyword == "modified") {
+            int year = 0;
+            unsigned month = 0;
+            unsigned day = 0;
+            char dash1 = 0;
+            char dash2 = 0;
+            std::istringstream date(rest);
+            if (!(date >> year >> dash1 >> month >> dash2 >> day) || dash1 != '-' || dash2 != '-' ||
+                !std::chrono::year_month_day(std::chrono::year(year), std::chrono::month(month),
+                                             std::chrono::day(day))
+                     .ok()) {
+                throw fault("a modification day that is no yyyy-mm-dd: \"" + rest + "\"");
+            }
+            form.Modified = rest;
         } else if (keyword == "note" || keyword == "warning") {
             form.Messages.push_back({keyword, rest, {}});
         } else if (keyword == "error") {
@@ -117,6 +132,30 @@ PriceForm ReadExpectation(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+void SetModified(const std::filesystem::path& file, const std::string& day) {
+    std::istringstream date(day);
+    int year = 0;
+    unsigned month = 0;
+    unsigned dayOfMonth = 0;
+    char dash = 0;
+    date >> year >> dash >> month >> dash >> dayOfMonth;
+    const std::chrono::sys_days midnight{std::chrono::year(year) / std::chrono::month(month) /
+                                         std::chrono::day(dayOfMonth)};
+    std::filesystem::last_write_time(
+        file, std::chrono::file_clock::from_sys(std::chrono::sys_seconds{midnight}));
+}
+
+std::filesystem::path InputToRead(const PriceForm& form, const std::filesystem::path& folder) {
+    if (form.Modified.empty()) {
+        return form.Input;
+    }
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path copy = folder / form.Input.filename();
+    std::filesystem::copy_file(form.Input, copy, std::filesystem::copy_options::overwrite_existing);
+    SetModified(copy, form.Modified);
+    return copy;
+}
 
 void PrintTo(const PriceForm& form, std::ostream* out) { *out << form.Name; }
 

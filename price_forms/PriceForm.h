@@ -28,12 +28,21 @@ struct PriceForm {
     std::string Name;  // the stem of its two files
     std::filesystem::path Input;
     std::vector<Setting> Settings;
+    std::string Modified;  // the day its input was last changed ("2024-02-01"), set on a copy; or empty
     std::vector<Message> Messages;
     std::string Error;  // the refusal after the file's name; empty for a form that reads
     std::string PythonError;  // the refusal as the Python package words it, where that differs
     std::vector<std::string> Columns;               // time, perhaps open, high, low, close, perhaps volume
     std::vector<std::vector<std::string>> Bars;     // each bar's fields as the expectation writes them
 };
+
+// The input of `form` to read: the file itself, or, where the form says when
+// it was last changed, a copy in `folder` of that modification time (00:00
+// UTC of the day).
+std::filesystem::path InputToRead(const PriceForm& form, const std::filesystem::path& folder);
+
+// Gives `file` the modification time of 00:00 UTC on `day` (2024-02-01).
+void SetModified(const std::filesystem::path& file, const std::string& day);
 
 // A form in a test's name: its name.
 void PrintTo(const PriceForm& form, std::ostream* out);

@@ -2,6 +2,7 @@
 // bit, the notes in order, or the refusal with its place.
 
 #include <charconv>
+#include <filesystem>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -122,7 +123,9 @@ class PriceForms : public ::testing::TestWithParam<PriceForm> {};
 
 TEST_P(PriceForms, ReadAsTheirExpectationSays) {
     const PriceForm& form = GetParam();
-    const std::string path = form.Input.string();
+    const std::string path =
+        price_forms::InputToRead(form, std::filesystem::temp_directory_path() / "price_forms_test" / form.Name)
+            .string();
     const price_reader::ReadOptions options = OptionsOf(form.Settings);
     try {
         const price_reader::PriceFile file = price_reader::ReadPriceFile(path, options);

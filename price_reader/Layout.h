@@ -12,6 +12,7 @@
 #include "price_reader/InputError.h"
 #include "price_reader/text_forms/NumberText.h"
 #include "price_reader/text_forms/ThirtySeconds.h"
+#include "price_reader/text_forms/TimeShape.h"
 #include "price_reader/text_forms/Timestamp.h"
 
 namespace price_reader {
@@ -42,6 +43,10 @@ struct ReadOptions {
     std::optional<DecimalMark> Decimal;  // --decimal: the mark, whatever the numbers show
     std::string Encoding;  // --encoding: the file's encoding, for iconv; empty for UTF-8 (or UTF-16)
     std::optional<PriceNotation> Notation;  // --notation: decimal prices or 32nds, whatever the prices show
+    // No setting: the file's modification time (milliseconds since 1970),
+    // which the reader takes from a file it opens; none for a stream, which is
+    // read at the time of reading. No time of the file is later.
+    std::optional<std::int64_t> LastModified;
 };
 
 // Whether `encoding` (as --encoding names it) is one iconv knows.
@@ -74,6 +79,13 @@ struct TimedLayout {
     DayMonthOrder Order = DayMonthOrder::MonthFirst;
     std::string OrderShownBy;  // the place and text, or the option, that decided the order, or empty
     bool SpreadsheetDays = false;  // the times are a spreadsheet's day numbers, as the first row's is
+    TimeShape TimesWritten;        // how the first row with a time writes it, as every row must
+    std::string TimesWrittenBy;    // that row's line and time, or empty before any
+    std::optional<std::int64_t> LastModified;  // the file's modification time; none for a stream
+    // Ten digits read as a date and time rather than as epoch seconds, and the
+    // row that showed it.
+    std::optional<TenDigitDateTime> TenDigits;
+    std::string TenDigitsShownBy;
     std::vector<InstrumentColumn> Instruments;
     std::string Symbol;                    // the instrument whose rows are read; all rows when empty
     std::size_t HeaderFields = 0;  // the names of the header; 0 for columns that --columns names

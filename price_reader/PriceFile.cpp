@@ -258,7 +258,9 @@ PriceFile ParsePriceText(std::string_view text, const std::string& name, const R
 
 PriceFile ReadPriceFile(const std::string& path, const ReadOptions& options) {
     const FileText text(path, options.Encoding);
-    return ParsePriceText(text.Text(), FileNameOf(path), options);
+    ReadOptions reading = options;
+    reading.LastModified = text.Modified();
+    return ParsePriceText(text.Text(), FileNameOf(path), reading);
 }
 
 }  // namespace price_reader

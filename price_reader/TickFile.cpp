@@ -32,7 +32,9 @@ TickFile ParseTickText(std::string_view text, const std::string& name, const Rea
 
 TickFile ReadTickFile(const std::string& path, const ReadOptions& options) {
     const FileText text(path, options.Encoding);
-    return ParseTickText(text.Text(), FileNameOf(path), options);
+    ReadOptions reading = options;
+    reading.LastModified = text.Modified();
+    return ParseTickText(text.Text(), FileNameOf(path), reading);
 }
 
 std::vector<std::vector<double>> TicksByBar(const PriceFile& prices, const TickFile& ticks) {

@@ -43,6 +43,14 @@ std::optional<std::size_t> RegularSize(std::FILE* file) {
     return std::nullopt;
 }
 
+std::optional<std::int64_t> ModifiedTime(std::FILE* file) {
+    struct stat status {};
+    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1'000'000;
+}
+
 std::size_t ReadInto(std::FILE* file, char* bytes, std::size_t size, const std::string& path) {
     const std::size_t got = std::fread(bytes, 1, size, file);
     if (std::ferror(file) != 0) {
@@ -144,6 +152,7 @@ FileText::FileText(const std::string& path, const std::string& encoding) {
         throw InputError(name, 0, 0, fmt::format("cannot open: {}", std::strerror(errno)));
     }
     const std::optional<std::size_t> size = RegularSize(file.get());
+    modified_ = standardInput ? std::nullopt : ModifiedTime(file.get());
     std::string streamed;
     std::string_view raw;
     if (!size) {

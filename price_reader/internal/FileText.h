@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,11 +31,15 @@ public:
     explicit FileText(const std::string& path, const std::string& encoding = {});
 
     std::string_view Text() const { return text_; }
+    // A regular file's modification time in milliseconds since 1970; none for
+    // standard input, a pipe or a device.
+    std::optional<std::int64_t> Modified() const { return modified_; }
 
 private:
     std::unique_ptr<char[]> bytes_;
     std::string owned_;
     std::string_view text_;
+    std::optional<std::int64_t> modified_;
 };
 
 }  // namespace price_reader

@@ -139,7 +139,14 @@ RowTime TimeOf(const CsvRecord& row, const TimedLayout& layout) {
         const std::int64_t day = SpreadsheetDayOf(field, layout);
         return WithTimeOfDay(row, layout, RowTime{day, NoZone}, IsMidnight(day, NoZone));
     }
+    if (layout.TenDigits) {
+        const std::int64_t local = TenDigitTimeOf(field, layout);
+        return WithTimeOfDay(row, layout, RowTime{local, NoZone}, IsMidnight(local, NoZone));
+    }
     const std::optional<ParsedTime> time = ParseTimestamp(field.Text, layout.Order);
+    if (time) {
+        CheckTimeColumnForm(field, *time, layout);
+    }
     CheckDateOrder(field, layout);
     if (!time && layout.TimeOfDay == NoColumn && ParseTimeOfDay(field.Text)) {
         throw InputError(layout.Name, field.Place.Line, field.Place.Column,
@@ -216,6 +223,7 @@ TimedLayout ReadLayout(std::string_view text, const std::string& name, std::vect
     TimedLayout layout;
     layout.Name = name;
     layout.Wanted = std::move(wanted);
+    layout.LastModified = options.LastModified;
     ReadHeaderShape(text, options, rowsAre, layout);
     StartDateOrder(layout, options);
     StartDecimalMark(layout, options);

@@ -338,6 +338,37 @@ std::optional<std::int64_t> ReadCompactDateTime(std::string_view text) {
     return *days * MsPerDay + hours * MsPerHour + minutes * MsPerMinute + seconds * MsPerSecond + *milliseconds;
 }
 
+}  // namespace
+
+std::string_view TenDigitPattern(TenDigitDateTime reading) {
+    return reading == TenDigitDateTime::YearMonthDayHour ? "yyyymmddhh" : "yymmddhhmm";
+}
+
+std::optional<std::int64_t> ReadTenDigitDateTime(std::string_view text, TenDigitDateTime reading) {
+    Cursor cursor{text};
+    std::int64_t digits = 0;
+    if (cursor.Digits(digits, 11) != 10 || !cursor.Done()) {
+        return std::nullopt;
+    }
+    const bool hourly = reading == TenDigitDateTime::YearMonthDayHour;
+    // To yyyymmddhhmm either way.
+    std::int64_t full = hourly ? digits * 100 : digits;
+    if (!hourly) {
+        const std::int64_t shortYear = digits / 100'000'000;
+        full += (shortYear < 69 ? 2000 : 1900) * 100'000'000LL;
+    }
+    const std::int64_t year = full / 100'000'000;
+    const std::int64_t hours = full / 100 % 100;
+    const std::int64_t minutes = full % 100;
+    const std::optional<std::int64_t> days = DaysOf(year, full / 1'000'000 % 100, full / 10'000 % 100);
+    if (!days || year < 1900 || year > 2100 || hours > 23 || minutes > 59) {
+        return std::nullopt;
+    }
+    return *days * MsPerDay + hours * MsPerHour + minutes * MsPerMinute;
+}
+
+namespace {
+
 // A plain number of epoch seconds, milliseconds or microseconds; seconds with
 // an optional fraction.
 std::optional<ParsedTime> ReadEpoch(std::string_view text) {

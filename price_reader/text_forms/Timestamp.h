@@ -69,6 +69,15 @@ struct ParsedTime {
 // is read as one. Empty when the text is none of these.
 std::optional<ParsedTime> ParseTimestamp(std::string_view text, DayMonthOrder order);
 
+// The two ways ten digits may write a date and time: 2024010800 as
+// yyyymmddhh, 2401080930 as yymmddhhmm (a two-digit year as in a date).
+enum class TenDigitDateTime : std::uint8_t { YearMonthDayHour, ShortYearMonthDayHourMinute };
+// "yyyymmddhh", "yymmddhhmm".
+std::string_view TenDigitPattern(TenDigitDateTime reading);
+// The time on the file's clock of ten digits read so, when they are a valid
+// date and time of 1900 to 2100 that way; empty otherwise.
+std::optional<std::int64_t> ReadTenDigitDateTime(std::string_view text, TenDigitDateTime reading);
+
 // For a date whose weekday is not its own ("Monday, January 11, 2024"): the
 // weekday that the date after it has, "Thursday"; none otherwise.
 std::optional<std::string_view> WeekdayOfMisnamedDate(std::string_view text, DayMonthOrder order);

@@ -4,8 +4,10 @@ ValueError, in the corpus's words."""
 
 from __future__ import annotations
 
+import datetime
 import os
 import re
+import shutil
 import warnings
 from dataclasses import dataclass, field
 from pathlib import Path
@@ -24,6 +26,7 @@ CORPUS = Path(os.environ.get("KDJ_PRICE_FORMS", REPOSITORY / "price_forms" / "co
 class Form:
     input: Path
     settings: dict[str, object] = field(default_factory=dict)
+    modified: str | None = None  # the day the input was last changed, set on a copy
     messages: list[str] = field(default_factory=list)
     error: str | None = None
     columns: list[str] = field(default_factory=list)
@@ -58,7 +61,9 @@ def read_form(expected: Path) -> Form:
                 form.messages[-1] = words
             continue
         keyword, _, rest = line.partition(" ")
-        if keyword == "setting":
+        if keyword == "modified":
+            form.modified = rest
+        elif keyword == "setting":
             name, _, value = rest.partition(" ")
             form.settings[name] = setting(name, value)
         elif keyword in ("note", "warning"):
@@ -87,8 +92,14 @@ def test_the_corpus_is_there():
 
 
 @pytest.mark.parametrize("expected", FORMS, ids=[path.stem for path in FORMS])
-def test_a_form_reads_as_its_expectation_says(expected):
+def test_a_form_reads_as_its_expectation_says(expected, tmp_path):
     form = read_form(expected)
+    if form.modified is not None:
+        copy = tmp_path / form.input.name
+        shutil.copyfile(form.input, copy)
+        midnight = datetime.datetime.fromisoformat(form.modified).replace(tzinfo=datetime.timezone.utc)
+        os.utime(copy, (midnight.timestamp(), midnight.timestamp()))
+        form.input = copy
     if form.error is not None:
         with pytest.raises(ValueError) as refused:
             kdj.read_prices(form.input, **form.settings)

@@ -49,7 +49,7 @@ void DateOrderRule::Settle(TimedLayout& layout) const {
         layout.Order = order_;
         layout.OrderShownBy = shownBy_;
     } else if (layout.OrderShownBy.empty() && !ambiguous_.empty()) {
-        layout.OrderShownBy = "since the earlier dates read either way";
+        layout.OrderShownBy = "since the earlier dates read either way, such as " + ambiguous_;
         layout.Notes.push_back(fmt::format(
             "warning: {}: no date has a day above 12, so whether the day or the month comes first cannot be told "
             "(such as {}); read month first; {} reads the day first",
@@ -66,11 +66,14 @@ void CheckDateOrder(const CsvField& date, const TimedLayout& layout) {
                                      OrderName(layout.Order),
                                      layout.OrderShownBy.empty() ? "as no earlier date tells" : layout.OrderShownBy));
     }
+    // Only where the rows are read as they come: a whole file's rows all
+    // decide before any is read.
     if (layout.OrderShownBy.empty() && DayMonthOrderMatters(date.Text)) {
         throw InputError(layout.Name, date.Place.Line, date.Place.Column,
-                         fmt::format("date {} may put the day or the month first, and the file's first dates, "
-                                     "of another form, do not tell which; {} puts the day first",
-                                     QuotedExcerpt(date.Text), SettingMark(Setting::DayFirst)));
+                         fmt::format("date {} may put the day or the month first, and no date before it, from {} "
+                                     "on, tells which; {} puts the day first",
+                                     QuotedExcerpt(date.Text), layout.TimesWrittenBy,
+                                     SettingMark(Setting::DayFirst)));
     }
 }
 

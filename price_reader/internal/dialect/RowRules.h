@@ -18,10 +18,13 @@
 #include "price_reader/internal/dialect/DecimalMark.h"
 #include "price_reader/internal/dialect/PriceNotation.h"
 #include "price_reader/internal/dialect/SpreadsheetDays.h"
+#include "price_reader/internal/dialect/TenDigitDateTimes.h"
+#include "price_reader/internal/dialect/TimeColumnForm.h"
 
 namespace price_reader {
 
-using RowRules = std::tuple<SpreadsheetDaysRule, DecimalMarkRule, PriceNotationRule, DateOrderRule>;
+using RowRules = std::tuple<SpreadsheetDaysRule, TimeColumnFormRule, TenDigitDateTimesRule, DecimalMarkRule,
+                            PriceNotationRule, DateOrderRule>;
 
 template <typename... Rule>
 std::tuple<Rule...> StartRules(const std::tuple<Rule...>*, const TimedLayout& layout) {

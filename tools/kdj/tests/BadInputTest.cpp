@@ -44,8 +44,7 @@ const BadFile BadFileCases[] = {
      "date,time,open,high,low,close,volume"},
     {"some_prices_missing", Header + FirstRow + "2024-01-12,11,13,null,10\n", ":3:18: ", "low \"null\" is not a number"},
     {"day_month_form_after_another_form", Header + FirstRow + "01/02/2024,11,13,9,10\n", ":3:1: ",
-     "date \"01/02/2024\" may put the day or the month first, and the file's first dates, of another form, do not "
-     "tell which"},
+     "time \"01/02/2024\" is written in another form than the file's first, line 2 \"2024-01-11\""},
     {"times_out_of_order_before_a_word_for_a_price",
      Header + FirstRow + "2024-01-12,11,13,9,10\n2024-01-10,10,12,8,11\n" + std::string(20, '\n') +
          "2024-01-15,1,x,1,1\n",

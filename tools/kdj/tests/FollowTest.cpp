@@ -1,6 +1,7 @@
 // kdj live --follow: a price file that another program writes while kdj
 // watches it, each bar's row written as the bar closes.
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -312,6 +313,17 @@ TEST_F(KdjTest, FollowRefusesAnAppendedRowAsRunRefusesItInTheWholeFile) {
              {"a control character in a number", "2024-01-15,10,12,8,11\x01,100\n"},
              {"the whole row in quotes", "\"2024-01-15,10,12,8,11,100\"\n"},
              {"the day first in a file read month first", "13/01/2024,10,12,8,11,100\n"},
+             // A decision the first rows made, contradicted by a later row:
+             // the message names both lines.
+             {"a time of another form", "01/15/2024,10,12,8,11,100\n",
+              ":4:1: time \"01/15/2024\" is written in another form than the file's first, line 2 \"2024-01-11\""},
+             {"a decimal comma after a decimal point", "2024-01-16,10,12,8,\"10,5\",100\n",
+              ":5:20: close \"10,5\" is not a number with the file's decimal point (as line 4 \"10.5\" shows)",
+              Header + Bar(0) + Bar(1) + Bar(2)},
+             {"the month first after the day first", "01/15/2024,10,12,8,11\n",
+              ":4:1: date \"01/15/2024\" puts the day after the month, but the file is read day first (as line 2 "
+              "\"13/01/2024\" shows)",
+              "date,open,high,low,close\n13/01/2024,10,12,8,11\n14/01/2024,11,13,9,10\n"},
              {"a time that goes backwards", "2024-01-10,10,12,8,11,100\n"},
              {"a price beyond the largest number once scaled", "2024-01-15,10,1e300,8,11,100\n", "",
               Header + Bar(0) + Bar(1), {"--scale", "1e10"}},
@@ -337,6 +349,32 @@ TEST_F(KdjTest, FollowRefusesAnAppendedRowAsRunRefusesItInTheWholeFile) {
         EXPECT_NE(whole.Err.find(prices + test.Says), std::string::npos) << whole.Err;
         EXPECT_EQ(followed.Status, whole.Status);
         EXPECT_EQ(followed.Err, whole.Err);
+    }
+}
+
+// Where the first rows leave the order of day and month open, a later row
+// that needs it is refused, naming what the rows before it showed; the file
+// read whole is read by all its rows.
+TEST_F(KdjTest, FollowRefusesARowThatNeedsTheOrderTheRowsBeforeItLeftOpen) {
+    const std::string header = "date,open,high,low,close\n";
+    for (const auto& [start, row, says] : std::vector<std::array<std::string, 3>>{
+             {"01/02/2024,10,12,8,11\n02/02/2024,11,13,9,10\n", "13/02/2024,10,11,10,10.5\n",
+              ":4:1: date \"13/02/2024\" puts the day before the month, but the file is read month first (since the "
+              "earlier dates read either way, such as line 2 \"01/02/2024\")"},
+             {"01/01/2024,10,12,8,11\n02/02/2024,11,13,9,10\n", "02/03/2024,10,11,10,10.5\n",
+              ":4:1: date \"02/03/2024\" may put the day or the month first, and no date before it, from line 2 "
+              "\"01/01/2024\" on, tells which; --dayfirst puts the day first"},
+         }) {
+        SCOPED_TRACE(row);
+        const std::string prices = File("feed.csv", header + start);
+        BackgroundKdj kdj({"live", "--follow", prices});
+        ASSERT_TRUE(kdj.WaitForOutput("date,K,D,J,Ref1,Ref2\n"));
+        Append(prices, row);
+        const ProgramRun followed = kdj.Finish();
+        EXPECT_NE(followed.Status, 0);
+        EXPECT_NE(followed.Err.find(prices + says), std::string::npos) << followed.Err;
+        const ProgramRun whole = RunKdj({"run", prices});
+        EXPECT_EQ(whole.Status, 0) << whole.Err;
     }
 }
 

@@ -49,6 +49,9 @@ class PriceForms : public KdjTest, public ::testing::WithParamInterface<PriceFor
 TEST_P(PriceForms, ReadAsTheirExpectationSays) {
     const PriceForm& form = GetParam();
     const std::string prices = File("prices.csv", ReadText(form.Input));
+    if (!form.Modified.empty()) {
+        price_forms::SetModified(prices, form.Modified);
+    }
     if (!form.Error.empty()) {
         for (const char* command : {"run", "live"}) {
             const ProgramRun run = RunKdj(CommandFor(
