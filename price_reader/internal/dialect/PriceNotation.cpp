@@ -26,6 +26,18 @@ InputError OtherNotation(const CsvField& field, std::string_view name, const Tim
                                   NotationWords(written), decided));
 }
 
+// A price that reads both ways where no price decides.
+InputError BothReadings(std::string_view name, SourcePlace place, std::string_view text, const TimedLayout& layout) {
+    return InputError(
+        layout.Name, place.Line, place.Column,
+        fmt::format("{} {} reads as points and 32nds, {}, or as thousands grouped by an apostrophe, {}, and no price "
+                    "of the file shows which: {} reads 32nds, {} thousands",
+                    name, QuotedExcerpt(text), ShortestText(*ReadThirtySeconds(text)),
+                    ShortestText(*ReadNumber(text, layout.Decimal)),
+                    SettingMark(Setting::Notation, NotationName(PriceNotation::ThirtySeconds)),
+                    SettingMark(Setting::Notation, NotationName(PriceNotation::Decimal))));
+}
+
 }  // namespace
 
 void StartPriceNotation(TimedLayout& layout, const ReadOptions& options) {
@@ -69,22 +81,20 @@ void PriceNotationRule::Settle(TimedLayout& layout) const {
         }
         return;
     }
-    if (decided_ || eitherText_.empty()) {
-        return;
+    if (!decided_ && !eitherText_.empty()) {
+        throw BothReadings(eitherName_, eitherPlace_, eitherText_, layout);
     }
-    throw InputError(
-        layout.Name, eitherPlace_.Line, eitherPlace_.Column,
-        fmt::format("{} {} reads as points and 32nds, {}, or as thousands grouped by an apostrophe, {}, and no price "
-                    "of the file shows which: {} reads 32nds, {} thousands",
-                    eitherName_, QuotedExcerpt(eitherText_), ShortestText(*ReadThirtySeconds(eitherText_)),
-                    ShortestText(*ReadNumber(eitherText_, layout.Decimal)),
-                    SettingMark(Setting::Notation, NotationName(PriceNotation::ThirtySeconds)),
-                    SettingMark(Setting::Notation, NotationName(PriceNotation::Decimal))));
 }
 
 std::optional<double> ReadPrice(const CsvField& field, std::string_view name, const TimedLayout& layout) {
     if (layout.Notation == PriceNotation::Decimal) {
         if (const std::optional<double> price = ReadNumber(field.Text, layout.Decimal)) {
+            // Where no price decided (the first rows of a stream), one that
+            // reads both ways is not taken as either.
+            if (layout.NotationShownBy.empty() && field.Text.find('\'') != std::string_view::npos &&
+                NotationShownBy(field.Text) == NotationShown::Either) {
+                throw BothReadings(name, field.Place, field.Text, layout);
+            }
             return price;
         }
         if (NotationShownBy(field.Text) == NotationShown::ThirtySeconds) {
