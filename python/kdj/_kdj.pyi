@@ -26,6 +26,12 @@ def compute(
 def length_warnings(lengths: tuple[float, float, float]) -> list[str]: ...
 def header_meanings(names: list[str]) -> tuple[list[str | None], list[tuple[int, int, str]]]: ...
 def read_prices(
-    path: bytes, columns: str | None, dayfirst: bool, decimal: str | None, encoding: str, symbol: str
+    path: bytes,
+    columns: str | None,
+    dayfirst: bool,
+    decimal: str | None,
+    encoding: str,
+    symbol: str,
+    notation: str | None,
 ) -> dict[str, Any]: ...
 def knows_encoding(name: str) -> bool: ...
