@@ -4,8 +4,8 @@
 // that are not oldest first with one bar a time are faults.
 //
 // A last byte of 0xF0 or above is no part of the file but its settings: bit 0
-// --dayfirst, bits 1-2 --decimal (none, . or ,), bit 3 --encoding
-// windows-1252. The corpus's inputs end in a line end or another byte of
+// --dayfirst, bits 1-2 --decimal (none, . or ,) or, for 3, --yearfirst, bit 3
+// --encoding windows-1252. The corpus's inputs end in a line end or another byte of
 // text, and so read as they are.
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +31,9 @@ price_reader::ReadOptions OptionsOf(std::uint8_t settings) {
         break;
     case 2:
         options.Decimal = price_reader::DecimalMark::Comma;
+        break;
+    case 3:
+        options.YearFirst = true;
         break;
     default:
         break;

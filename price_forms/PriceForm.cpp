@@ -13,7 +13,8 @@ namespace {
 // An indented line that gives an entry in the Python package's words.
 constexpr std::string_view PythonWords = "  python: ";
 
-const std::vector<std::string> SettingNames = {"dayfirst", "decimal", "encoding", "symbol", "columns", "notation"};
+const std::vector<std::string> SettingNames = {"dayfirst", "yearfirst", "decimal", "encoding",
+                                                "symbol", "columns", "notation"};
 
 std::vector<std::string> Words(const std::string& line) {
     std::istringstream stream(line);

@@ -26,6 +26,8 @@ price_reader::ReadOptions OptionsOf(const std::vector<price_forms::Setting>& set
     for (const price_forms::Setting& setting : settings) {
         if (setting.Name == "dayfirst") {
             options.DayFirst = true;
+        } else if (setting.Name == "yearfirst") {
+            options.YearFirst = true;
         } else if (setting.Name == "decimal") {
             options.Decimal =
                 setting.Value == "," ? price_reader::DecimalMark::Comma : price_reader::DecimalMark::Point;

@@ -39,6 +39,7 @@ struct ReadOptions {
     // when empty, the header names the columns.
     std::vector<std::optional<ColumnMeaning>> Columns;
     bool DayFirst = false;  // --dayfirst
+    bool YearFirst = false;  // --yearfirst: dates of three two-digit numbers are yy-mm-dd (before --dayfirst)
     std::string Symbol;     // --symbol: only the rows of this instrument; all rows when empty
     std::optional<DecimalMark> Decimal;  // --decimal: the mark, whatever the numbers show
     std::string Encoding;  // --encoding: the file's encoding, for iconv; empty for UTF-8 (or UTF-16)

@@ -17,6 +17,7 @@ TickFile ParseTickText(std::string_view text, const std::string& name, const Rea
     file.Name = name;
     ReadOptions tickOptions;
     tickOptions.DayFirst = options.DayFirst;
+    tickOptions.YearFirst = options.YearFirst;
     tickOptions.Decimal = options.Decimal;
     tickOptions.Encoding = options.Encoding;
     const TimedFile read = ReadTimedFile(text, name, {{ColumnMeaning::Close, "price"}}, tickOptions, "ticks",

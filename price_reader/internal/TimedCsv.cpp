@@ -14,6 +14,7 @@
 #include "price_reader/internal/dialect/HeaderShape.h"
 #include "price_reader/internal/dialect/RowInOneField.h"
 #include "price_reader/internal/dialect/RowRules.h"
+#include "price_reader/internal/dialect/YearFirst.h"
 #include "price_reader/text_forms/Printable.h"
 #include "price_reader/text_forms/SettingText.h"
 #include "threads/Parallel.h"
@@ -164,7 +165,8 @@ RowTime TimeOf(const CsvRecord& row, const TimedLayout& layout) {
     }
     if (!time) {
         throw InputError(layout.Name, field.Place.Line, field.Place.Column,
-                         fmt::format("{} is not a date, a time or epoch seconds", QuotedExcerpt(field.Text)));
+                         fmt::format("{} is not a date, a time or epoch seconds{}", QuotedExcerpt(field.Text),
+                                     YearFirstRemark(layout)));
     }
     CheckEpochRange(field, *time, layout);
     const bool plainDate =

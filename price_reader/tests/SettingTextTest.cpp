@@ -19,6 +19,7 @@ TEST(SettingText, EachSettingIsWordedAsEachFrontEndTakesIt) {
     };
     const Case cases[] = {
         {SettingMark(Setting::DayFirst), "--dayfirst", "dayfirst=True"},
+        {SettingMark(Setting::YearFirst), "--yearfirst", "yearfirst=True"},
         {SettingMark(Setting::Decimal, "."), "--decimal .", "decimal=\".\""},
         {SettingMark(Setting::Decimal, ","), "--decimal ,", "decimal=\",\""},
         {SettingMark(Setting::Encoding, "windows-1252"), "--encoding windows-1252", "encoding=\"windows-1252\""},

@@ -38,6 +38,10 @@ const Case Cases[] = {
     {"05-Sept-24", DayMonthOrder::MonthFirst, "2024-09-05 00:00:00"},
     {"05-Mrz-2024", DayMonthOrder::MonthFirst, ""},
     {"05.03.024", DayMonthOrder::MonthFirst, ""},
+    {"24.03.05", DayMonthOrder::YearFirst, "2024-03-05 00:00:00"},  // three two-digit numbers, yy-mm-dd
+    {"99-12-31 09:30", DayMonthOrder::YearFirst, "1999-12-31 09:30:00"},
+    {"24/13/05", DayMonthOrder::YearFirst, ""},
+    {"03/05/2024", DayMonthOrder::YearFirst, "2024-03-05 00:00:00"},  // a four-digit year last: month first
     {"2024-03-05T09:30", DayMonthOrder::MonthFirst, "2024-03-05 09:30:00"},
     {"2024-03-05 9:30:15.25", DayMonthOrder::MonthFirst, "2024-03-05 09:30:15.250"},
     {"2024-03-05T09:30:15,123456Z", DayMonthOrder::MonthFirst, "2024-03-05 09:30:15.123"},
@@ -140,6 +144,21 @@ TEST(Timestamps, CompactTimesOfDayAreHhmmss) {
         const std::optional<ParsedTimeOfDay> time = ParseCompactTimeOfDay(text);
         EXPECT_EQ(time ? time->Milliseconds : -1, expected) << text;
     }
+}
+
+TEST(Timestamps, TenDigitsAreADateTimeOfEitherPatternOnlyWhereValid) {
+    const auto read = [](std::string_view text, TenDigitDateTime reading) {
+        const std::optional<std::int64_t> time = ReadTenDigitDateTime(text, reading);
+        return time ? FormatTimestamp(*time, NoZone, true) : std::string();
+    };
+    EXPECT_EQ(read("2024010809", TenDigitDateTime::YearMonthDayHour), "2024-01-08 09:00:00");
+    EXPECT_EQ(read("2401080930", TenDigitDateTime::ShortYearMonthDayHourMinute), "2024-01-08 09:30:00");
+    EXPECT_EQ(read("9912310930", TenDigitDateTime::ShortYearMonthDayHourMinute), "1999-12-31 09:30:00");
+    EXPECT_EQ(read("2401080930", TenDigitDateTime::YearMonthDayHour), "");  // the year 2401
+    EXPECT_EQ(read("2024010824", TenDigitDateTime::YearMonthDayHour), "");
+    EXPECT_EQ(read("2402300930", TenDigitDateTime::ShortYearMonthDayHourMinute), "");  // 30 February
+    EXPECT_EQ(read("240108093", TenDigitDateTime::ShortYearMonthDayHourMinute), "");
+    EXPECT_EQ(read("24010809300", TenDigitDateTime::ShortYearMonthDayHourMinute), "");
 }
 
 TEST(Timestamps, OnlyDatesThatFitOneOrderForceIt) {

@@ -76,8 +76,11 @@ bool SameLetters(std::string_view letters, std::string_view name) {
            std::equal(letters.begin(), letters.end(), name.begin(), [](char a, char b) { return (a | 0x20) == (b | 0x20); });
 }
 
-// A year of four digits, or of two: 69 to 99 are 1969 to 1999, 00 to 68 are
-// 2000 to 2068, the pivot of the C library's %y.
+// A two-digit year: 69 to 99 are 1969 to 1999, 00 to 68 are 2000 to 2068, the
+// pivot of the C library's %y.
+std::int64_t CenturyOf(std::int64_t year) { return year >= 69 ? 1900 + year : 2000 + year; }
+
+// A year of four digits, or of two.
 std::optional<std::int64_t> ReadYear(Cursor& cursor) {
     std::int64_t year = 0;
     const std::size_t length = cursor.Digits(year, 4);
@@ -87,7 +90,7 @@ std::optional<std::int64_t> ReadYear(Cursor& cursor) {
     if (length == 4) {
         return year;
     }
-    return year >= 69 ? 1900 + year : 2000 + year;
+    return CenturyOf(year);
 }
 
 // An English month name, in full or in its first three letters (and Sept).
@@ -186,9 +189,13 @@ std::optional<std::int64_t> ReadDate(Cursor& cursor, DayMonthOrder order) {
     }
     cursor.At = start;
     const std::optional<LeadingPair> pair = YearLastPair(cursor);
+    const std::size_t yearStart = cursor.At;
     const std::optional<std::int64_t> year = pair ? ReadYear(cursor) : std::nullopt;
     if (!year) {
         return std::nullopt;
+    }
+    if (order == DayMonthOrder::YearFirst && pair->First < 100 && cursor.At - yearStart == 2) {
+        return DaysOf(CenturyOf(pair->First), pair->Second, *year % 100);
     }
     const bool dayFirst = pair->Separator == '.' || order == DayMonthOrder::DayFirst;
     return dayFirst ? DaysOf(*year, pair->Second, pair->First) : DaysOf(*year, pair->First, pair->Second);
@@ -354,8 +361,7 @@ std::optional<std::int64_t> ReadTenDigitDateTime(std::string_view text, TenDigit
     // To yyyymmddhhmm either way.
     std::int64_t full = hourly ? digits * 100 : digits;
     if (!hourly) {
-        const std::int64_t shortYear = digits / 100'000'000;
-        full += (shortYear < 69 ? 2000 : 1900) * 100'000'000LL;
+        full += (CenturyOf(digits / 100'000'000) - digits / 100'000'000) * 100'000'000;
     }
     const std::int64_t year = full / 100'000'000;
     const std::int64_t hours = full / 100 % 100;

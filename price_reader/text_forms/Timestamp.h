@@ -28,8 +28,10 @@ std::int64_t InstantOf(std::int64_t local, WrittenZone zone);
 // +08:00, -05:00; UTC for Z and epoch numbers; empty for no zone.
 std::string ZoneName(WrittenZone zone);
 
-// Which of the two leading numbers of a date such as 03/04/2024 is the day.
-enum class DayMonthOrder { MonthFirst, DayFirst };
+// Which of the two leading numbers of a date such as 03/04/2024 is the day;
+// or, for YearFirst, that a date of three two-digit numbers (24-01-05,
+// 24.01.02) is yy-mm-dd, other dates being read month first.
+enum class DayMonthOrder { MonthFirst, DayFirst, YearFirst };
 
 // The order that one date text forces (a first number above 12 can only be a
 // day, a middle one only a day too), or none when it fits both or has no such
@@ -56,6 +58,7 @@ struct ParsedTime {
 //   2024-01-05, 2024/01/05, 2024.01.05, 20240105     year first
 //   05.01.2024, 05.01.24                             day first
 //   01/05/2024, 01-05-2024, 01/05/24                 as `order` says
+//   24-01-05, 24.01.05                               year first, when `order` is YearFirst
 //   05-Jan-2024, 5 January 2024, Jan 05, 2024        English month names
 //   Tuesday, January 2, 2024; Tue, 02 Jan 2024       a weekday first, which must be the date's
 //   ... 09:30, 09:30:15, 09:30:15.250, 093015        time of day

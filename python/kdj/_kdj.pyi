@@ -29,6 +29,7 @@ def read_prices(
     path: bytes,
     columns: str | None,
     dayfirst: bool,
+    yearfirst: bool,
     decimal: str | None,
     encoding: str,
     symbol: str,

@@ -109,6 +109,7 @@ def read_prices(
     *,
     columns: str | Sequence[str | None] | None = None,
     dayfirst: bool = False,
+    yearfirst: bool = False,
     decimal: str | None = None,
     encoding: str | None = None,
     symbol: str | None = None,
@@ -138,6 +139,10 @@ def read_prices(
     dayfirst : bool, default False
         Dates such as 03/04/2024 put the day first. Without it, as the
         file's dates show, else month first with a `PriceFileWarning`.
+    yearfirst : bool, default False
+        Dates of three two-digit numbers such as 24-01-05 put the year
+        first (yy-mm-dd), before `dayfirst`. Without it, as the file's dates
+        show, with a `PriceFileWarning` where both readings fit them.
     decimal : {".", ","}, optional
         The decimal mark of the file's numbers. Without it, as the numbers
         show, else the comma in files separated by semicolons and the point
@@ -210,6 +215,8 @@ def read_prices(
     column_list = _column_list(columns)
     if not isinstance(dayfirst, (bool, np.bool_)):
         raise TypeError(f"dayfirst must be True or False, not {type(dayfirst).__name__}")
+    if not isinstance(yearfirst, (bool, np.bool_)):
+        raise TypeError(f"yearfirst must be True or False, not {type(yearfirst).__name__}")
     if decimal is not None and not isinstance(decimal, str):
         raise TypeError(f"decimal must be \".\" or \",\", not {type(decimal).__name__}")
     if notation is not None and not isinstance(notation, str):
@@ -221,7 +228,9 @@ def read_prices(
     encoding_name = _encoding_name(encoding)
     # Python's own error for a file that is not there, as open() gives it.
     os.stat(path)
-    read = _kdj.read_prices(encoded, column_list, bool(dayfirst), decimal, encoding_name, symbol or "", notation)
+    read = _kdj.read_prices(
+        encoded, column_list, bool(dayfirst), bool(yearfirst), decimal, encoding_name, symbol or "", notation
+    )
     for note in read["notes"]:
         warnings.warn(_note_text(note), PriceFileWarning, stacklevel=2)
     names = list(read["columns"])

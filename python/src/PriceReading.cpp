@@ -24,7 +24,7 @@ namespace {
 
 // kdj's reading options as the package passes them, checked already but for
 // what only the reader knows: the column list.
-price_reader::ReadOptions OptionsOf(const std::optional<std::string>& columns, bool dayFirst,
+price_reader::ReadOptions OptionsOf(const std::optional<std::string>& columns, bool dayFirst, bool yearFirst,
                                     const std::optional<std::string>& decimal, const std::string& encoding,
                                     const std::string& symbol, const std::optional<std::string>& notation) {
     price_reader::ReadOptions options;
@@ -36,6 +36,7 @@ price_reader::ReadOptions OptionsOf(const std::optional<std::string>& columns, b
         }
     }
     options.DayFirst = dayFirst;
+    options.YearFirst = yearFirst;
     if (decimal) {
         if (*decimal != "." && *decimal != ",") {
             throw py::value_error("decimal must be \".\" or \",\"");
@@ -61,9 +62,10 @@ price_reader::ReadOptions OptionsOf(const std::optional<std::string>& columns, b
 // is, and the columns' names; whether some bar has a time of day; the
 // reader's notes.
 py::dict ReadPrices(const std::string& path, const std::optional<std::string>& columns, bool dayFirst,
-                    const std::optional<std::string>& decimal, const std::string& encoding,
+                    bool yearFirst, const std::optional<std::string>& decimal, const std::string& encoding,
                     const std::string& symbol, const std::optional<std::string>& notation) {
-    const price_reader::ReadOptions options = OptionsOf(columns, dayFirst, decimal, encoding, symbol, notation);
+    const price_reader::ReadOptions options =
+        OptionsOf(columns, dayFirst, yearFirst, decimal, encoding, symbol, notation);
     price_reader::PriceFile prices;
     {
         py::gil_scoped_release unlocked;
@@ -139,7 +141,7 @@ void AddPriceReading(py::module_& module) {
     });
 
     module.def("read_prices", &ReadPrices, py::arg("path"), py::arg("columns"), py::arg("dayfirst"),
-               py::arg("decimal"), py::arg("encoding"), py::arg("symbol"), py::arg("notation"),
+               py::arg("yearfirst"), py::arg("decimal"), py::arg("encoding"), py::arg("symbol"), py::arg("notation"),
                "A price file read as kdj reads it: the bars' instants and the zones they were written in (NO_ZONE "
                "for none, UTC_ZONE for Z or an epoch number, else the offset in minutes), their prices, whether "
                "some bar has a time of day, and the reader's notes.");

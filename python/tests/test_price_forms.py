@@ -35,7 +35,7 @@ class Form:
 
 def setting(name: str, value: str) -> object:
     """A setting in read_prices' terms: dayfirst=True, columns as a list."""
-    if name == "dayfirst":
+    if name in ("dayfirst", "yearfirst"):
         return True
     if name == "columns":
         return [None if column == "-" else column for column in value.split(",")]

@@ -152,6 +152,7 @@ def test_the_message_names_the_line_and_the_column(tmp_path):
         ({"columns": "date,open,high,low"}, ValueError, "columns: no close among the columns"),
         ({"columns": ["date", "open", "high", "low", "shut"]}, ValueError, 'columns: "shut" is none of date'),
         ({"dayfirst": "yes"}, TypeError, "dayfirst must be True or False, not str"),
+        ({"yearfirst": "yes"}, TypeError, "yearfirst must be True or False, not str"),
         ({"decimal": ";"}, ValueError, 'decimal must be "." or ","'),
         ({"decimal": 1}, TypeError, 'decimal must be "." or ",", not int'),
         ({"notation": "eighths"}, ValueError, 'notation must be "decimal" or "32nds"'),

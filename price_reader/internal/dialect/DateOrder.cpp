@@ -19,7 +19,10 @@ std::string_view OrderName(DayMonthOrder order) {
 }  // namespace
 
 void StartDateOrder(TimedLayout& layout, const ReadOptions& options) {
-    if (options.DayFirst) {
+    if (options.YearFirst) {
+        layout.Order = DayMonthOrder::YearFirst;
+        layout.OrderShownBy = SettingMark(Setting::YearFirst);
+    } else if (options.DayFirst) {
         layout.Order = DayMonthOrder::DayFirst;
         layout.OrderShownBy = SettingMark(Setting::DayFirst);
     }
@@ -45,6 +48,9 @@ void DateOrderRule::Look(const CsvRecord& row, const TimedLayout& layout) {
 }
 
 void DateOrderRule::Settle(TimedLayout& layout) const {
+    if (layout.Order == DayMonthOrder::YearFirst) {
+        return;  // the year comes first, and day and month after it in that order
+    }
     if (!shownBy_.empty()) {
         layout.Order = order_;
         layout.OrderShownBy = shownBy_;
@@ -58,6 +64,9 @@ void DateOrderRule::Settle(TimedLayout& layout) const {
 }
 
 void CheckDateOrder(const CsvField& date, const TimedLayout& layout) {
+    if (layout.Order == DayMonthOrder::YearFirst) {
+        return;
+    }
     const std::optional<DayMonthOrder> forced = ForcedOrder(date.Text);
     if (forced && *forced != layout.Order) {
         throw InputError(layout.Name, date.Place.Line, date.Place.Column,

@@ -8,7 +8,7 @@
 //   explicit Rule(const TimedLayout&)  starts, decided already where a setting says
 //   void Look(const CsvRecord&, const TimedLayout&)
 //   bool Decided() const
-//   void Settle(TimedLayout&) const
+//   void Settle(TimedLayout&) const    may throw InputError where the rows leave two readings
 // and the check of later rows against its decision is a free function of
 // its file, called where a row's field is read.
 
@@ -20,11 +20,12 @@
 #include "price_reader/internal/dialect/SpreadsheetDays.h"
 #include "price_reader/internal/dialect/TenDigitDateTimes.h"
 #include "price_reader/internal/dialect/TimeColumnForm.h"
+#include "price_reader/internal/dialect/YearFirst.h"
 
 namespace price_reader {
 
 using RowRules = std::tuple<SpreadsheetDaysRule, TimeColumnFormRule, TenDigitDateTimesRule, DecimalMarkRule,
-                            PriceNotationRule, DateOrderRule>;
+                            PriceNotationRule, YearFirstRule, DateOrderRule>;
 
 template <typename... Rule>
 std::tuple<Rule...> StartRules(const std::tuple<Rule...>*, const TimedLayout& layout) {

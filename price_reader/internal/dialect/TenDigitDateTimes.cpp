@@ -57,9 +57,17 @@ void TenDigitDateTimesRule::Look(const CsvRecord& row, const TimedLayout& layout
         }
         epoch_.First = tenDigits ? EpochOf(time.Text) : 0;
     }
+    const bool fitted = readings_[0].Fits || readings_[1].Fits;
     for (std::size_t i = 0; i < Patterns.size(); ++i) {
         const std::optional<std::int64_t> local = tenDigits ? ReadTenDigitDateTime(time.Text, Patterns[i]) : std::nullopt;
-        readings_[i].Fits = readings_[i].Fits && local && *local <= latest_;
+        if (readings_[i].Fits && !(local && *local <= latest_)) {
+            readings_[i].Fits = false;
+            brokenPattern_ = Patterns[i];
+        }
+    }
+    if (fitted && !readings_[0].Fits && !readings_[1].Fits) {
+        brokenAt_ = time.Place;
+        broken_ = QuotedExcerpt(time.Text);
     }
     const std::int64_t epoch = tenDigits ? EpochOf(time.Text) : 0;
     epoch_.Fits = epoch_.Fits && tenDigits && epoch >= EarliestEpochTime && epoch < EpochTimesEnd && epoch <= latest_;
@@ -70,7 +78,17 @@ void TenDigitDateTimesRule::Look(const CsvRecord& row, const TimedLayout& layout
 
 void TenDigitDateTimesRule::Settle(TimedLayout& layout) const {
     if (first_ || (!readings_[0].Fits && !readings_[1].Fits)) {
-        return;  // epoch seconds, or no ten digits
+        // Epoch seconds, or no ten digits; those before 1990 or after 2100 are
+        // refused where they are read.
+        const bool inRange = earliestEpoch_ >= EarliestEpochTime && latestEpoch_ < EpochTimesEnd;
+        if (!broken_.empty() && !epoch_.Fits && inRange) {
+            throw InputError(layout.Name, brokenAt_.Line, brokenAt_.Column,
+                             fmt::format("time {} is no date and time of ten digits, {}, as {} is, and as epoch "
+                                         "seconds the times would lie after {}: the file reads neither way",
+                                         broken_, TenDigitPattern(brokenPattern_), shown_,
+                                         LatestName(latest_, layout.LastModified.has_value())));
+        }
+        return;
     }
     std::vector<std::string> fitting;
     if (epoch_.Fits) {

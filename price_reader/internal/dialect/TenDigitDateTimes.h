@@ -8,7 +8,9 @@
 // one of the patterns and the epoch reading is absurd, the rows are read so,
 // with a note; where two readings fit every row, the file is refused naming
 // them. A later row of a stream that is no date and time of the pattern
-// taken is an error naming the row that decided it.
+// taken is an error naming the row that decided it. Where the rows begin as
+// dates and times of a pattern and one is none, and epoch seconds would lie
+// after the file's last change, the file reads neither way and is refused.
 
 #include <array>
 #include <cstdint>
@@ -44,6 +46,11 @@ private:
     SourcePlace place_;  // of the first row's time
     std::string shown_;  // and its line and text
     std::string text_;   // and its text alone
+    // The row where the last pattern that fitted the rows before it stopped
+    // fitting, and that pattern.
+    SourcePlace brokenAt_;
+    std::string broken_;
+    TenDigitDateTime brokenPattern_ = TenDigitDateTime::YearMonthDayHour;
 };
 
 // The time of ten digits in the pattern the file's rows decided; InputError

@@ -109,6 +109,9 @@ void AddCalculationOptions(CLI::App& command, CalculationRequest& request, Calcu
                 }
             },
             ""));
+    command.add_flag("--yearfirst", request.Reading.YearFirst,
+                     "Dates of three two-digit numbers such as 24-01-05 put the year first, yy-mm-dd (without it: "
+                     "as the file's dates show, else the day or month first, with a warning)");
     command.add_flag("--dayfirst", request.Reading.DayFirst,
                      "Dates such as 03/04/2024 put the day first (without it: as the file's dates show, else month "
                      "first, with a warning)");
