@@ -13,7 +13,8 @@ namespace {
 // An indented line that gives an entry in the Python package's words.
 constexpr std::string_view PythonWords = "  python: ";
 
-const std::vector<std::string> SettingNames = {"dayfirst", "yearfirst", "decimal", "encoding", "symbol", "columns"};
+const std::vector<std::string> SettingNames = {"dayfirst", "yearfirst", "decimal", "encoding",
+                                                "symbol", "columns", "notation"};
 
 std::vector<std::string> Words(const std::string& line) {
     std::istringstream stream(line);
@@ -29,6 +30,27 @@ std::pair<std::string, std::string> Keyword(const std::string& line) {
     const std::size_t blank = line.find(' ');
     return blank == std::string::npos ? std::pair{line, std::string()}
                                       : std::pair{line.substr(0, blank), line.substr(blank + 1)};
+}
+
+// The columns of bars: the time, the open where the file has one, the high,
+// low and close, and the volume where the file has one.
+bool ArePriceColumns(const std::vector<std::string>& columns) {
+    for (const bool open : {true, false}) {
+        for (const bool volume : {true, false}) {
+            std::vector<std::string> wanted{"time"};
+            if (open) {
+                wanted.emplace_back("open");
+            }
+            wanted.insert(wanted.end(), {"high", "low", "close"});
+            if (volume) {
+                wanted.emplace_back("volume");
+            }
+            if (columns == wanted) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 PriceForm ReadExpectation(const std::filesystem::path& path) {
@@ -99,13 +121,10 @@ PriceForm ReadExpectation(const std::filesystem::path& path) {
             throw fault("a line of no kind: \"" + line + "\"");
         }
     }
-    const std::vector<std::string> columns = {"time", "open", "high", "low", "close"};
     const bool barsWanted = form.Error.empty();
-    if (barsWanted && !(form.Columns.size() >= columns.size() &&
-                        std::equal(columns.begin(), columns.end(), form.Columns.begin()) &&
-                        (form.Columns.size() == columns.size() ||
-                         (form.Columns.size() == columns.size() + 1 && form.Columns.back() == "volume")))) {
-        throw std::runtime_error(path.string() + ": neither an error nor bars under time open high low close [volume]");
+    if (barsWanted && !ArePriceColumns(form.Columns)) {
+        throw std::runtime_error(path.string() +
+                                 ": neither an error nor bars under time [open] high low close [volume]");
     }
     if (!barsWanted && (!form.Columns.empty() || !form.Messages.empty())) {
         throw std::runtime_error(path.string() + ": an error, and bars or notes besides");

@@ -32,7 +32,7 @@ struct PriceForm {
     std::vector<Message> Messages;
     std::string Error;  // the refusal after the file's name; empty for a form that reads
     std::string PythonError;  // the refusal as the Python package words it, where that differs
-    std::vector<std::string> Columns;               // time, open, high, low, close and perhaps volume
+    std::vector<std::string> Columns;               // time, perhaps open, high, low, close, perhaps volume
     std::vector<std::vector<std::string>> Bars;     // each bar's fields as the expectation writes them
 };
 

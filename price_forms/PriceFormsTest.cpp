@@ -35,6 +35,9 @@ price_reader::ReadOptions OptionsOf(const std::vector<price_forms::Setting>& set
             options.Encoding = setting.Value;
         } else if (setting.Name == "symbol") {
             options.Symbol = setting.Value;
+        } else if (setting.Name == "notation") {
+            options.Notation = setting.Value == "32nds" ? price_reader::PriceNotation::ThirtySeconds
+                                                        : price_reader::PriceNotation::Decimal;
         } else {
             options.Columns = price_reader::ParseColumnList(setting.Value);
         }
@@ -82,8 +85,11 @@ std::string NumberText(double value) {
 std::vector<std::vector<std::string>> BarsOf(const price_reader::PriceFile& file) {
     std::vector<std::vector<std::string>> bars;
     for (const price_reader::PriceRow& row : file.Rows) {
-        bars.push_back({TimeText(row.Time, row.Zone), NumberText(row.Open), NumberText(row.High),
-                        NumberText(row.Low), NumberText(row.Close)});
+        bars.push_back({TimeText(row.Time, row.Zone)});
+        if (file.HasOpen) {
+            bars.back().push_back(NumberText(row.Open));
+        }
+        bars.back().insert(bars.back().end(), {NumberText(row.High), NumberText(row.Low), NumberText(row.Close)});
         if (file.HasVolume) {
             bars.back().push_back(NumberText(row.Volume));
         }
@@ -127,12 +133,14 @@ TEST_P(PriceForms, ReadAsTheirExpectationSays) {
         const price_reader::PriceFile file = price_reader::ReadPriceFile(path, options);
         const std::string bars = price_forms::BarsText(BarsOf(file));
         const std::string notes = NotesText(file.Notes, path, price_reader::FrontEnd::CommandLine);
-        ASSERT_TRUE(form.Error.empty()) << "read, not refused; it gave\n" << notes << "bars\ntime open high low close"
+        ASSERT_TRUE(form.Error.empty()) << "read, not refused; it gave\n" << notes << "bars\ntime"
+                                       << (file.HasOpen ? " open" : "") << " high low close"
                                        << (file.HasVolume ? " volume\n" : "\n") << bars;
         EXPECT_EQ(notes, NotesText(form.Messages, price_reader::FrontEnd::CommandLine));
         EXPECT_EQ(NotesText(file.Notes, path, price_reader::FrontEnd::Python),
                   NotesText(form.Messages, price_reader::FrontEnd::Python));
         EXPECT_EQ(file.HasVolume, form.Columns.back() == "volume");
+        EXPECT_EQ(file.HasOpen, form.Columns[1] == "open");
         EXPECT_EQ(bars, price_forms::BarsText(form.Bars));
     } catch (const price_reader::InputError& error) {
         const auto words = [&](price_reader::FrontEnd frontEnd) {

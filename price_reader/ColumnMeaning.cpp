@@ -35,8 +35,15 @@ constexpr HeaderWord HeaderWords[] = {
     {"fecha", ColumnMeaning::Date}, {"data", ColumnMeaning::Date}, {"\u65E5\u671F", ColumnMeaning::Date},
     {"\u4EA4\u6613\u65E5\u671F", ColumnMeaning::Date}, {"\u65E5\u4ED8", ColumnMeaning::Date},
     {"\u0434\u0430\u0442\u0430", ColumnMeaning::Date},
+    // The date a weekly or monthly bar closes, as such exports head it.
+    {"week ending", ColumnMeaning::Date}, {"week ending date", ColumnMeaning::Date}, {"week of", ColumnMeaning::Date},
+    {"month ending", ColumnMeaning::Date}, {"trading day", ColumnMeaning::Date},
+    {"trading date", ColumnMeaning::Date},
 
-    {"time", ColumnMeaning::TimeOfDay}, {"zeit", ColumnMeaning::TimeOfDay}, {"uhrzeit", ColumnMeaning::TimeOfDay},
+    {"time", ColumnMeaning::TimeOfDay}, {"gmt time", ColumnMeaning::TimeOfDay},
+    {"local time", ColumnMeaning::TimeOfDay}, {"utc time", ColumnMeaning::TimeOfDay},
+    {"time (utc)", ColumnMeaning::TimeOfDay}, {"time(utc)", ColumnMeaning::TimeOfDay},
+    {"zeit", ColumnMeaning::TimeOfDay}, {"uhrzeit", ColumnMeaning::TimeOfDay},
     {"hora", ColumnMeaning::TimeOfDay}, {"heure", ColumnMeaning::TimeOfDay}, {"ora", ColumnMeaning::TimeOfDay},
     {"\u65F6\u95F4", ColumnMeaning::TimeOfDay}, {"\u6642\u523B", ColumnMeaning::TimeOfDay},
     {"\u6642\u9593", ColumnMeaning::TimeOfDay}, {"\u0432\u0440\u0435\u043C\u044F", ColumnMeaning::TimeOfDay},
@@ -45,14 +52,16 @@ constexpr HeaderWord HeaderWords[] = {
     {"date time", ColumnMeaning::Timestamp}, {"date/time", ColumnMeaning::Timestamp},
     {"open time", ColumnMeaning::Timestamp},
 
-    {"open", ColumnMeaning::Open}, {"o", ColumnMeaning::Open}, {"er\u00F6ffnung", ColumnMeaning::Open},
+    {"open", ColumnMeaning::Open}, {"o", ColumnMeaning::Open}, {"opening", ColumnMeaning::Open},
+    {"otwarcie", ColumnMeaning::Open}, {"er\u00F6ffnung", ColumnMeaning::Open},
     {"erster", ColumnMeaning::Open}, {"apertura", ColumnMeaning::Open}, {"ouverture", ColumnMeaning::Open},
     {"abertura", ColumnMeaning::Open}, {"\u5F00\u76D8", ColumnMeaning::Open},
     {"\u5F00\u76D8\u4EF7", ColumnMeaning::Open}, {"\u958B\u76E4\u50F9", ColumnMeaning::Open},
     {"\u59CB\u5024", ColumnMeaning::Open}, {"\u043E\u0442\u043A\u0440\u044B\u0442\u0438\u0435", ColumnMeaning::Open},
     {"\u043E\u0442\u043A\u0440.", ColumnMeaning::Open},
 
-    {"high", ColumnMeaning::High}, {"h", ColumnMeaning::High}, {"hoch", ColumnMeaning::High},
+    {"high", ColumnMeaning::High}, {"h", ColumnMeaning::High}, {"najwyzszy", ColumnMeaning::High},
+    {"najwy\u017Cszy", ColumnMeaning::High}, {"hoch", ColumnMeaning::High},
     {"m\u00E1ximo", ColumnMeaning::High}, {"m\u00E1xima", ColumnMeaning::High}, {"max", ColumnMeaning::High},
     {"alto", ColumnMeaning::High}, {"haut", ColumnMeaning::High}, {"plus haut", ColumnMeaning::High},
     {"massimo", ColumnMeaning::High}, {"\u6700\u9AD8", ColumnMeaning::High},
@@ -61,7 +70,8 @@ constexpr HeaderWord HeaderWords[] = {
     {"\u043C\u0430\u043A\u0441\u0438\u043C\u0443\u043C", ColumnMeaning::High},
     {"\u043C\u0430\u043A\u0441.", ColumnMeaning::High},
 
-    {"low", ColumnMeaning::Low}, {"l", ColumnMeaning::Low}, {"tief", ColumnMeaning::Low},
+    {"low", ColumnMeaning::Low}, {"l", ColumnMeaning::Low}, {"najnizszy", ColumnMeaning::Low},
+    {"najni\u017Cszy", ColumnMeaning::Low}, {"tief", ColumnMeaning::Low},
     {"m\u00EDnimo", ColumnMeaning::Low}, {"m\u00EDnima", ColumnMeaning::Low}, {"min", ColumnMeaning::Low},
     {"bajo", ColumnMeaning::Low}, {"bas", ColumnMeaning::Low}, {"plus bas", ColumnMeaning::Low},
     {"minimo", ColumnMeaning::Low}, {"\u6700\u4F4E", ColumnMeaning::Low},
@@ -70,7 +80,9 @@ constexpr HeaderWord HeaderWords[] = {
     {"\u043C\u0438\u043D\u0438\u043C\u0443\u043C", ColumnMeaning::Low},
     {"\u043C\u0438\u043D.", ColumnMeaning::Low},
 
-    {"close", ColumnMeaning::Close}, {"c", ColumnMeaning::Close}, {"close/last", ColumnMeaning::Close},
+    {"close", ColumnMeaning::Close}, {"c", ColumnMeaning::Close}, {"closing", ColumnMeaning::Close},
+    {"zamkniecie", ColumnMeaning::Close}, {"zamkni\u0119cie", ColumnMeaning::Close},
+    {"close/last", ColumnMeaning::Close},
     {"schluss", ColumnMeaning::Close}, {"schlusskurs", ColumnMeaning::Close}, {"cierre", ColumnMeaning::Close},
     {"cl\u00F4ture", ColumnMeaning::Close}, {"fechamento", ColumnMeaning::Close},
     {"fecho", ColumnMeaning::Close}, {"chiusura", ColumnMeaning::Close}, {"\u6536\u76D8", ColumnMeaning::Close},
@@ -78,7 +90,9 @@ constexpr HeaderWord HeaderWords[] = {
     {"\u7D42\u5024", ColumnMeaning::Close},
     {"\u0437\u0430\u043A\u0440\u044B\u0442\u0438\u0435", ColumnMeaning::Close},
     {"\u0437\u0430\u043A\u0440.", ColumnMeaning::Close},
-    {"last", ColumnMeaning::Close, 1}, {"letzter", ColumnMeaning::Close, 1}, {"\u00FAltimo", ColumnMeaning::Close, 1},
+    {"last", ColumnMeaning::Close, 1}, {"last sale", ColumnMeaning::Close, 1},
+    {"last trade", ColumnMeaning::Close, 1}, {"letzter", ColumnMeaning::Close, 1},
+    {"\u00FAltimo", ColumnMeaning::Close, 1},
     {"ultimo", ColumnMeaning::Close, 1}, {"dernier", ColumnMeaning::Close, 1},
     {"\u6700\u65B0\u4EF7", ColumnMeaning::Close, 1}, {"\u73FE\u5728\u5024", ColumnMeaning::Close, 1},
     {"price", ColumnMeaning::Close, 2}, {"kurs", ColumnMeaning::Close, 2}, {"precio", ColumnMeaning::Close, 2},
@@ -88,7 +102,10 @@ constexpr HeaderWord HeaderWords[] = {
     {"settle", ColumnMeaning::Close, 3}, {"settlement", ColumnMeaning::Close, 3},
 
     {"volume", ColumnMeaning::Volume}, {"vol", ColumnMeaning::Volume}, {"vol.", ColumnMeaning::Volume},
-    {"v", ColumnMeaning::Volume}, {"st\u00FCcke", ColumnMeaning::Volume}, {"\u6210\u4EA4\u91CF", ColumnMeaning::Volume},
+    {"v", ColumnMeaning::Volume}, {"total volume", ColumnMeaning::Volume}, {"shares traded", ColumnMeaning::Volume},
+    {"no. of shares", ColumnMeaning::Volume}, {"no.of shares", ColumnMeaning::Volume},
+    {"wolumen", ColumnMeaning::Volume}, {"st\u00FCcke", ColumnMeaning::Volume},
+    {"\u6210\u4EA4\u91CF", ColumnMeaning::Volume},
     {"\u51FA\u6765\u9AD8", ColumnMeaning::Volume}, {"\u043E\u0431\u044A\u0451\u043C", ColumnMeaning::Volume},
     {"\u043E\u0431\u044A\u0435\u043C", ColumnMeaning::Volume}, {"volumen", ColumnMeaning::Volume, 1},
     {"umsatz", ColumnMeaning::Volume, 2},
@@ -205,8 +222,8 @@ std::vector<std::optional<ColumnMeaning>> ParseColumnList(std::string_view list)
     if (!has(ColumnMeaning::Date) && !has(ColumnMeaning::Timestamp) && !has(ColumnMeaning::TimeOfDay)) {
         throw std::invalid_argument("no date, time or timestamp among the columns");
     }
-    for (const ColumnMeaning price : {ColumnMeaning::Open, ColumnMeaning::High, ColumnMeaning::Low,
-                                      ColumnMeaning::Close}) {
+    // K, D and J need no open.
+    for (const ColumnMeaning price : {ColumnMeaning::High, ColumnMeaning::Low, ColumnMeaning::Close}) {
         if (!has(price)) {
             throw std::invalid_argument("no " + std::string(MeaningName(price)) + " among the columns");
         }

@@ -22,13 +22,15 @@ struct HeaderWord {
 // The word of a header name, case blind, with or without angle brackets
 // (<DATE>), "_" or "-" for a blank (open_time), in English or in one of the
 // languages of price exports (Datum, Fecha, Ouverture, 收盘, 終値, Закрытие):
-//   date, d, trade date, date(utc)                 the date (a time may follow)
-//   time                                           the time of day beside a date column, else the time
+//   date, d, trade date, date(utc), week ending,   the date (a time may follow)
+//   week of, month ending, trading day
+//   time, gmt time, local time, time (utc)         the time of day beside a date column, else the time
 //   timestamp, datetime, date time, date/time,     the time
 //   open time
 //   open, high, low, close, volume; o, h, l, c, v  and each price also with " price" after it
-//   close/last; last; price; settle                the close, in that precedence
-//   vol, vol.                                      the volume
+//   opening, closing                               the open, the close (Opening Price)
+//   close/last; last, last sale; price; settle     the close, in that precedence
+//   vol, vol., total volume, shares traded         the volume
 //   tickvol, tick volume                           a count of ticks, the volume where the volume is all 0
 //   symbol, ticker, contract, instrument, secid,   the instrument (a file may have several such columns)
 //   pair, code, ts_code, isin, 代码, 证券代码,
@@ -55,7 +57,7 @@ HeaderMeanings MeaningsOfNames(const std::vector<std::string_view>& names);
 // The meanings that --columns lists: date, time, timestamp, open, high, low,
 // close, volume, symbol, and "-" for a column to ignore (empty). Throws
 // std::invalid_argument for another name, a name given twice, or a list
-// without a time, an open, a high, a low or a close.
+// without a time, a high, a low or a close.
 std::vector<std::optional<ColumnMeaning>> ParseColumnList(std::string_view list);
 
 // The word --columns uses for a meaning.

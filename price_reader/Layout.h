@@ -11,6 +11,7 @@
 #include "price_reader/ColumnMeaning.h"
 #include "price_reader/InputError.h"
 #include "price_reader/text_forms/NumberText.h"
+#include "price_reader/text_forms/ThirtySeconds.h"
 #include "price_reader/text_forms/TimeShape.h"
 #include "price_reader/text_forms/Timestamp.h"
 
@@ -24,7 +25,12 @@ namespace price_reader {
 struct WantedColumn {
     ColumnMeaning Meaning;
     std::string_view Name;  // in messages: "close", or "price" in a tick file
+    // A price: each field of it must read, and its numbers decide the file's
+    // forms. A column that is not required may be missing from the file.
     bool Required = true;
+    // A file may lack the column although it is required where it stands
+    // (the open, which K, D and J do not need).
+    bool MayBeMissing = false;
 };
 
 // What the command line says about reading a file.
@@ -37,6 +43,7 @@ struct ReadOptions {
     std::string Symbol;     // --symbol: only the rows of this instrument; all rows when empty
     std::optional<DecimalMark> Decimal;  // --decimal: the mark, whatever the numbers show
     std::string Encoding;  // --encoding: the file's encoding, for iconv; empty for UTF-8 (or UTF-16)
+    std::optional<PriceNotation> Notation;  // --notation: decimal prices or 32nds, whatever the prices show
     // No setting: the file's modification time (milliseconds since 1970),
     // which the reader takes from a file it opens; none for a stream, which is
     // read at the time of reading. No time of the file is later.
@@ -68,6 +75,8 @@ struct TimedLayout {
     // When no number shows the mark: the first number that reads either way
     // (1,234), or empty when no number has a mark.
     std::string DecimalUndecidedBy;
+    PriceNotation Notation = PriceNotation::Decimal;
+    std::string NotationShownBy;  // the place and text, or the setting, that decided the notation; or empty
     DayMonthOrder Order = DayMonthOrder::MonthFirst;
     std::string OrderShownBy;  // the place and text, or the option, that decided the order, or empty
     bool SpreadsheetDays = false;  // the times are a spreadsheet's day numbers, as the first row's is

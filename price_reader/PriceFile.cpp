@@ -23,7 +23,7 @@
 namespace price_reader {
 
 std::vector<WantedColumn> PriceColumns() {
-    return {{ColumnMeaning::Open, "open"},
+    return {{ColumnMeaning::Open, "open", true, true},
             {ColumnMeaning::High, "high"},
             {ColumnMeaning::Low, "low"},
             {ColumnMeaning::Close, "close"},
@@ -38,6 +38,7 @@ PriceRow PriceRowOf(const TimedRow& row) {
 
 namespace {
 
+constexpr std::size_t OpenColumn = 0;
 constexpr std::size_t VolumeColumn = 4;
 constexpr std::size_t TickVolumeColumn = 5;
 
@@ -98,6 +99,7 @@ void Finish(PricesRead& prices, const RowsRead& read, bool newestFirst, const st
         }
         unread = volumes.UnreadTicks;
     }
+    file.HasOpen = layout.Numbers[OpenColumn] != NoColumn;
     file.HasVolume = layout.Numbers[VolumeColumn] != NoColumn;
     // Volume takes no part in K, D and J: one that does not read leaves the
     // volumes out rather than the file.

@@ -13,6 +13,7 @@ struct PriceFile {
     std::string Name;            // as given on the command line; "standard input" for -
     std::vector<PriceRow> Rows;  // oldest first
     bool Intraday = false;       // some bar is not at midnight on the file's clock
+    bool HasOpen = true;         // the file has an open column; else every open is NaN
     bool HasVolume = false;      // the file has a volume column
     std::vector<std::string> Notes;  // on how it was read, and on bars a trader would not expect
 };
@@ -21,8 +22,8 @@ struct PriceFile {
 std::vector<WantedColumn> PriceColumns();
 
 // Reads a price file: CSV whose header names its columns (or whose columns
-// --columns names), the time, open, high, low and close, and perhaps the
-// volume; all other columns are ignored. One time is one bar: a row that
+// --columns names), the time, high, low and close, and perhaps the open and
+// the volume; all other columns are ignored. One time is one bar: a row that
 // repeats the one before exactly is dropped, with a note. Throws InputError
 // naming the file, line and column of the first fault: a file that cannot be
 // read, an empty file, a missing column, a field that is not a number or a

@@ -38,7 +38,8 @@ const CsvField& FieldOf(const CsvRecord& row, std::size_t column, std::string_vi
 bool IsIdle(const TimedRow& row, const TimedLayout& layout) {
     for (std::size_t i = 0; i < layout.Wanted.size(); ++i) {
         const double number = row.Numbers[i];
-        if (layout.Wanted[i].Required ? number != 0.0 : !(number == 0.0 || std::isnan(number))) {
+        const bool missing = layout.Numbers[i] == NoColumn;
+        if ((layout.Wanted[i].Required && !missing) ? number != 0.0 : !(number == 0.0 || std::isnan(number))) {
             return false;
         }
     }
@@ -91,7 +92,7 @@ bool HoldsNoValue(const CsvRecord& row, const TimedLayout& layout) {
 }
 
 double NumberOf(const CsvField& field, const WantedColumn& wanted, const TimedLayout& layout) {
-    if (const std::optional<double> value = ReadNumber(field.Text, layout.Decimal)) {
+    if (const std::optional<double> value = ReadPrice(field, wanted.Name, layout)) {
         return *value;
     }
     throw InputError(layout.Name, field.Place.Line, field.Place.Column,
@@ -175,6 +176,29 @@ RowTime TimeOf(const CsvRecord& row, const TimedLayout& layout) {
     return WithTimeOfDay(row, layout, RowTime{time->Time, time->Zone}, plainDate);
 }
 
+// The time and numbers of a row with values into `row`; InputError where a
+// field does not read, the first volume that does not read kept in `read`.
+void ReadRow(const CsvRecord& record, const TimedLayout& layout, RowsRead& read, TimedRow& row) {
+    RequireFieldsOfHeader(record, layout);
+    const RowTime time = TimeOf(record, layout);
+    row.Time = time.Time;
+    row.Zone = time.Zone;
+    row.Place = record.Fields[layout.Time].Place;
+    row.Offset = record.Offset;
+    row.End = read.LastRecord->End;
+    for (std::size_t i = 0; i < layout.Wanted.size(); ++i) {
+        const std::size_t column = layout.Numbers[i];
+        // A row may end before a volume: it is none.
+        if (column == NoColumn || (!layout.Wanted[i].Required && column >= record.Fields.size())) {
+            row.Numbers[i] = std::numeric_limits<double>::quiet_NaN();
+            continue;
+        }
+        const CsvField& field = FieldOf(record, column, layout.Wanted[i].Name, layout.Name);
+        row.Numbers[i] = layout.Wanted[i].Required ? NumberOf(field, layout.Wanted[i], layout)
+                                                   : OptionalNumberOf(field, i, layout, read);
+    }
+}
+
 // Gives the rows with values to the rules decided from them until all have
 // decided. Whether any row has values.
 bool DecideFromRows(std::string_view text, TimedLayout& layout) {
@@ -186,7 +210,7 @@ bool DecideFromRows(std::string_view text, TimedLayout& layout) {
             continue;
         }
         RefuseRowInOneField(record, layout);
-        if (HoldsNoValue(record, layout)) {
+        if (HoldsNoValue(record, layout) || NoBarOf(record, layout)) {
             continue;
         }
         rows = true;
@@ -207,6 +231,7 @@ TimedLayout ReadLayout(std::string_view text, const std::string& name, std::vect
     ReadHeaderShape(text, options, rowsAre, layout);
     StartDateOrder(layout, options);
     StartDecimalMark(layout, options);
+    StartPriceNotation(layout, options);
     if (!DecideFromRows(text, layout) && rowsRequired) {
         if (!layout.Symbol.empty()) {
             throw NoRowOfSymbol(text, layout);
@@ -227,29 +252,28 @@ RowsRead ReadRows(std::string_view text, const TimedLayout& layout, std::size_t 
             continue;
         }
         RefuseRowInOneField(record, layout);
-        if (HoldsNoValue(record, layout)) {
+        if (HoldsNoValue(record, layout) && !NoBarOf(record, layout)) {
             if (read.Skipped++ == 0) {
                 read.FirstSkipped = record.Fields.front().Place;
             }
             continue;
         }
-        RequireFieldsOfHeader(record, layout);
-        const RowTime time = TimeOf(record, layout);
-        row.Time = time.Time;
-        row.Zone = time.Zone;
-        row.Place = record.Fields[layout.Time].Place;
-        row.Offset = record.Offset;
-        row.End = read.LastRecord->End;
-        for (std::size_t i = 0; i < layout.Wanted.size(); ++i) {
-            const std::size_t column = layout.Numbers[i];
-            // A row may end before a volume: it is none.
-            if (column == NoColumn || (!layout.Wanted[i].Required && column >= record.Fields.size())) {
-                row.Numbers[i] = std::numeric_limits<double>::quiet_NaN();
-                continue;
+        try {
+            ReadRow(record, layout, read, row);
+        } catch (const InputError&) {
+            // Only a row that does not read as a bar is looked at for what
+            // else it may be: the reading of bars pays nothing for it.
+            const std::optional<NoBar> kind = NoBarOf(record, layout);
+            if (!kind) {
+                throw;
             }
-            const CsvField& field = FieldOf(record, column, layout.Wanted[i].Name, layout.Name);
-            row.Numbers[i] = layout.Wanted[i].Required ? NumberOf(field, layout.Wanted[i], layout)
-                                                       : OptionalNumberOf(field, i, layout, read);
+            RowsRead::NoBarsSkipped& skipped = read.NoBars[static_cast<std::size_t>(*kind)];
+            if (skipped.Count++ == 0) {
+                skipped.FirstLine = read.LastRecord->Line;
+                const std::string_view whole = text.substr(record.Offset, read.LastRecord->End - record.Offset);
+                skipped.First = whole.substr(0, whole.find_first_of("\r\n"));
+            }
+            continue;
         }
         if (IsIdle(row, layout)) {
             if (read.Idle++ == 0) {
@@ -272,6 +296,15 @@ void RowsRead::AddSkipped(const RowsRead& later) {
     Skipped += later.Skipped;
     FirstIdle = Idle == 0 ? later.FirstIdle : FirstIdle;
     Idle += later.Idle;
+    for (std::size_t kind = 0; kind < NoBarKinds; ++kind) {
+        NoBarsSkipped& mine = NoBars[kind];
+        const NoBarsSkipped& theirs = later.NoBars[kind];
+        if (mine.Count == 0) {
+            mine.FirstLine = theirs.FirstLine;
+            mine.First = theirs.First;
+        }
+        mine.Count += theirs.Count;
+    }
 }
 
 bool LocalClockMayRepeat(std::int64_t time, WrittenZone zone) {
@@ -402,6 +435,13 @@ void NoteHowRowsWereRead(TimedLayout& layout, const RowsRead& read, bool newestF
                                            "like), the first on line {}",
                                            NameExcerpt(layout.Name), read.Skipped, read.Skipped == 1 ? "" : "s",
                                            read.FirstSkipped.Line));
+    }
+    for (std::size_t kind = 0; kind < NoBarKinds; ++kind) {
+        const RowsRead::NoBarsSkipped& skipped = read.NoBars[kind];
+        if (skipped.Count > 0) {
+            layout.Notes.push_back(
+                NoBarNote(layout, static_cast<NoBar>(kind), skipped.Count, skipped.FirstLine, skipped.First));
+        }
     }
     if (newestFirst) {
         layout.Notes.push_back(fmt::format(

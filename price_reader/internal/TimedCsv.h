@@ -10,6 +10,7 @@
 #include "price_reader/InputError.h"
 #include "price_reader/Layout.h"
 #include "price_reader/internal/InstrumentTurns.h"
+#include "price_reader/internal/dialect/Footer.h"
 
 namespace price_reader {
 
@@ -37,6 +38,13 @@ struct RowsRead {
     SourcePlace FirstSkipped;
     std::size_t Idle = 0;  // rows of prices all 0 without a volume: days without trading
     SourcePlace FirstIdle;
+    // Rows that are no bars (summaries, events, the header again), by kind.
+    struct NoBarsSkipped {
+        std::size_t Count = 0;
+        std::int64_t FirstLine = 0;
+        std::string First;  // the first one's line
+    };
+    std::array<NoBarsSkipped, NoBarKinds> NoBars;
     std::size_t End = 0;  // just past the last row
     std::int64_t EndLine = 0;  // the line that starts at End
     std::optional<RecordSpan> LastRecord;  // of any instrument, skipped or not
@@ -50,8 +58,9 @@ struct RowsRead {
 // Gives each row of `text` from `offset`, which starts line `line`, to `take`
 // in file order; skips rows whose number fields hold no value at all, rows
 // whose prices are all 0 with no volume or a volume of 0 (as some sources
-// write a day without trading), and the rows of other instruments than the
-// layout's symbol. A field of a column the
+// write a day without trading), rows that are no bars (summaries, events,
+// the header again) and the rows of other instruments than the layout's
+// symbol. A field of a column the
 // file may lack that does not read is NaN, and the first is kept in the
 // answer. Throws InputError at another field that is not a number or a time
 // (an epoch number before 1990 among them), a row too short, an instrument

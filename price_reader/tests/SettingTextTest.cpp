@@ -25,6 +25,7 @@ TEST(SettingText, EachSettingIsWordedAsEachFrontEndTakesIt) {
         {SettingMark(Setting::Encoding, "windows-1252"), "--encoding windows-1252", "encoding=\"windows-1252\""},
         {SettingMark(Setting::Symbol, "A\"B\\C"), "--symbol A\"B\\C", "symbol=\"A\\\"B\\\\C\""},
         {SettingMark(Setting::Columns), "--columns", "columns=[...]"},
+        {SettingMark(Setting::Notation, "32nds"), "--notation 32nds", "notation=\"32nds\""},
         {SettingMark(Setting::Columns, "date,-,open"), "--columns date,-,open", "columns=[\"date\", None, \"open\"]"},
     };
     for (const Case& c : cases) {

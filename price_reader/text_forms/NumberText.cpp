@@ -52,9 +52,22 @@ struct Body {
     bool Negative = false;
 };
 
+// An accountant's negative stands in brackets, the currency sign inside or
+// outside them: (27.12), ($27.12), $(27.12).
+bool TakeBrackets(std::string_view& text) {
+    if (text.size() < 2 || text.front() != '(' || text.back() != ')') {
+        return false;
+    }
+    text.remove_prefix(1);
+    text.remove_suffix(1);
+    TrimBlanks(text);
+    return true;
+}
+
 std::optional<Body> BodyOf(std::string_view text) {
     Body body;
     TrimBlanks(text);
+    bool bracketed = TakeBrackets(text);
     const auto takeSign = [&] {
         if (TakePrefix(text, "-")) {
             body.Negative = true;
@@ -68,8 +81,15 @@ std::optional<Body> BodyOf(std::string_view text) {
         currency = currency || TakePrefix(text, sign) || TakeSuffix(text, sign);
     }
     TrimBlanks(text);
-    if (currency && !hasSign) {
-        hasSign = takeSign();  // $-5 as well as -$5
+    if (currency && !hasSign && !bracketed) {
+        bracketed = TakeBrackets(text);
+        hasSign = !bracketed && takeSign();  // $-5 as well as -$5
+    }
+    if (bracketed) {
+        if (hasSign) {
+            return std::nullopt;  // (-5) says its sign twice
+        }
+        body.Negative = true;
     }
     if (text.empty() || !(IsDigit(text.front()) || text.front() == '.' || text.front() == ',')) {
         return std::nullopt;

@@ -9,7 +9,8 @@ namespace price_reader {
 // How a file writes its numbers. A file has one decimal mark; the other mark,
 // and blanks, may group the digits before it in threes (4,678.75; 16.843,50;
 // 1 234,5), as may an apostrophe (11'205.16). A currency sign may lead or
-// trail ($186.86, 186,86 €).
+// trail ($186.86, 186,86 €); brackets make a number negative, as accounts
+// write it ((27.12), ($27.12)).
 enum class DecimalMark { Point, Comma };
 
 DecimalMark OtherMark(DecimalMark mark);

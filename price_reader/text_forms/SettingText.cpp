@@ -14,7 +14,8 @@ constexpr std::string_view Start = "\xEE\x80\x80";  // U+E000
 constexpr std::string_view Value = "\xEE\x80\x81";  // U+E001
 constexpr std::string_view End = "\xEE\x80\x82";    // U+E002
 
-constexpr std::array<std::string_view, 6> Keys{"dayfirst", "decimal", "encoding", "columns", "symbol", "yearfirst"};
+constexpr std::array<std::string_view, 7> Keys{"dayfirst", "decimal",   "encoding", "columns",
+                                               "symbol",   "yearfirst", "notation"};
 
 std::string_view KeyOf(Setting setting) { return Keys[static_cast<std::size_t>(setting)]; }
 

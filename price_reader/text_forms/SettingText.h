@@ -8,7 +8,7 @@ namespace price_reader {
 // A reading setting that a message tells the user to give or to leave out.
 // The reader names it by key in its text; each front end words it as its
 // users give it: kdj `--decimal .`, Python `decimal="."`.
-enum class Setting { DayFirst, Decimal, Encoding, Columns, Symbol, YearFirst };
+enum class Setting { DayFirst, Decimal, Encoding, Columns, Symbol, YearFirst, Notation };
 
 // The setting in a message: the switch itself (`--dayfirst`), or, for one
 // that takes a value, the name alone (`--columns`).

@@ -30,7 +30,14 @@ def length_warnings(lengths: tuple[float, float, float]) -> list[str]: ...
 def longer_than_history(plugin: Plugin | None, lengths: tuple[float, float, float], bars: int) -> str | None: ...
 def header_meanings(names: list[str]) -> tuple[list[str | None], list[tuple[int, int, str]]]: ...
 def read_prices(
-    path: bytes, columns: str | None, dayfirst: bool, yearfirst: bool, decimal: str | None, encoding: str, symbol: str
+    path: bytes,
+    columns: str | None,
+    dayfirst: bool,
+    yearfirst: bool,
+    decimal: str | None,
+    encoding: str,
+    symbol: str,
+    notation: str | None,
 ) -> dict[str, Any]: ...
 def read_price_bytes(
     data: bytes,
@@ -42,5 +49,6 @@ def read_price_bytes(
     decimal: str | None,
     encoding: str,
     symbol: str,
+    notation: str | None,
 ) -> dict[str, Any]: ...
 def knows_encoding(name: str) -> bool: ...

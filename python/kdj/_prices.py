@@ -153,6 +153,7 @@ def read_prices(
     decimal: str | None = None,
     encoding: str | None = None,
     symbol: str | None = None,
+    notation: str | None = None,
 ) -> pd.DataFrame:
     """Read a price file as ``kdj`` reads it, into a DataFrame of bars.
 
@@ -199,6 +200,11 @@ def read_prices(
     symbol : str, optional
         Only the rows of this instrument, for a file that holds the rows of
         several (a column such as symbol or ticker names each row's).
+    notation : {"decimal", "32nds"}, optional
+        How the file writes its prices: decimal numbers, or points and
+        32nds as bond markets quote them (``110-17+``, ``110'175``).
+        Without it, as the prices show; a file whose prices read both ways
+        (``110'175`` as 110 and 17.5/32 or as 110,175) is refused.
 
     Returns
     -------
@@ -208,8 +214,10 @@ def read_prices(
         file names no zone; on the file's own clock with its offset where
         every row names the same one (``09:30-05:00``); in UTC where the
         rows name ``Z``, or several offsets, or where the times are epoch
-        numbers. Columns ``open``, ``high``, ``low``, ``close`` and, where
-        the file has one, ``volume`` (float64, NaN where a row has none).
+        numbers. Columns ``high``, ``low``, ``close`` and, where the file
+        has them, ``open`` before them and ``volume`` after them (float64,
+        NaN where a row has none): like a volume, an open the file lacks is
+        no column, since K, D and J need none.
 
     Warns
     -----
@@ -259,12 +267,14 @@ def read_prices(
         raise TypeError(f"yearfirst must be True or False, not {type(yearfirst).__name__}")
     if decimal is not None and not isinstance(decimal, str):
         raise TypeError(f"decimal must be \".\" or \",\", not {type(decimal).__name__}")
+    if notation is not None and not isinstance(notation, str):
+        raise TypeError(f"notation must be \"decimal\" or \"32nds\", not {type(notation).__name__}")
     if symbol is not None and not isinstance(symbol, str):
         raise TypeError(f"symbol must be the text of an instrument, not {type(symbol).__name__}")
     if symbol == "":
         raise ValueError("symbol must name an instrument, not be empty")
     encoding_name = _encoding_name(encoding)
-    settings = (column_list, bool(dayfirst), bool(yearfirst), decimal, encoding_name, symbol or "")
+    settings = (column_list, bool(dayfirst), bool(yearfirst), decimal, encoding_name, symbol or "", notation)
     if _is_path(path):
         encoded = os.fsencode(path)
         # Python's own error for a file that is not there, as open() gives it.
@@ -277,6 +287,6 @@ def read_prices(
     name = os.fsdecode(encoded)
     for note in read["notes"]:
         warnings.warn(_note_text(note), PriceFileWarning, stacklevel=2)
-    names = ["open", "high", "low", "close", "volume"][: read["prices"].shape[1]]
+    names = list(read["columns"])
     index = _time_index(name, read["time"], read["zone"], read["intraday"])
     return pd.DataFrame(read["prices"], index=index, columns=names, copy=False)

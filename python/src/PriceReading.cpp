@@ -26,7 +26,7 @@ namespace {
 // what only the reader knows: the column list.
 price_reader::ReadOptions OptionsOf(const std::optional<std::string>& columns, bool dayFirst, bool yearFirst,
                                     const std::optional<std::string>& decimal, const std::string& encoding,
-                                    const std::string& symbol) {
+                                    const std::string& symbol, const std::optional<std::string>& notation) {
     price_reader::ReadOptions options;
     if (columns) {
         try {
@@ -43,6 +43,13 @@ price_reader::ReadOptions OptionsOf(const std::optional<std::string>& columns, b
         }
         options.Decimal = *decimal == "." ? price_reader::DecimalMark::Point : price_reader::DecimalMark::Comma;
     }
+    if (notation) {
+        if (*notation != "decimal" && *notation != "32nds") {
+            throw py::value_error("notation must be \"decimal\" or \"32nds\"");
+        }
+        options.Notation =
+            *notation == "32nds" ? price_reader::PriceNotation::ThirtySeconds : price_reader::PriceNotation::Decimal;
+    }
     options.Encoding = encoding;
     options.Symbol = symbol;
     return options;
@@ -50,20 +57,28 @@ price_reader::ReadOptions OptionsOf(const std::optional<std::string>& columns, b
 
 // The file's bars as columns: the instants (milliseconds since 1970 UTC) and
 // the zones they were written in; the prices as one array of a column each,
-// open, high, low, close and the volume where the file has one, column by
-// column in memory so that a DataFrame takes it as it is; whether some bar has
-// a time of day; the reader's notes.
+// the open where the file has one, high, low, close and the volume where the
+// file has one, column by column in memory so that a DataFrame takes it as it
+// is, and the columns' names; whether some bar has a time of day; the
+// reader's notes.
 py::dict ColumnsOf(const price_reader::PriceFile& prices) {
     const auto count = static_cast<py::ssize_t>(prices.Rows.size());
     py::array_t<std::int64_t> times(count);
     py::array_t<std::int16_t> zones(count);
-    py::array_t<double, py::array::f_style> values({count, py::ssize_t{prices.HasVolume ? 5 : 4}});
+    py::list names;
+    for (const char* name : {"open", "high", "low", "close", "volume"}) {
+        const std::string_view column = name;
+        if ((column != "open" || prices.HasOpen) && (column != "volume" || prices.HasVolume)) {
+            names.append(name);
+        }
+    }
+    py::array_t<double, py::array::f_style> values({count, static_cast<py::ssize_t>(names.size())});
     {
         // The arrays are this call's own until it returns.
         std::int64_t* time = times.mutable_data();
         std::int16_t* zone = zones.mutable_data();
         double* open = values.mutable_data();
-        double* high = open + count;
+        double* high = prices.HasOpen ? open + count : open;
         double* low = high + count;
         double* close = low + count;
         double* volume = close + count;
@@ -72,7 +87,9 @@ py::dict ColumnsOf(const price_reader::PriceFile& prices) {
             const price_reader::PriceRow& row = prices.Rows[static_cast<std::size_t>(bar)];
             time[bar] = row.Time;
             zone[bar] = row.Zone;
-            open[bar] = row.Open;
+            if (prices.HasOpen) {
+                open[bar] = row.Open;
+            }
             high[bar] = row.High;
             low[bar] = row.Low;
             close[bar] = row.Close;
@@ -90,6 +107,7 @@ py::dict ColumnsOf(const price_reader::PriceFile& prices) {
     read["time"] = times;
     read["zone"] = zones;
     read["prices"] = values;
+    read["columns"] = names;
     read["intraday"] = prices.Intraday;
     read["notes"] = notes;
     return read;
@@ -97,8 +115,9 @@ py::dict ColumnsOf(const price_reader::PriceFile& prices) {
 
 py::dict ReadPrices(const std::string& path, const std::optional<std::string>& columns, bool dayFirst,
                     bool yearFirst, const std::optional<std::string>& decimal, const std::string& encoding,
-                    const std::string& symbol) {
-    const price_reader::ReadOptions options = OptionsOf(columns, dayFirst, yearFirst, decimal, encoding, symbol);
+                    const std::string& symbol, const std::optional<std::string>& notation) {
+    const price_reader::ReadOptions options =
+        OptionsOf(columns, dayFirst, yearFirst, decimal, encoding, symbol, notation);
     price_reader::PriceFile prices;
     {
         py::gil_scoped_release unlocked;
@@ -111,8 +130,8 @@ py::dict ReadPrices(const std::string& path, const std::optional<std::string>& c
 py::dict ReadPriceBytes(const py::bytes& data, const std::string& name, std::optional<std::int64_t> modified,
                         const std::optional<std::string>& columns, bool dayFirst, bool yearFirst,
                         const std::optional<std::string>& decimal, const std::string& encoding,
-                        const std::string& symbol) {
-    price_reader::ReadOptions options = OptionsOf(columns, dayFirst, yearFirst, decimal, encoding, symbol);
+                        const std::string& symbol, const std::optional<std::string>& notation) {
+    price_reader::ReadOptions options = OptionsOf(columns, dayFirst, yearFirst, decimal, encoding, symbol, notation);
     options.LastModified = modified;
     char* bytes = nullptr;
     py::ssize_t size = 0;
@@ -148,13 +167,13 @@ void AddPriceReading(py::module_& module) {
     });
 
     module.def("read_prices", &ReadPrices, py::arg("path"), py::arg("columns"), py::arg("dayfirst"),
-               py::arg("yearfirst"), py::arg("decimal"), py::arg("encoding"), py::arg("symbol"),
+               py::arg("yearfirst"), py::arg("decimal"), py::arg("encoding"), py::arg("symbol"), py::arg("notation"),
                "A price file read as kdj reads it: the bars' instants and the zones they were written in (NO_ZONE "
                "for none, UTC_ZONE for Z or an epoch number, else the offset in minutes), their prices, whether "
                "some bar has a time of day, and the reader's notes.");
     module.def("read_price_bytes", &ReadPriceBytes, py::arg("data"), py::arg("name"), py::arg("modified"),
                py::arg("columns"), py::arg("dayfirst"), py::arg("yearfirst"), py::arg("decimal"),
-               py::arg("encoding"), py::arg("symbol"),
+               py::arg("encoding"), py::arg("symbol"), py::arg("notation"),
                "The same for a file's bytes, read as a file's are; name stands for the file in messages, modified "
                "for its modification time in milliseconds since 1970 (None for a stream).");
     module.attr("NO_ZONE") = price_reader::NoZone;

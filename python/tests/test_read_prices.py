@@ -157,6 +157,8 @@ def test_the_message_names_the_line_and_the_column(tmp_path):
         ({"yearfirst": "yes"}, TypeError, "yearfirst must be True or False, not str"),
         ({"decimal": ";"}, ValueError, 'decimal must be "." or ","'),
         ({"decimal": 1}, TypeError, 'decimal must be "." or ",", not int'),
+        ({"notation": "eighths"}, ValueError, 'notation must be "decimal" or "32nds"'),
+        ({"notation": 32}, TypeError, 'notation must be "decimal" or "32nds", not int'),
         ({"encoding": "no-such-encoding"}, ValueError, 'encoding: "no-such-encoding" is not an encoding kdj knows'),
         ({"encoding": "a\x1b]0;t\x07\x9b" + "x" * 100_000}, ValueError,
          'encoding: "a\\x1B]0;t\\x07\\xC2\\x9B' + "x" * 72 + '..." is not an encoding kdj knows'),

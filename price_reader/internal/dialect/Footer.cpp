@@ -1,6 +1,7 @@
 #include "price_reader/internal/dialect/Footer.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include <fmt/format.h>
@@ -12,11 +13,75 @@ namespace price_reader {
 
 namespace {
 
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool HasLetter(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return Lower(c) >= 'a' && Lower(c) <= 'z'; });
+}
+
+// Whether `text` holds `word` (lower case), case blind. Without building a
+// text of its own: the rules look at every row while some are undecided.
+bool HoldsWord(std::string_view text, std::string_view word) {
+    for (std::size_t at = 0; at + word.size() <= text.size(); ++at) {
+        if (std::equal(word.begin(), word.end(), text.begin() + static_cast<std::ptrdiff_t>(at),
+                       [](char a, char b) { return a == Lower(b); })) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What spreadsheets and exports write in the time column of a row that sums
+// up the others.
+constexpr std::string_view SummaryWords[] = {
+    "average", "avg", "mean", "median", "total", "totals", "grand total", "subtotal", "sum", "summary",
+    "min", "max", "minimum", "maximum", "highest", "lowest", "count", "change", "net change", "range",
+};
+
+// What exports write for a corporate action among the bars, in the time
+// column or in a price's (Yahoo-style "0.24 Dividend").
+constexpr std::string_view EventWords[] = {
+    "dividend", "split", "distribution", "capital gain", "spin-off", "spinoff", "rights issue",
+};
+
+// The whole text is a summary word, case blind, a colon after it or not.
+bool NamesSummary(std::string_view text) {
+    while (!text.empty() && (text.back() == ':' || text.back() == ' ')) {
+        text.remove_suffix(1);
+    }
+    return HasLetter(text.substr(0, 1)) &&
+           std::any_of(std::begin(SummaryWords), std::end(SummaryWords),
+                       [&](std::string_view word) { return word.size() == text.size() && HoldsWord(text, word); });
+}
+
+bool NamesEvent(std::string_view text) {
+    return HasLetter(text) && std::any_of(std::begin(EventWords), std::end(EventWords),
+                                          [&](std::string_view word) { return HoldsWord(text, word); });
+}
+
+// A header's word for the time: a name without digits, which every date has.
+bool NamesTimeColumn(std::string_view text) {
+    if (text.empty() || text.find_first_of("0123456789") != std::string_view::npos) {
+        return false;
+    }
+    const std::optional<HeaderWord> word = WordOfHeader(text);
+    return word && (word->Meaning == ColumnMeaning::Date || word->Meaning == ColumnMeaning::Timestamp ||
+                    word->Meaning == ColumnMeaning::TimeOfDay);
+}
+
+// A row of separators only.
+bool IsEmpty(const CsvRecord& record) {
+    return std::all_of(record.Fields.begin(), record.Fields.end(),
+                       [](const CsvField& field) { return field.Text.empty(); });
+}
+
 // A line after the rows that is no row: no time, and not all of the prices.
 bool IsFooter(const CsvRecord& record, const TimedLayout& layout) {
-    if (std::all_of(record.Fields.begin(), record.Fields.end(),
-                    [](const CsvField& field) { return field.Text.empty(); })) {
+    if (IsEmpty(record)) {
         return false;  // a row of separators, skipped as such
+    }
+    if (NoBarOf(record, layout)) {
+        return true;
     }
     const auto readsAsTime = [](std::string_view text) {
         return ParseTimestamp(text, DayMonthOrder::MonthFirst) || ParseTimestamp(text, DayMonthOrder::DayFirst);
@@ -26,7 +91,7 @@ bool IsFooter(const CsvRecord& record, const TimedLayout& layout) {
     }
     for (std::size_t i = 0; i < layout.Wanted.size(); ++i) {
         const std::size_t column = layout.Numbers[i];
-        if (layout.Wanted[i].Required &&
+        if (layout.Wanted[i].Required && column != NoColumn &&
             (column >= record.Fields.size() || !ReadNumber(record.Fields[column].Text, layout.Decimal))) {
             return true;
         }
@@ -35,6 +100,51 @@ bool IsFooter(const CsvRecord& record, const TimedLayout& layout) {
 }
 
 }  // namespace
+
+std::optional<NoBar> NoBarOf(const CsvRecord& row, const TimedLayout& layout) {
+    const std::string_view time = layout.Time < row.Fields.size() ? row.Fields[layout.Time].Text : "";
+    if (NamesSummary(time)) {
+        return NoBar::Summary;
+    }
+    bool event = NamesEvent(time);
+    bool header = NamesTimeColumn(time);
+    for (std::size_t i = 0; i < layout.Wanted.size(); ++i) {
+        const std::size_t column = layout.Numbers[i];
+        if (!layout.Wanted[i].Required || column >= row.Fields.size()) {
+            continue;
+        }
+        const std::string_view price = row.Fields[column].Text;
+        event = event || NamesEvent(price);
+        if (header) {
+            const std::optional<HeaderWord> word = WordOfHeader(price);
+            header = word && word->Meaning == layout.Wanted[i].Meaning;
+        }
+    }
+    if (event) {
+        return NoBar::Event;
+    }
+    return header ? std::optional(NoBar::Header) : std::nullopt;
+}
+
+std::string NoBarNote(const TimedLayout& layout, NoBar kind, std::size_t count, std::int64_t line,
+                      std::string_view first) {
+    const bool one = count == 1;
+    std::string_view rows;
+    switch (kind) {
+    case NoBar::Summary:
+        rows = one ? "summary row (Average, Total or the like)" : "summary rows (Average, Total or the like)";
+        break;
+    case NoBar::Event:
+        rows = one ? "event row between the bars (a dividend, a split or the like)"
+                   : "event rows between the bars (dividends, splits or the like)";
+        break;
+    case NoBar::Header:
+        rows = one ? "repeat of the header (files pasted together)" : "repeats of the header (files pasted together)";
+        break;
+    }
+    return fmt::format("note: {}: skipped {} {}, the first on line {} ({})", NameExcerpt(layout.Name), count, rows,
+                       line, QuotedExcerpt(first));
+}
 
 std::size_t RowsEndBeforeFooter(std::string_view text, TimedLayout& layout) {
     const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };

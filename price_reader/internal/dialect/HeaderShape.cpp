@@ -170,6 +170,12 @@ std::vector<std::optional<ColumnMeaning>> MeaningsOfHeaderRows(std::string_view 
     return meanings;
 }
 
+// Whether a name of the header is none of the words the reader knows.
+bool HasUnknownName(const CsvRecord& header) {
+    return std::any_of(header.Fields.begin(), header.Fields.end(),
+                       [](const CsvField& field) { return !field.Text.empty() && !WordOfHeader(field.Text); });
+}
+
 // Places the time and number columns of `layout` from the meaning of each
 // column; InputError at the header when a needed one is missing.
 void PlaceColumns(TimedLayout& layout, const std::vector<std::optional<ColumnMeaning>>& meanings,
@@ -230,8 +236,15 @@ void PlaceColumns(TimedLayout& layout, const std::vector<std::optional<ColumnMea
     }
     for (std::size_t i = 0; i < layout.Wanted.size(); ++i) {
         layout.Numbers[i] = find(layout.Wanted[i].Meaning);
-        if (layout.Numbers[i] == NoColumn && layout.Wanted[i].Required) {
+        if (layout.Numbers[i] == NoColumn && layout.Wanted[i].Required && !layout.Wanted[i].MayBeMissing) {
             throw missing(fmt::format("\"{}\"", layout.Wanted[i].Name));
+        }
+        // A header without the open may name it in a word not known.
+        if (layout.Numbers[i] == NoColumn && layout.Wanted[i].MayBeMissing && fromHeader && HasUnknownName(header)) {
+            layout.Notes.push_back(fmt::format(
+                "note: {}: no \"{}\" column (the header has: {}): read without it, which K, D and J do not need, "
+                "and charted without candle bodies; {} names the columns in order",
+                NameExcerpt(layout.Name), layout.Wanted[i].Name, HeaderNames(header), SettingMark(Setting::Columns)));
         }
     }
     for (std::size_t i = 0; i < meanings.size(); ++i) {

@@ -16,6 +16,7 @@
 
 #include "price_reader/internal/dialect/DateOrder.h"
 #include "price_reader/internal/dialect/DecimalMark.h"
+#include "price_reader/internal/dialect/PriceNotation.h"
 #include "price_reader/internal/dialect/SpreadsheetDays.h"
 #include "price_reader/internal/dialect/TenDigitDateTimes.h"
 #include "price_reader/internal/dialect/TimeColumnForm.h"
@@ -23,8 +24,8 @@
 
 namespace price_reader {
 
-using RowRules = std::tuple<SpreadsheetDaysRule, TimeColumnFormRule, TenDigitDateTimesRule, DecimalMarkRule, YearFirstRule,
-                            DateOrderRule>;
+using RowRules = std::tuple<SpreadsheetDaysRule, TimeColumnFormRule, TenDigitDateTimesRule, DecimalMarkRule,
+                            PriceNotationRule, YearFirstRule, DateOrderRule>;
 
 template <typename... Rule>
 std::tuple<Rule...> StartRules(const std::tuple<Rule...>*, const TimedLayout& layout) {

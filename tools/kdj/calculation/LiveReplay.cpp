@@ -8,11 +8,15 @@
 namespace kdj_cli {
 
 std::array<stand_in::PriceBar, TicksPerBar> TickStates(const price_reader::PriceRow& row) {
-    const bool fallsFirst = row.Close >= row.Open;
+    // Without an open (a file of high, low and close only) a bar arrives at
+    // the extreme farther from its close, as at the open of a long body.
+    const bool opened = !std::isnan(row.Open);
+    const bool fallsFirst = opened ? row.Close >= row.Open : row.Close - row.Low >= row.High - row.Close;
     const double first = fallsFirst ? row.Low : row.High;
     const double second = fallsFirst ? row.High : row.Low;
+    const double open = opened ? row.Open : first;
     std::array<stand_in::PriceBar, TicksPerBar> states{};
-    stand_in::PriceBar bar{row.Open, row.Open, row.Open};
+    stand_in::PriceBar bar{open, open, open};
     states[0] = bar;
     for (std::size_t tick = 1; tick + 1 < TicksPerBar; ++tick) {
         const double price = tick == 1 ? first : second;

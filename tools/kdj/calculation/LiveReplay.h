@@ -14,8 +14,9 @@
 namespace kdj_cli {
 
 // The states a bar passes through as its ticks arrive: its open, then its low
-// and its high (the high first when it closes below its open), then its close.
-// Each state is the bar so far; the last is the bar as the file has it.
+// and its high (the high first when it closes below its open), then its close;
+// without an open, from the extreme farther from its close. Each state is the
+// bar so far; the last is the bar as the file has it.
 constexpr std::size_t TicksPerBar = 4;
 std::array<stand_in::PriceBar, TicksPerBar> TickStates(const price_reader::PriceRow& row);
 

@@ -164,6 +164,18 @@ void PaneFrame(std::string& svg, const char* id, double top, double bottom) {
         Left, top, Right - Left, bottom - top);
 }
 
+// A bar rises when it closes at or above its open; without an open (a file of
+// high, low and close only), at or above the close before it.
+bool Rises(const std::vector<price_reader::PriceRow>& rows, std::size_t bar) {
+    const price_reader::PriceRow& row = rows[bar];
+    if (!std::isnan(row.Open)) {
+        return row.Close >= row.Open;
+    }
+    return bar == 0 || row.Close >= rows[bar - 1].Close;
+}
+
+// Each bar as a candle; without an open, as its range with a tick to the
+// right at its close, no body.
 void Candles(std::string& svg, const std::vector<price_reader::PriceRow>& rows, const Slots& slots,
              const Scale& scale) {
     const double body = std::max(1.0, slots.Width * 0.7);
@@ -173,10 +185,17 @@ void Candles(std::string& svg, const std::vector<price_reader::PriceRow>& rows, 
                            colour, colour);
         for (std::size_t bar = 0; bar < rows.size(); ++bar) {
             const price_reader::PriceRow& row = rows[bar];
-            if ((row.Close >= row.Open) != rising) {
+            if (Rises(rows, bar) != rising) {
                 continue;
             }
             const double x = slots.Centre(bar);
+            if (std::isnan(row.Open)) {
+                svg += fmt::format(
+                    "<line x1=\"{0:.2f}\" y1=\"{1:.2f}\" x2=\"{0:.2f}\" y2=\"{2:.2f}\"/>"
+                    "<line x1=\"{0:.2f}\" y1=\"{3:.2f}\" x2=\"{4:.2f}\" y2=\"{3:.2f}\"/>\n",
+                    x, scale(row.High), scale(row.Low), scale(row.Close), x + body / 2.0);
+                continue;
+            }
             const double top = scale(std::max(row.Open, row.Close));
             const double height = std::max(0.5, scale(std::min(row.Open, row.Close)) - top);
             svg += fmt::format(
@@ -206,7 +225,7 @@ void VolumeBars(std::string& svg, const std::vector<price_reader::PriceRow>& row
         const double height = (std::isnan(row.Volume) ? 0.0 : row.Volume) / most * (bottom - top - 4.0);
         svg += fmt::format("<rect x=\"{:.2f}\" y=\"{:.2f}\" width=\"{:.2f}\" height=\"{:.2f}\" fill=\"{}\"/>\n",
                            slots.Centre(bar) - body / 2.0, bottom - height, body, height,
-                           row.Close >= row.Open ? UpColour : DownColour);
+                           Rises(rows, bar) ? UpColour : DownColour);
     }
     svg += "</g>\n";
 }
@@ -405,7 +424,7 @@ std::string RenderChart(const ChartBars& shown) {
     if (!rows.empty()) {
         const price_reader::PriceRow& last = rows.back();
         priceTags.push_back(Tag{last.Close, TagNumber(last.Close, priceAxis.Decimals),
-                                last.Close >= last.Open ? UpColour : DownColour});
+                                Rises(rows, rows.size() - 1) ? UpColour : DownColour});
     }
     ValueAxisMarks(svg, "price-axis", priceAxis, priceScale, priceTags);
     svg += "<g id=\"candles\" clip-path=\"url(#price-pane-clip)\">\n";

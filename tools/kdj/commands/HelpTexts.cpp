@@ -6,14 +6,16 @@ namespace {
 
 const char* const PriceFiles = R"(Price files: CSV separated by commas, semicolons, tabs, | or aligned blanks (or as a sep= line
 says), UTF-8 or UTF-16 (--encoding for others), with a header naming the time (date, time,
-timestamp, datetime, open_time, <DATE>, D) and the open, high, low and close (also O, H, L, C, Open
-Price, Last, Price, Settle, Close/Last, and in other languages: Datum, Fecha, 日期, ...; Adj Close is
-not the close), or columns named by --columns. Dates such as 2024-01-05, 05.01.2024, 01/05/2024,
-05-Jan-2024, Jan 5, 2024, 20240105, Tuesday, January 2, 2024, with a time (09:30, 9:30 AM, 093000)
-and zone, epoch seconds, milliseconds or microseconds from 1990, or spreadsheet day numbers (45293);
-numbers such as 4,678.75, 16.843,50, "187,15", $186.86, 11'205.16 (--decimal sets the mark); volumes
-also as 1.2K, 3.4M. Rows may run newest first; rows without prices and text after the rows are
-skipped, and exact repeats dropped. One instrument per series: --symbol takes one of several.
+timestamp, datetime, open_time, <DATE>, D, Gmt time, Week Ending), the high, low and close and
+perhaps the open (also O, H, L, C, Open Price, Closing Price, Last, Price, Settle, Close/Last, and
+in other languages: Datum, Fecha, 日期, ...; Adj Close is not the close), or columns named by
+--columns. Dates such as 2024-01-05, 05.01.2024, 01/05/2024, 05-Jan-2024, Jan 5, 2024, 20240105,
+Tuesday, January 2, 2024, with a time (09:30, 9:30 AM, 093000) and zone, epoch seconds,
+milliseconds or microseconds from 1990, or spreadsheet day numbers (45293); numbers such as
+4,678.75, 16.843,50, "187,15", $186.86, 11'205.16, (27.12) (--decimal sets the mark), bond prices
+in 32nds such as 110-17+ and 110'175 (--notation sets it); volumes also as 1.2K, 3.4M. Rows may
+run newest first; rows without prices and text after the rows are skipped, and exact repeats
+dropped. One instrument per series: --symbol takes one of several.
 docs/kdj.md describes every form.
 )";
 

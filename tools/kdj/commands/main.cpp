@@ -76,6 +76,7 @@ struct CalculationOptions {
     std::string Params;
     std::string Columns;
     std::string Decimal;
+    std::string Notation;
     int Digits = -1;
 };
 
@@ -125,6 +126,13 @@ void AddCalculationOptions(CLI::App& command, CalculationRequest& request, Calcu
                     "comma in files separated by semicolons and the point in others, with a warning)")
         ->type_name(".|,")
         ->check(Wanting([](const std::string& text) { return text == "." || text == ","; }, "a decimal mark: . or ,"));
+    command
+        .add_option("--notation", options.Notation,
+                    "How the file writes its prices: decimal, or 32nds as bond markets quote them (110-17+, "
+                    "110'175) (without it: as the prices show; a file whose prices read both ways is refused)")
+        ->type_name("decimal|32nds")
+        ->check(Wanting([](const std::string& text) { return text == "decimal" || text == "32nds"; },
+                        "a notation: decimal or 32nds"));
     command
         .add_option("--encoding", request.Reading.Encoding,
                     "The file's encoding when it is not UTF-8 or UTF-16, such as windows-1252, latin1 or GBK")
@@ -326,6 +334,10 @@ int Main(int argc, char** argv) {
     }
     if (options.Digits >= 0) {
         request.Digits = options.Digits;
+    }
+    if (!options.Notation.empty()) {
+        request.Reading.Notation = options.Notation == "32nds" ? price_reader::PriceNotation::ThirtySeconds
+                                                                : price_reader::PriceNotation::Decimal;
     }
     if (!options.Decimal.empty()) {
         request.Reading.Decimal =

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -107,6 +108,28 @@ TEST_F(KdjTest, LiveEndsEveryBarWithTheValuesOfARunBitForBit) {
         ASSERT_EQ(replayed.Status, 0) << replayed.Err;
         EXPECT_EQ(Cells(replayed.Out).size(), 601U);
         EXPECT_TRUE(replayed.Out == calculated.Out) << ::testing::PrintToString(options);
+    }
+}
+
+// A file without an open: the bar arrives at the extreme farther from its
+// close, never at a NaN, and ends as the file has it.
+TEST(TickStates, ABarWithoutAnOpenArrivesAtTheExtremeFartherFromItsClose) {
+    constexpr double NoOpen = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        price_reader::PriceRow Row;
+        double Arrives;
+    };
+    const Case cases[] = {{{0, NoOpen, 12.0, 8.0, 11.0, NoOpen}, 8.0}, {{0, NoOpen, 12.0, 8.0, 9.0, NoOpen}, 12.0}};
+    for (const Case& c : cases) {
+        const auto states = kdj_cli::TickStates(c.Row);
+        EXPECT_EQ(states.front().Close, c.Arrives);
+        for (const stand_in::PriceBar& state : states) {
+            EXPECT_FALSE(std::isnan(state.High) || std::isnan(state.Low) || std::isnan(state.Close));
+            EXPECT_TRUE(state.Low >= 8.0 && state.High <= 12.0);
+        }
+        EXPECT_EQ(states.back().High, 12.0);
+        EXPECT_EQ(states.back().Low, 8.0);
+        EXPECT_EQ(states.back().Close, c.Row.Close);
     }
 }
 

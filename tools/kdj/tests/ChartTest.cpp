@@ -104,6 +104,22 @@ TEST_F(KdjTest, ChartHasCandlesAboveAndKdjWithDashedLevelsBelow) {
     EXPECT_EQ(svg.Text("//svg:text[@id='title']"), "prices.csv  KDJ(14,3,3)");
 }
 
+// Without an open a bar is its range and a tick at its close, rising or
+// falling by the close before it.
+TEST_F(KdjTest, ChartDrawsBarsWithoutAnOpenAsRangesWithoutBodies) {
+    const std::string prices = File("prices.csv", "date,high,low,close\n2024-01-02,12,8,11\n2024-01-03,13,9,10\n"
+                                                  "2024-01-04,11,10,10.5\n");
+    const ProgramRun run = RunKdj({"run", prices, "--chart", Path("chart.svg").string()});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::string text = ReadText(Path("chart.svg"));
+    const SvgDocument svg(text);
+    ASSERT_TRUE(svg.WellFormed());
+    EXPECT_EQ(svg.Count("//svg:g[@id='candles']//svg:rect"), 0);
+    EXPECT_EQ(svg.Count("//svg:g[@id='candles']/svg:g[@class='up']/svg:line"), 4);
+    EXPECT_EQ(svg.Count("//svg:g[@id='candles']/svg:g[@class='down']/svg:line"), 2);
+    EXPECT_EQ(text.find("nan"), std::string::npos);
+}
+
 TEST_F(KdjTest, ChartOfALiveReplayIsTheChartOfTheRun) {
     const ProgramRun run = RunKdj({"run", KDJ_SAMPLE, "--params", "9,3,3", "--chart", Path("run.svg").string()});
     const ProgramRun live = RunKdj({"live", KDJ_SAMPLE, "--params", "9,3,3", "--chart", Path("live.svg").string()});

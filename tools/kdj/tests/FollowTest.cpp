@@ -324,6 +324,10 @@ TEST_F(KdjTest, FollowRefusesAnAppendedRowAsRunRefusesItInTheWholeFile) {
               ":4:1: date \"01/15/2024\" puts the day after the month, but the file is read day first (as line 2 "
               "\"13/01/2024\" shows)",
               "date,open,high,low,close\n13/01/2024,10,12,8,11\n14/01/2024,11,13,9,10\n"},
+             // Whole numbers before it: the notation is still open.
+             {"a price that reads as 32nds and as thousands", "2024-01-15,10'175,12,8,11,100\n",
+              ":4:12: open \"10'175\" reads as points and 32nds, 10.546875, or as thousands grouped by an "
+              "apostrophe, 10175, and no price of the file shows which"},
              {"a time that goes backwards", "2024-01-10,10,12,8,11,100\n"},
              {"a price beyond the largest number once scaled", "2024-01-15,10,1e300,8,11,100\n", "",
               Header + Bar(0) + Bar(1), {"--scale", "1e10"}},
@@ -350,6 +354,24 @@ TEST_F(KdjTest, FollowRefusesAnAppendedRowAsRunRefusesItInTheWholeFile) {
         EXPECT_EQ(followed.Status, whole.Status);
         EXPECT_EQ(followed.Err, whole.Err);
     }
+}
+
+// The first rows decide the prices are in 32nds, with a note; a later
+// decimal price is refused, naming the line that decided, as in the file
+// read whole.
+TEST_F(KdjTest, FollowRefusesADecimalPriceAfterPricesIn32nds) {
+    const std::string prices = File("feed.csv", "date,open,high,low,close\n2024-01-11,112-08,112-21+,111-30,112-02\n"
+                                                "2024-01-12,112-02,112-16,111-28+,112-12\n");
+    BackgroundKdj kdj({"live", "--follow", prices});
+    ASSERT_TRUE(kdj.WaitForOutput("date,K,D,J,Ref1,Ref2\n"));
+    Append(prices, "2024-01-15,112.5,113-01,111-30,112-02\n");
+    const ProgramRun followed = kdj.Finish();
+    const std::string refusal = "kdj: " + prices +
+                                ":4:12: open \"112.5\" is written in decimal numbers, but the file's prices are points "
+                                "and 32nds (as line 2 \"112-08\" shows)\n";
+    EXPECT_EQ(followed.Err,
+              "kdj: note: " + prices + ": the prices are points and 32nds (line 2 \"112-08\" is 112.25)\n" + refusal);
+    EXPECT_EQ(RunKdj({"run", prices}).Err, refusal);
 }
 
 // Where the first rows leave the order of day and month open, a later row
