@@ -11,7 +11,7 @@ package), run through the stand-in host the way the platform runs it:
 
 from ._arguments import LengthWarning, MissingPriceWarning
 from ._compute import compute
-from ._frame import frame
+from ._frame import OrderWarning, frame
 from ._live import Live
 from ._plugin import installed_plugin
 from ._prices import PriceFileError, PriceFileWarning, read_prices
@@ -24,6 +24,7 @@ __all__ = [
     "read_prices",
     "MissingPriceWarning",
     "LengthWarning",
+    "OrderWarning",
     "PriceFileWarning",
     "PriceFileError",
     "installed_plugin",

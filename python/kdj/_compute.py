@@ -9,6 +9,7 @@ import numpy.typing as npt
 
 from . import _kdj
 from ._arguments import check_lengths, price_arrays
+from ._missing import calculate, check_missing
 from ._plugin import PathLike, load_plugin
 
 
@@ -20,6 +21,7 @@ def compute(
     m1: float = 3,
     m2: float = 3,
     *,
+    missing: str = "skip",
     plugin: PathLike | None = None,
 ) -> tuple[np.ndarray, np.ndarray, np.ndarray]:
     """Calculate the KDJ of every bar, exactly as the plug-in publishes it.
@@ -35,14 +37,20 @@ def compute(
     high, low, close : array_like
         One price per bar, oldest first, all of one length. float64 arrays
         are read in place, strided or not; other numbers, pandas Series
-        (nullable ones too) and lists are converted. NaN (or a missing value)
-        goes to the plug-in as it is, with one `MissingPriceWarning`.
+        (nullable ones too) and lists are converted; a missing value is NaN.
     n : float, default 14
         Bars of the highest high and lowest low.
     m1 : float, default 3
         Bars of the sums that make K.
     m2 : float, default 3
         Bars of the average of K that makes D.
+    missing : {"skip", "propagate", "raise"}, default "skip"
+        What becomes of a bar whose high, low or close is NaN. "skip" leaves
+        it out: the other bars are calculated as on a chart that never had
+        it, and its K, D and J are NaN. "propagate" gives it to the plug-in
+        as it is, whose running sums then carry the NaN on. Either warns
+        once (`MissingPriceWarning`) with the count of each price's NaN and
+        of the bars left out. "raise" refuses such bars with a ValueError.
     plugin : str or os.PathLike, optional
         Another build of the plug-in library to run instead of the one
         installed with the package.
@@ -51,7 +59,7 @@ def compute(
     -------
     k, d, j : numpy.ndarray
         float64 arrays with one value per bar; NaN where the plug-in
-        published nothing.
+        published nothing, and on the bars left out.
 
     Raises
     ------
@@ -59,8 +67,9 @@ def compute(
         A price argument that does not hold numbers, or a length that is
         not a number.
     ValueError
-        Prices of different lengths or not one-dimensional, or a length that
-        is not finite.
+        Prices of different lengths or not one-dimensional, a length that is
+        not finite, a `missing` that is none of the three, or NaN prices
+        with ``missing="raise"``.
     OSError
         A plug-in that cannot be loaded (FileNotFoundError where there is
         none).
@@ -77,12 +86,17 @@ def compute(
     >>> k.round(4)
     array([50. , 62.5, 75. ])
     """
-    return _compute(high, low, close, n, m1, m2, plugin, stacklevel=2)
+    return _compute(high, low, close, n, m1, m2, missing, plugin, stacklevel=2)
 
 
 def _compute(
-    high: Any, low: Any, close: Any, n: Any, m1: Any, m2: Any, plugin: PathLike | None, stacklevel: int
+    high: Any, low: Any, close: Any, n: Any, m1: Any, m2: Any, missing: Any, plugin: PathLike | None,
+    stacklevel: int
 ) -> tuple[np.ndarray, np.ndarray, np.ndarray]:
     lengths = check_lengths(n, m1, m2, stacklevel=stacklevel + 1)
-    highs, lows, closes = price_arrays(high, low, close, stacklevel=stacklevel + 1)
-    return _kdj.compute(load_plugin(plugin), highs, lows, closes, lengths)
+    mode = check_missing(missing)
+    highs, lows, closes = price_arrays(high, low, close)
+    runs = load_plugin(plugin)
+    return calculate(
+        highs, lows, closes, mode, lambda *prices: _kdj.compute(runs, *prices, lengths), stacklevel=stacklevel + 1
+    )
