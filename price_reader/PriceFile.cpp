@@ -12,6 +12,7 @@
 #include "price_reader/internal/BarCheck.h"
 #include "price_reader/internal/BarSequence.h"
 #include "price_reader/internal/FileText.h"
+#include "price_reader/internal/Instruments.h"
 #include "price_reader/internal/Prefault.h"
 #include "price_reader/text_forms/Timestamp.h"
 #include "threads/Parallel.h"
@@ -256,6 +257,15 @@ PriceFile ParsePriceText(std::string_view text, const std::string& name, const R
 PriceFile ReadPriceFile(const std::string& path, const ReadOptions& options) {
     const FileText text(path, options.Encoding);
     return ParsePriceText(text.Text(), FileNameOf(path), options);
+}
+
+std::vector<std::string> PriceFileInstruments(const std::string& path, const ReadOptions& options) {
+    const FileText text(path, options.Encoding);
+    TimedLayout layout = ReadLayout(text.Text(), FileNameOf(path), PriceColumns(), options, "price rows");
+    if (layout.Instruments.empty()) {
+        return {};
+    }
+    return InstrumentsIn(text.Text().substr(0, RowsEndBeforeFooter(text.Text(), layout)), layout);
 }
 
 }  // namespace price_reader

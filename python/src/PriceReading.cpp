@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "price_reader/ColumnMeaning.h"
 #include "price_reader/InputError.h"
@@ -101,6 +102,15 @@ py::dict ReadPrices(const std::string& path, const std::optional<std::string>& c
     return read;
 }
 
+// The instruments a price file's rows name, read without the GIL.
+std::vector<std::string> PriceFileInstruments(const std::string& path, const std::optional<std::string>& columns,
+                                              bool dayFirst, const std::optional<std::string>& decimal,
+                                              const std::string& encoding) {
+    const price_reader::ReadOptions options = OptionsOf(columns, dayFirst, decimal, encoding, "");
+    py::gil_scoped_release unlocked;
+    return price_reader::PriceFileInstruments(path, options);
+}
+
 }  // namespace
 
 void AddPriceReading(py::module_& module) {
@@ -124,6 +134,10 @@ void AddPriceReading(py::module_& module) {
                "A price file read as kdj reads it: the bars' instants and the zones they were written in (NO_ZONE "
                "for none, UTC_ZONE for Z or an epoch number, else the offset in minutes), their prices, whether "
                "some bar has a time of day, and the reader's notes.");
+    module.def("price_file_instruments", &PriceFileInstruments, py::arg("path"), py::arg("columns"),
+               py::arg("dayfirst"), py::arg("decimal"), py::arg("encoding"),
+               "The instruments a price file's rows name (symbol, ticker, ...), each once, in the order they first "
+               "appear; none for a file without such a column.");
     module.attr("NO_ZONE") = price_reader::NoZone;
     module.attr("UTC_ZONE") = price_reader::UtcZone;
     module.def("knows_encoding", &price_reader::KnowsEncoding, py::arg("name"),
