@@ -104,6 +104,25 @@ def _note_text(note: str) -> str:
     return note
 
 
+ReadingOptions = tuple[Union[str, None], bool, Union[str, None], str, str]
+
+
+def reading_options(columns: Any, dayfirst: Any, decimal: Any, encoding: Any, symbol: Any) -> ReadingOptions:
+    """read_prices' keywords checked, as the reader takes them: the column
+    list, the day order, the decimal mark, the encoding's name and the
+    symbol ("" for all rows)."""
+    column_list = _column_list(columns)
+    if not isinstance(dayfirst, (bool, np.bool_)):
+        raise TypeError(f"dayfirst must be True or False, not {type(dayfirst).__name__}")
+    if decimal is not None and not isinstance(decimal, str):
+        raise TypeError(f"decimal must be \".\" or \",\", not {type(decimal).__name__}")
+    if symbol is not None and not isinstance(symbol, str):
+        raise TypeError(f"symbol must be the text of an instrument, not {type(symbol).__name__}")
+    if symbol == "":
+        raise ValueError("symbol must name an instrument, not be empty")
+    return column_list, bool(dayfirst), decimal, _encoding_name(encoding), symbol or ""
+
+
 def read_prices(
     path: FilePath,
     *,
@@ -199,19 +218,10 @@ def read_prices(
     """
     encoded = _path_of(path)
     name = os.fsdecode(encoded)
-    column_list = _column_list(columns)
-    if not isinstance(dayfirst, (bool, np.bool_)):
-        raise TypeError(f"dayfirst must be True or False, not {type(dayfirst).__name__}")
-    if decimal is not None and not isinstance(decimal, str):
-        raise TypeError(f"decimal must be \".\" or \",\", not {type(decimal).__name__}")
-    if symbol is not None and not isinstance(symbol, str):
-        raise TypeError(f"symbol must be the text of an instrument, not {type(symbol).__name__}")
-    if symbol == "":
-        raise ValueError("symbol must name an instrument, not be empty")
-    encoding_name = _encoding_name(encoding)
+    options = reading_options(columns, dayfirst, decimal, encoding, symbol)
     # Python's own error for a file that is not there, as open() gives it.
     os.stat(path)
-    read = _kdj.read_prices(encoded, column_list, bool(dayfirst), decimal, encoding_name, symbol or "")
+    read = _kdj.read_prices(encoded, *options)
     for note in read["notes"]:
         warnings.warn(_note_text(note), PriceFileWarning, stacklevel=2)
     names = ["open", "high", "low", "close", "volume"][: read["prices"].shape[1]]

@@ -37,7 +37,7 @@ def serial(bars: pd.DataFrame, **lengths) -> pd.DataFrame:
     values = pd.DataFrame(index=rows.index, columns=list("KDJ"), dtype=np.float64)
     for _, group in rows.groupby("symbol"):
         ordered = group.sort_values("date", kind="stable")
-        values.loc[ordered.index] = kdj.frame(ordered, **lengths).to_numpy()
+        values.loc[ordered.index] = kdj.frame(ordered.set_index("date"), **lengths).to_numpy()
     return bars.assign(**{name: values[name].to_numpy() for name in "KDJ"})
 
 
@@ -80,7 +80,7 @@ def test_a_length_not_whole_warns_once_where_the_frame_is_asked_for(client, samp
 
 def test_bad_arguments_are_refused_before_anything_runs(sample):
     ddf = dd.from_pandas(market(sample), npartitions=2, sort=False)
-    with pytest.raises(ValueError, match="by: ddf has no column 'ticker'"):
+    with pytest.raises(ValueError, match="by: ddf has no column or index 'ticker'"):
         kdj.dask.frame(ddf, by="ticker")
     with pytest.raises(ValueError, match="time: ddf has no column 'when'"):
         kdj.dask.frame(ddf, time="when")
