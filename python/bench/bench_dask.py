@@ -103,7 +103,9 @@ def last_of_symbols(part: pd.DataFrame) -> pd.DataFrame:
     rows together, as a partition of kdj.dask.read_prices does."""
     symbols = part.index.to_numpy()
     last = np.append(np.flatnonzero(symbols[1:] != symbols[:-1]), len(symbols) - 1) if len(symbols) else []
-    return part[OUTPUTS].iloc[last]
+    # Column by column: a selection of several would first copy every price
+    # column into one block.
+    return pd.DataFrame({name: part[name].to_numpy()[last] for name in OUTPUTS}, index=part.index[last])
 
 
 def screen(prices) -> pd.DataFrame:

@@ -116,9 +116,24 @@ def _symbol_bars(symbol: str, reads: list[Read], options: ReadingOptions, meta: 
     return bars
 
 
-def _columns_of(symbol: str, reads: list[Read], options: ReadingOptions) -> pd.DataFrame:
-    """The frame's columns, as a symbol's bars give them, without its rows."""
-    return _symbol_bars(symbol, reads, options, None).iloc[:0]
+def _without_rows(bars: pd.DataFrame) -> pd.DataFrame:
+    return bars.iloc[:0]
+
+
+def _first_symbol(symbol: str, reads: list[Read], options: ReadingOptions) -> tuple[Any, pd.DataFrame]:
+    """The first symbol's partition and the frame's columns, which its bars
+    give. On a cluster its bars are read once, in a worker, and stay there as
+    the partition; else they are read for the columns and again with the
+    rest."""
+    bars = dask.delayed(_symbol_bars)(symbol, reads, options, None)
+    try:
+        from distributed import default_client
+
+        client = default_client()
+    except (ImportError, ValueError):
+        return bars, dask.compute(bars)[0].iloc[:0]
+    read = client.compute(bars)
+    return read, client.submit(_without_rows, read).result()
 
 
 def read_prices(
@@ -175,7 +190,8 @@ def read_prices(
     -----
     The files' instruments are found at once, in the workers (where a
     ``dask.distributed.Client`` is), and the first symbol's bars are read
-    for the frame's columns; the rest is lazy. Notes of the reader
+    for the frame's columns (on a cluster they stay there as its partition);
+    the rest is lazy. Notes of the reader
     (`PriceFileWarning`) stay in the workers.
 
     Examples
@@ -191,6 +207,6 @@ def read_prices(
     if not reads:
         raise ValueError(f"symbol: no file holds {symbol!r}")
     symbols = sorted(reads)
-    meta = dask.compute(dask.delayed(_columns_of)(symbols[0], reads[symbols[0]], options))[0]
-    parts = [dask.delayed(_symbol_bars)(name, reads[name], options, meta) for name in symbols]
+    first, meta = _first_symbol(symbols[0], reads[symbols[0]], options)
+    parts = [first] + [dask.delayed(_symbol_bars)(name, reads[name], options, meta) for name in symbols[1:]]
     return dd.from_delayed(parts, meta=meta, divisions=(*symbols, symbols[-1]), verify_meta=False)
