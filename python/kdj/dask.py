@@ -147,22 +147,35 @@ def frame(
     The symbols are independent: each is calculated whole on the plug-in, in
     a worker of the cluster that computes the result (a
     ``dask.distributed.Client``, else Dask's default scheduler), with its
-    bars in time order whatever partitions hold them. The result keeps the
-    input's partitions and rows in the input's order, and its values are
-    those of `kdj.frame` on each symbol's bars, bit for bit.
+    bars in time order. Its values are those of `kdj.frame` on each symbol's
+    bars, bit for bit.
+
+    Where `ddf` is indexed by the symbol with known divisions (as
+    `kdj.dask.read_prices` and ``set_index("symbol")`` leave it), every
+    partition is calculated where it is, one task each, without a shuffle.
+    Otherwise each symbol's bars shuffle to one partition and their values
+    back: the result keeps the input's partitions and rows in the input's
+    order.
 
     Parameters
     ----------
     ddf : dask.dataframe.DataFrame
-        One bar per row, the symbols mixed in any order, with high, low and
-        close columns named as for `kdj.frame`. Rows without a symbol get
-        NaN.
+        One bar per row, with high, low and close columns named as for
+        `kdj.frame`, and the symbol as a column or as the index. Rows
+        without a symbol get NaN.
     by : hashable, default "symbol"
-        The column that names each row's symbol.
+        The column, or the index's name, that names each row's symbol.
     n, m1, m2 : float, default 14, 3, 3
         The lengths, as in `kdj.compute`.
     time : hashable, optional
-        The column that orders each symbol's bars; by default the index.
+        The column that orders each symbol's bars (ties in the input's
+        order). By default the index, or, where the index is the symbol, the
+        order the rows stand in (as `kdj.dask.read_prices` leaves them:
+        oldest first; ``set_index`` does not keep it, so name the column).
+    missing : {"skip", "propagate", "raise"}, default "skip"
+        What becomes of a bar with a NaN price, as in `kdj.compute`, but
+        without a warning: a worker's warnings reach no caller. "raise"
+        raises where the result is computed.
     plugin : str or os.PathLike, optional
         Another build of the plug-in library, at the same path on every
         worker.
@@ -175,21 +188,22 @@ def frame(
     Raises
     ------
     TypeError, ValueError
-        As `kdj.frame`, and a `by` or `time` column that `ddf` lacks.
+        As `kdj.frame`, and a `by` or `time` that `ddf` lacks.
 
     Notes
     -----
-    Counting the rows of each partition is computed at once; the rest is
-    lazy. Two shuffles: the bars (six columns: row number, time, symbol,
-    high, low and close) to their symbol's worker, and the values (four
-    columns) back to the input's partitions.
+    Without a shuffle the result is wholly lazy. With one, counting the rows
+    of each partition is computed at once, and the shuffles move the bars
+    (six columns: row number, time, symbol, high, low and close) to their
+    symbol's partition and the values (four columns) back.
 
     Examples
     --------
     >>> import kdj.dask
     >>> from dask.distributed import Client
     >>> client = Client("scheduler-address:8786")  # doctest: +SKIP
-    >>> result = kdj.dask.frame(bars, by="symbol").compute()  # doctest: +SKIP
+    >>> bars = kdj.dask.read_prices("bars/")  # doctest: +SKIP
+    >>> last = kdj.dask.frame(bars).groupby("symbol")[["K", "D", "J"]].last().compute()  # doctest: +SKIP
     """
     if not isinstance(ddf, dd.DataFrame):
         raise TypeError(f"ddf must be a dask DataFrame, not {type(ddf).__name__}")
