@@ -4,6 +4,7 @@ file read by kdj's reader in a worker."""
 from __future__ import annotations
 
 import glob
+import inspect
 import os
 import warnings
 from typing import Any, Sequence, Union
@@ -15,7 +16,7 @@ import dask
 import dask.dataframe as dd
 
 from . import _kdj
-from ._prices import ReadingOptions, read_prices as read_price_file, reading_options
+from ._prices import read_prices as read_price_file, reader_settings
 
 Paths = Union[str, "os.PathLike[str]", Sequence[Union[str, "os.PathLike[str]"]]]
 # One read of a file: its path and the symbol whose rows it takes ("" for all).
@@ -55,9 +56,9 @@ def price_files(paths_or_glob: Any) -> list[str]:
     return files
 
 
-def _instruments(path: str, options: ReadingOptions) -> list[str]:
-    columns, dayfirst, decimal, encoding, _ = options
-    return _kdj.price_file_instruments(os.fsencode(path), columns, dayfirst, decimal, encoding)
+def _instruments(path: str, options: dict[str, Any]) -> list[str]:
+    # All the file's instruments, whatever symbol the options name.
+    return _kdj.price_file_instruments(os.fsencode(path), *reader_settings(**{**options, "symbol": None}))
 
 
 def _symbol_reads(files: list[str], instruments: Sequence[list[str]], only: str) -> dict[str, list[Read]]:
@@ -80,19 +81,13 @@ def _symbol_reads(files: list[str], instruments: Sequence[list[str]], only: str)
     return reads
 
 
-def _keywords(options: ReadingOptions, symbol: str) -> dict[str, Any]:
-    columns, dayfirst, decimal, encoding, _ = options
-    return {"columns": columns, "dayfirst": dayfirst, "decimal": decimal, "encoding": encoding or None,
-            "symbol": symbol or None}
-
-
-def _symbol_bars(symbol: str, reads: list[Read], options: ReadingOptions, meta: pd.DataFrame | None) -> pd.DataFrame:
+def _symbol_bars(symbol: str, reads: list[Read], options: dict[str, Any], meta: pd.DataFrame | None) -> pd.DataFrame:
     """One symbol's bars from its files, oldest first, indexed by the symbol,
     the time a column; shaped as `meta` where it is given."""
     with warnings.catch_warnings():
         # A worker's warnings reach no caller.
         warnings.simplefilter("ignore")
-        pieces = [read_price_file(path, **_keywords(options, only)) for path, only in reads]
+        pieces = [read_price_file(path, **{**options, "symbol": only or None}) for path, only in reads]
     if meta is None:
         time_name, zone = pieces[0].index.name, pieces[0].index.tz
     else:
@@ -120,7 +115,7 @@ def _without_rows(bars: pd.DataFrame) -> pd.DataFrame:
     return bars.iloc[:0]
 
 
-def _first_symbol(symbol: str, reads: list[Read], options: ReadingOptions) -> tuple[Any, pd.DataFrame]:
+def _first_symbol(symbol: str, reads: list[Read], options: dict[str, Any]) -> tuple[Any, pd.DataFrame]:
     """The first symbol's partition and the frame's columns, which its bars
     give. On a cluster its bars are read once, in a worker, and stay there as
     the partition; else they are read for the columns and again with the
@@ -136,15 +131,7 @@ def _first_symbol(symbol: str, reads: list[Read], options: ReadingOptions) -> tu
     return read, client.submit(_without_rows, read).result()
 
 
-def read_prices(
-    paths_or_glob: Paths,
-    *,
-    columns: str | Sequence[str | None] | None = None,
-    dayfirst: bool = False,
-    decimal: str | None = None,
-    encoding: str | None = None,
-    symbol: str | None = None,
-) -> dd.DataFrame:
+def read_prices(paths_or_glob: Paths, **options: Any) -> dd.DataFrame:
     """Read a folder of price files into a Dask DataFrame, one partition a
     symbol, each file read by ``kdj``'s reader in a worker.
 
@@ -160,10 +147,10 @@ def read_prices(
     paths_or_glob : str, os.PathLike or list of them
         A folder (its files, but those whose names start with a dot), a glob
         pattern (``"bars/*.csv"``) or a list of files.
-    columns, dayfirst, decimal, encoding
-        As `kdj.read_prices`, for every file.
-    symbol : str, optional
-        Only this symbol's bars.
+    **options
+        The keywords of `kdj.read_prices` (``columns``, ``dayfirst``,
+        ``decimal``, ``encoding``, ...), for every file; ``symbol`` takes
+        only that symbol's bars.
 
     Returns
     -------
@@ -201,11 +188,15 @@ def read_prices(
     >>> last = kdj.dask.frame(prices).groupby("symbol").last().compute()  # doctest: +SKIP
     """
     files = price_files(paths_or_glob)
-    options = reading_options(columns, dayfirst, decimal, encoding, symbol)
+    # Checked here, as kdj.read_prices checks them, before any work.
+    for name in options:
+        if name not in inspect.signature(reader_settings).parameters:
+            raise TypeError(f"read_prices() got an unexpected keyword argument {name!r}")
+    only = reader_settings(**options)[-1]
     instruments = dask.compute(*[dask.delayed(_instruments)(path, options) for path in files])
-    reads = _symbol_reads(files, instruments, options[4])
+    reads = _symbol_reads(files, instruments, only)
     if not reads:
-        raise ValueError(f"symbol: no file holds {symbol!r}")
+        raise ValueError(f"symbol: no file holds {only!r}")
     symbols = sorted(reads)
     first, meta = _first_symbol(symbols[0], reads[symbols[0]], options)
     parts = [first] + [dask.delayed(_symbol_bars)(name, reads[name], options, meta) for name in symbols[1:]]

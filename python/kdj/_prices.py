@@ -104,13 +104,16 @@ def _note_text(note: str) -> str:
     return note
 
 
-ReadingOptions = tuple[Union[str, None], bool, Union[str, None], str, str]
+# The reader's settings, as its bindings take them after the file: the column
+# list, the day order, the decimal mark, the encoding's name and the symbol
+# ("" for all rows).
+ReaderSettings = tuple[Union[str, None], bool, Union[str, None], str, str]
 
 
-def reading_options(columns: Any, dayfirst: Any, decimal: Any, encoding: Any, symbol: Any) -> ReadingOptions:
-    """read_prices' keywords checked, as the reader takes them: the column
-    list, the day order, the decimal mark, the encoding's name and the
-    symbol ("" for all rows)."""
+def reader_settings(
+    columns: Any = None, dayfirst: Any = False, decimal: Any = None, encoding: Any = None, symbol: Any = None
+) -> ReaderSettings:
+    """read_prices' keywords checked, as the reader takes them."""
     column_list = _column_list(columns)
     if not isinstance(dayfirst, (bool, np.bool_)):
         raise TypeError(f"dayfirst must be True or False, not {type(dayfirst).__name__}")
@@ -218,10 +221,10 @@ def read_prices(
     """
     encoded = _path_of(path)
     name = os.fsdecode(encoded)
-    options = reading_options(columns, dayfirst, decimal, encoding, symbol)
+    settings = reader_settings(columns, dayfirst, decimal, encoding, symbol)
     # Python's own error for a file that is not there, as open() gives it.
     os.stat(path)
-    read = _kdj.read_prices(encoded, *options)
+    read = _kdj.read_prices(encoded, *settings)
     for note in read["notes"]:
         warnings.warn(_note_text(note), PriceFileWarning, stacklevel=2)
     names = ["open", "high", "low", "close", "volume"][: read["prices"].shape[1]]

@@ -102,11 +102,12 @@ py::dict ReadPrices(const std::string& path, const std::optional<std::string>& c
     return read;
 }
 
-// The instruments a price file's rows name, read without the GIL.
+// The instruments a price file's rows name, read without the GIL; the
+// settings as read_prices takes them.
 std::vector<std::string> PriceFileInstruments(const std::string& path, const std::optional<std::string>& columns,
                                               bool dayFirst, const std::optional<std::string>& decimal,
-                                              const std::string& encoding) {
-    const price_reader::ReadOptions options = OptionsOf(columns, dayFirst, decimal, encoding, "");
+                                              const std::string& encoding, const std::string& symbol) {
+    const price_reader::ReadOptions options = OptionsOf(columns, dayFirst, decimal, encoding, symbol);
     py::gil_scoped_release unlocked;
     return price_reader::PriceFileInstruments(path, options);
 }
@@ -135,7 +136,7 @@ void AddPriceReading(py::module_& module) {
                "for none, UTC_ZONE for Z or an epoch number, else the offset in minutes), their prices, whether "
                "some bar has a time of day, and the reader's notes.");
     module.def("price_file_instruments", &PriceFileInstruments, py::arg("path"), py::arg("columns"),
-               py::arg("dayfirst"), py::arg("decimal"), py::arg("encoding"),
+               py::arg("dayfirst"), py::arg("decimal"), py::arg("encoding"), py::arg("symbol"),
                "The instruments a price file's rows name (symbol, ticker, ...), each once, in the order they first "
                "appear; none for a file without such a column.");
     module.attr("NO_ZONE") = price_reader::NoZone;

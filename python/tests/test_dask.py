@@ -221,6 +221,8 @@ def test_a_reading_that_finds_nothing_is_refused(tmp_path, paths, error, message
 def test_read_prices_takes_the_options_of_kdj_read_prices(client, price_folder):
     with pytest.raises(TypeError, match="dayfirst must be True or False"):
         kdj.dask.read_prices(price_folder, dayfirst="yes")
+    with pytest.raises(TypeError, match="unexpected keyword argument 'sep'"):
+        kdj.dask.read_prices(price_folder, sep=";")
     only = kdj.dask.read_prices(price_folder, symbol="DDD")
     assert only.divisions == ("DDD", "DDD")
     assert len(only.compute()) == 250
