@@ -108,6 +108,33 @@ def last_of_symbols(part: pd.DataFrame) -> pd.DataFrame:
     return pd.DataFrame({name: part[name].to_numpy()[last] for name in OUTPUTS}, index=part.index[last])
 
 
+def one_process_in_memory_timed(folder: str) -> tuple[float, pd.DataFrame]:
+    frames = {os.path.splitext(name)[0]: kdj.read_prices(os.path.join(folder, name))
+              for name in sorted(os.listdir(folder))}
+    return best_of(3, lambda: one_process_in_memory(frames))
+
+
+def on_cluster(
+    workers: int, cores: list[int], folder: str, expected: pd.DataFrame, expected_memory: pd.DataFrame
+) -> tuple[float, float]:
+    """The screen's time from the files and from the cluster's memory, on a
+    cluster of `workers` processes of one thread, each held to one of
+    `cores`."""
+    with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
+                      dashboard_address=None) as cluster, Client(cluster) as client:
+        for core, address in zip(cores, sorted(client.scheduler_info()["workers"])):
+            client.run(hold_to, core, workers=[address])
+        # The plug-in loaded in every worker before the clock.
+        same_bits(screen(kdj.dask.read_prices(folder)), expected)
+        from_files, screened = best_of(3, lambda: screen(kdj.dask.read_prices(folder)), forgotten(client, 0))
+        same_bits(screened, expected)
+        in_memory = client.persist(kdj.dask.read_prices(folder))
+        wait(in_memory)
+        from_memory, screened = best_of(3, lambda: screen(in_memory), forgotten(client, in_memory.npartitions))
+        same_bits(screened, expected_memory)
+    return from_files, from_memory
+
+
 def screen(prices) -> pd.DataFrame:
     """Each symbol's last values, where its partition is: a frame partitioned
     by symbol needs no reduction across partitions."""
@@ -138,26 +165,8 @@ def main() -> None:
         hold_to(cores[0])
         kdj.frame(kdj.read_prices(os.path.join(folder, sorted(os.listdir(folder))[0])))
         baseline_files, expected = best_of(3, lambda: one_process_from_files(folder))
-        frames = {os.path.splitext(name)[0]: kdj.read_prices(os.path.join(folder, name))
-                  for name in sorted(os.listdir(folder))}
-        baseline_memory, expected_memory = best_of(3, lambda: one_process_in_memory(frames))
-        del frames
-        measured = {}
-        for workers in (1, 4):
-            with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
-                              dashboard_address=None) as cluster, Client(cluster) as client:
-                for core, address in zip(cores[1:], sorted(client.scheduler_info()["workers"])):
-                    client.run(hold_to, core, workers=[address])
-                # The plug-in loaded in every worker before the clock.
-                same_bits(screen(kdj.dask.read_prices(folder)), expected)
-                from_files, screened = best_of(3, lambda: screen(kdj.dask.read_prices(folder)), forgotten(client, 0))
-                same_bits(screened, expected)
-                in_memory = client.persist(kdj.dask.read_prices(folder))
-                wait(in_memory)
-                from_memory, screened = best_of(3, lambda: screen(in_memory), forgotten(client, in_memory.npartitions))
-                same_bits(screened, expected_memory)
-                del in_memory
-                measured[workers] = (from_files, from_memory)
+        baseline_memory, expected_memory = one_process_in_memory_timed(folder)
+        measured = {workers: on_cluster(workers, cores[1:], folder, expected, expected_memory) for workers in (1, 4)}
     finally:
         shutil.rmtree(folder)
 
