@@ -5,7 +5,8 @@ package), run through the stand-in host the way the platform runs it:
 
 - `compute` on arrays and `frame` on a DataFrame calculate a whole history;
 - `Live` recalculates the forming bar tick by tick, as on a chart;
-- `kdj.dask.frame` calculates many symbols on a Dask cluster;
+- `kdj.dask.frame` calculates many symbols on a Dask cluster, and
+  `kdj.dask.read_prices` reads a folder of price files into one;
 - `read_prices` reads any price file that ``kdj`` reads, as it reads it.
 """
 
