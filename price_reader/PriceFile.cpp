@@ -15,6 +15,7 @@
 #include "price_reader/internal/BarSequence.h"
 #include "price_reader/internal/dialect/Footer.h"
 #include "price_reader/internal/FileText.h"
+#include "price_reader/internal/Instruments.h"
 #include "price_reader/internal/Prefault.h"
 #include "price_reader/internal/TextEncoding.h"
 #include "price_reader/text_forms/Timestamp.h"
@@ -269,6 +270,15 @@ PriceFile ReadPriceFile(const std::string& path, const ReadOptions& options) {
     ReadOptions reading = options;
     reading.LastModified = text.Modified();
     return ParsePriceText(text.Text(), FileNameOf(path), reading);
+}
+
+std::vector<std::string> PriceFileInstruments(const std::string& path, const ReadOptions& options) {
+    const FileText text(path, options.Encoding);
+    TimedLayout layout = ReadLayout(text.Text(), FileNameOf(path), PriceColumns(), options, "price rows");
+    if (layout.Instruments.empty()) {
+        return {};
+    }
+    return InstrumentsIn(text.Text().substr(0, RowsEndBeforeFooter(text.Text(), layout)), layout);
 }
 
 }  // namespace price_reader

@@ -38,6 +38,12 @@ PriceFile ReadPriceBytes(std::string_view bytes, const std::string& name, const 
 // The same for text already in memory; `name` stands for the file in messages.
 PriceFile ParsePriceText(std::string_view text, const std::string& name, const ReadOptions& options);
 
+// The instruments that the rows of a price file name in its instrument columns
+// (symbol, ticker, ...), each once, in the order they first appear; none for a
+// file without such a column. Only the file's layout and those columns are
+// read, so a file of several instruments is no error here.
+std::vector<std::string> PriceFileInstruments(const std::string& path, const ReadOptions& options);
+
 // The row of a price file's numbers.
 PriceRow PriceRowOf(const TimedRow& row);
 

@@ -6,9 +6,30 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace threads {
 
-std::size_t WorkerCount() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16); }
+namespace {
+
+// The processors the calling thread may run on: a process held to some cores
+// (taskset, a container's cpuset, a cluster worker given one) starts no more
+// threads than it has cores.
+std::size_t ProcessorsToRunOn() {
+#if defined(__linux__)
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        return static_cast<std::size_t>(CPU_COUNT(&allowed));
+    }
+#endif
+    return std::thread::hardware_concurrency();
+}
+
+}  // namespace
+
+std::size_t WorkerCount() { return std::clamp<std::size_t>(ProcessorsToRunOn(), 1, 16); }
 
 void ForEachInParallel(std::size_t count, const std::function<void(std::size_t piece)>& work) {
     std::vector<std::exception_ptr> failures(count);

@@ -5,8 +5,8 @@
 
 namespace threads {
 
-// How many threads share work that splits into independent pieces: the
-// processor's, at most 16, at least 1.
+// How many threads share work that splits into independent pieces: as many as
+// the processors the calling thread may run on, at most 16, at least 1.
 std::size_t WorkerCount();
 
 // Runs work(0) .. work(count - 1), each on a thread of its own (at most

@@ -3,6 +3,7 @@
 #include "price_reader/text_forms/SettingText.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include <fmt/format.h>
@@ -32,31 +33,33 @@ bool OfOtherInstrument(const CsvRecord& record, const TimedLayout& layout) {
     });
 }
 
-std::string InstrumentsNamed(std::string_view text, const TimedLayout& layout) {
-    constexpr std::size_t MostListed = 10;
+std::vector<std::string> InstrumentsIn(std::string_view text, const TimedLayout& layout) {
     std::vector<std::string> named;
-    std::size_t count = 0;
+    std::unordered_set<std::string> seen;
     CsvReader reader(text, layout.Name, layout.Separator, layout.RowsOffset, layout.RowsLine);
     for (CsvRecord record; reader.Next(record);) {
         for (const InstrumentColumn& column : layout.Instruments) {
             if (column.Column >= record.Fields.size() || record.Fields[column.Column].Text.empty()) {
                 continue;
             }
-            const std::string_view value = record.Fields[column.Column].Text;
-            if (std::find(named.begin(), named.end(), value) != named.end()) {
-                continue;
-            }
-            if (++count <= MostListed) {
-                named.emplace_back(value);
+            // Copied: a quoted field's text lives only as long as its record.
+            if (seen.emplace(record.Fields[column.Column].Text).second) {
+                named.emplace_back(record.Fields[column.Column].Text);
             }
         }
     }
+    return named;
+}
+
+std::string InstrumentsNamed(std::string_view text, const TimedLayout& layout) {
+    constexpr std::size_t MostListed = 10;
+    const std::vector<std::string> named = InstrumentsIn(text, layout);
     std::string list;
-    for (const std::string& value : named) {
+    for (std::size_t index = 0; index < std::min(named.size(), MostListed); ++index) {
         list += list.empty() ? "" : ", ";
-        list += Excerpt(value);
+        list += Excerpt(named[index]);
     }
-    return count > MostListed ? fmt::format("{}, ... ({} in all)", list, count) : list;
+    return named.size() > MostListed ? fmt::format("{}, ... ({} in all)", list, named.size()) : list;
 }
 
 std::optional<InputError> SeveralInstruments(std::string_view text, const TimedLayout& layout,

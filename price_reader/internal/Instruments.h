@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "price_reader/Layout.h"
 #include "price_reader/internal/CsvReader.h"
@@ -16,8 +17,12 @@ namespace price_reader {
 // when no symbol is chosen): some instrument column must hold the symbol.
 bool OfOtherInstrument(const CsvRecord& record, const TimedLayout& layout);
 
-// The instruments the rows of `text` name, in the order they first appear:
-// "AAPL, MSFT", at most ten, then how many there are in all.
+// Every instrument the rows of `text` name, each once, in the order they first
+// appear.
+std::vector<std::string> InstrumentsIn(std::string_view text, const TimedLayout& layout);
+
+// The same for a message: "AAPL, MSFT", at most ten, then how many there are
+// in all.
 std::string InstrumentsNamed(std::string_view text, const TimedLayout& layout);
 
 // Two rows whose times clash (the same time, or going the other way): when they

@@ -18,7 +18,8 @@ DEFAULT_LENGTHS = (14.0, 3.0, 3.0)
 
 
 class MissingPriceWarning(UserWarning):
-    """Prices that are NaN: they go to the plug-in as they are."""
+    """Prices that are NaN (or missing): the rows that hold them left out of
+    the calculation, or given to the plug-in as they are, as `missing` asks."""
 
 
 class LengthWarning(UserWarning):
@@ -103,29 +104,11 @@ def _price_array(name: str, values: Any) -> np.ndarray:
     raise TypeError(f"{name} must hold numbers, not {array.dtype}")
 
 
-def _warn_missing(arrays: dict[str, np.ndarray], stacklevel: int) -> None:
-    # The minimum is NaN if any price is: one pass, nothing allocated.
-    found = [name for name, array in arrays.items() if array.size and math.isnan(array.min())]
-    if not found:
-        return
-    parts = []
-    for name in found:
-        missing = np.flatnonzero(np.isnan(arrays[name]))
-        parts.append(f"{name} {missing.size} (the first at bar {missing[0]})")
-    warnings.warn(
-        "NaN prices in " + ", ".join(parts) + ": they go to the plug-in as they are",
-        MissingPriceWarning,
-        stacklevel=stacklevel + 1,
-    )
-
-
-def price_arrays(high: Any, low: Any, close: Any, stacklevel: int) -> tuple[np.ndarray, np.ndarray, np.ndarray]:
+def price_arrays(high: Any, low: Any, close: Any) -> tuple[np.ndarray, np.ndarray, np.ndarray]:
     """The prices as one-dimensional float64 arrays of one length, without a
-    copy where they are so already; one warning for NaN prices, attributed
-    `stacklevel` frames up."""
-    arrays = {name: _price_array(name, values) for name, values in (("high", high), ("low", low), ("close", close))}
-    sizes = [array.size for array in arrays.values()]
+    copy where they are so already."""
+    arrays = [_price_array(name, values) for name, values in (("high", high), ("low", low), ("close", close))]
+    sizes = [array.size for array in arrays]
     if len(set(sizes)) != 1:
         raise ValueError(f"high, low and close must have the same length, not {sizes[0]}, {sizes[1]} and {sizes[2]}")
-    _warn_missing(arrays, stacklevel + 1)
-    return arrays["high"], arrays["low"], arrays["close"]
+    return arrays[0], arrays[1], arrays[2]

@@ -9,6 +9,7 @@ import numpy.typing as npt
 
 from . import _kdj
 from ._arguments import check_lengths, price_arrays, warn_longer_than_history
+from ._missing import calculate, check_missing
 from ._plugin import PathLike, load_plugin
 
 
@@ -21,6 +22,7 @@ def compute(
     m2: float = 3,
     *,
     engine: str | None = None,
+    missing: str = "skip",
     plugin: PathLike | None = None,
 ) -> tuple[np.ndarray, np.ndarray, np.ndarray]:
     """Calculate the KDJ of every bar, exactly as the plug-in publishes it.
@@ -39,8 +41,7 @@ def compute(
     high, low, close : array_like
         One price per bar, oldest first, all of one length. float64 arrays
         are read in place, strided or not; other numbers, pandas Series
-        (nullable ones too) and lists are converted. NaN (or a missing value)
-        goes to the plug-in as it is, with one `MissingPriceWarning`.
+        (nullable ones too) and lists are converted; a missing value is NaN.
     n : float, default 14
         Bars of the highest high and lowest low.
     m1 : float, default 3
@@ -52,6 +53,13 @@ def compute(
         the plug-in library itself through the stand-in host, as ``kdj run``
         does. Both give the same bits. With `plugin` given the default is
         ``"plugin"``.
+    missing : {"skip", "propagate", "raise"}, default "skip"
+        What becomes of a bar whose high, low or close is NaN. "skip" leaves
+        it out: the other bars are calculated as on a chart that never had
+        it, and its K, D and J are NaN. "propagate" gives it to the plug-in
+        as it is, whose running sums then carry the NaN on. Either warns
+        once (`MissingPriceWarning`) with the count of each price's NaN and
+        of the bars left out. "raise" refuses such bars with a ValueError.
     plugin : str or os.PathLike, optional
         Another build of the plug-in library to run instead of the one
         installed with the package (with ``engine="plugin"``).
@@ -60,7 +68,7 @@ def compute(
     -------
     k, d, j : numpy.ndarray
         float64 arrays with one value per bar; NaN where the plug-in
-        published nothing.
+        published nothing, and on the bars left out.
 
     Raises
     ------
@@ -69,7 +77,9 @@ def compute(
         not a number.
     ValueError
         Prices of different lengths or not one-dimensional, a length that
-        is not finite, an unknown `engine`, or `plugin` with the batch engine.
+        is not finite, an unknown `engine`, `plugin` with the batch engine,
+        a `missing` that is none of the three, or NaN prices with
+        ``missing="raise"``.
     OSError
         A plug-in that cannot be loaded (FileNotFoundError where there is
         none).
@@ -93,7 +103,7 @@ def compute(
     >>> k.round(4)
     array([50. , 62.5, 75. ])
     """
-    return _compute(high, low, close, n, m1, m2, engine, plugin, stacklevel=2)
+    return _compute(high, low, close, n, m1, m2, engine, missing, plugin, stacklevel=2)
 
 
 _ENGINES = ("batch", "plugin")
@@ -107,6 +117,7 @@ def _compute(
     m1: Any,
     m2: Any,
     engine: str | None,
+    missing: Any,
     plugin: PathLike | None,
     stacklevel: int,
 ) -> tuple[np.ndarray, np.ndarray, np.ndarray]:
@@ -117,9 +128,14 @@ def _compute(
     if engine == "batch" and plugin is not None:
         raise ValueError("plugin names a plug-in library to run: it needs engine='plugin'")
     lengths = check_lengths(n, m1, m2, stacklevel=stacklevel + 1)
-    highs, lows, closes = price_arrays(high, low, close, stacklevel=stacklevel + 1)
+    mode = check_missing(missing)
+    highs, lows, closes = price_arrays(high, low, close)
     loaded = None if engine == "batch" else load_plugin(plugin)
     warn_longer_than_history(lengths, highs.size, loaded, stacklevel=stacklevel + 1)
     if loaded is None:
-        return _kdj.compute_batch(highs, lows, closes, lengths)
-    return _kdj.compute(loaded, highs, lows, closes, lengths)
+        return calculate(
+            highs, lows, closes, mode, lambda *prices: _kdj.compute_batch(*prices, lengths), stacklevel=stacklevel + 1
+        )
+    return calculate(
+        highs, lows, closes, mode, lambda *prices: _kdj.compute(loaded, *prices, lengths), stacklevel=stacklevel + 1
+    )

@@ -2,11 +2,19 @@
 
 from __future__ import annotations
 
+import warnings
+
+import numpy as np
 import pandas as pd
 
 from . import _kdj
 from ._compute import _compute
 from ._plugin import PathLike
+
+
+class OrderWarning(UserWarning):
+    """A DataFrame whose index runs backwards, newest first: its bars are
+    calculated oldest first and returned in its own order."""
 
 _PRICE_COLUMNS = ("high", "low", "close")
 
@@ -29,6 +37,26 @@ def price_columns(df: pd.DataFrame, argument: str = "df") -> dict[str, object]:
     return found
 
 
+def time_order(index: pd.Index, argument: str, stacklevel: int) -> np.ndarray | None:
+    """The positions of the rows oldest first where `index` runs backwards
+    (ties in their own order), with one `OrderWarning`; None where it rises
+    already. An index that does neither is refused."""
+    if index.is_monotonic_increasing:
+        return None
+    if not index.is_monotonic_decreasing:
+        raise ValueError(
+            f"{argument}'s index must run in time order, oldest or newest first, but it goes both ways "
+            f"(or holds a missing time): sort it first ({argument}.sort_index())"
+        )
+    warnings.warn(
+        f"{argument}'s index runs backwards (newest first): its bars are calculated oldest first and returned "
+        f"in {argument}'s order",
+        OrderWarning,
+        stacklevel=stacklevel + 1,
+    )
+    return np.asarray(index.argsort(kind="stable"))
+
+
 def frame(
     df: pd.DataFrame,
     n: float = 14,
@@ -36,6 +64,7 @@ def frame(
     m2: float = 3,
     *,
     engine: str | None = None,
+    missing: str = "skip",
     plugin: PathLike | None = None,
 ) -> pd.DataFrame:
     """Calculate the KDJ of a DataFrame of bars, exactly as the plug-in
@@ -44,7 +73,8 @@ def frame(
     Parameters
     ----------
     df : pandas.DataFrame
-        One bar per row, oldest first, with high, low and close columns,
+        One bar per row in time order, its index the bars' times (any
+        index that rises, or falls for newest first), with high, low and close columns,
         named as price files name them and case blind: ``High``, ``h``,
         ``<HIGH>``, ``high_price``, also in the languages of price exports
         (``Hoch``, ``Máximo``); the close may also be ``last``, ``price`` or
@@ -55,13 +85,25 @@ def frame(
     engine : {"batch", "plugin"}, optional
         The batch kernel (the default) or the plug-in library through the
         stand-in host, as in `compute`.
+    missing : {"skip", "propagate", "raise"}, default "skip"
+        What becomes of a bar with a NaN price, as in `compute`.
     plugin : str or os.PathLike, optional
         Another build of the plug-in library, as in `compute`.
 
     Returns
     -------
     pandas.DataFrame
-        Columns ``K``, ``D`` and ``J`` (float64) on the index of `df`.
+        Columns ``K``, ``D`` and ``J`` (float64) on the index of `df`, its
+        rows in `df`'s order.
+
+    Warns
+    -----
+    OrderWarning
+        The index runs backwards (newest first): the bars are calculated
+        oldest first (rows of one time in their order) and returned in
+        `df`'s order.
+    MissingPriceWarning
+        NaN prices, as in `compute`.
 
     Raises
     ------
@@ -69,7 +111,8 @@ def frame(
         `df` is not a DataFrame, or a price column does not hold numbers.
     ValueError
         A price column missing, two of one meaning and rank (``close`` and
-        ``Close``), or a length that is not finite.
+        ``Close``), an index that neither rises nor falls, a length that is
+        not finite, or a `missing` as `compute` refuses it.
 
     See Also
     --------
@@ -86,7 +129,13 @@ def frame(
     if not isinstance(df, pd.DataFrame):
         raise TypeError(f"df must be a pandas DataFrame, not {type(df).__name__}")
     columns = price_columns(df)
-    k, d, j = _compute(
-        df[columns["high"]], df[columns["low"]], df[columns["close"]], n, m1, m2, engine, plugin, stacklevel=2
-    )
-    return pd.DataFrame({"K": k, "D": d, "J": j}, index=df.index)
+    order = time_order(df.index, "df", stacklevel=2)
+    prices = [df[columns[name]] for name in ("high", "low", "close")]
+    if order is not None:
+        prices = [price.iloc[order] for price in prices]
+    values = _compute(*prices, n, m1, m2, engine, missing, plugin, stacklevel=2)
+    if order is not None:
+        back = np.empty_like(order)
+        back[order] = np.arange(order.size)
+        values = tuple(value[back] for value in values)
+    return pd.DataFrame({"K": values[0], "D": values[1], "J": values[2]}, index=df.index)

@@ -51,4 +51,14 @@ def read_price_bytes(
     symbol: str,
     notation: str | None,
 ) -> dict[str, Any]: ...
+def price_file_instruments(
+    path: bytes,
+    columns: str | None,
+    dayfirst: bool,
+    yearfirst: bool,
+    decimal: str | None,
+    encoding: str,
+    symbol: str,
+    notation: str | None,
+) -> list[str]: ...
 def knows_encoding(name: str) -> bool: ...

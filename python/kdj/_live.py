@@ -10,6 +10,7 @@ import pandas as pd
 from . import _kdj
 from ._arguments import check_lengths, check_price, price_arrays
 from ._frame import price_columns
+from ._missing import calculate, check_missing
 from ._plugin import PathLike, load_plugin
 
 Values = tuple[float, float, float]
@@ -34,6 +35,11 @@ class Live:
         index (rising), calculated in one call as a host does; the live bars
         follow them. A replay of the later bars then ends with the values of
         `compute` on all bars.
+    missing : {"skip", "propagate", "raise"}, default "skip"
+        What becomes of a history bar with a NaN price, as in `compute`:
+        "skip" leaves it off the chart (the live bars follow the others).
+        A live price that is NaN goes to the plug-in as it is, with a
+        `MissingPriceWarning`.
     plugin : str or os.PathLike, optional
         Another build of the plug-in library, as in `compute`.
 
@@ -60,24 +66,26 @@ class Live:
         m2: float = 3,
         *,
         history: pd.DataFrame | None = None,
+        missing: str = "skip",
         plugin: PathLike | None = None,
     ) -> None:
         self._record = _kdj.LiveRecord(load_plugin(plugin), check_lengths(n, m1, m2, stacklevel=2))
+        mode = check_missing(missing)
         self._history = pd.DataFrame({name: pd.Series(dtype="float64") for name in "KDJ"})
         self._times: list[Any] = []
         self._closed: list[Values] = []
         self._forming = False
         if history is not None:
-            self._load(history)
+            self._load(history, mode)
 
-    def _load(self, history: pd.DataFrame) -> None:
+    def _load(self, history: pd.DataFrame, missing: str) -> None:
         if not isinstance(history, pd.DataFrame):
             raise TypeError(f"history must be a pandas DataFrame, not {type(history).__name__}")
         columns = price_columns(history, "history")
         if not (history.index.is_unique and history.index.is_monotonic_increasing):
             raise ValueError("history's index, the bars' times, must rise")
-        prices = price_arrays(*(history[columns[name]] for name in ("high", "low", "close")), stacklevel=3)
-        k, d, j = self._record.load(*prices)
+        prices = price_arrays(*(history[columns[name]] for name in ("high", "low", "close")))
+        k, d, j = calculate(*prices, missing, self._record.load, stacklevel=3)
         self._history = pd.DataFrame({"K": k, "D": d, "J": j}, index=history.index)
 
     @property

@@ -8,7 +8,7 @@ import io
 import os
 import stat
 import warnings
-from typing import IO, Any, Sequence, Union
+from typing import IO, Any, NamedTuple, Sequence, Union
 
 import numpy as np
 import pandas as pd
@@ -144,6 +144,47 @@ def _note_text(note: str) -> str:
     return note
 
 
+class ReaderSettings(NamedTuple):
+    """The reader's settings, checked, as its bindings take them after the
+    file."""
+
+    columns: str | None  # the column list, names separated by commas
+    dayfirst: bool
+    yearfirst: bool
+    decimal: str | None
+    encoding: str  # the encoding's name for the reader, "" for UTF-8
+    symbol: str  # "" for all rows
+    notation: str | None
+
+
+def reader_settings(
+    columns: Any = None,
+    dayfirst: Any = False,
+    yearfirst: Any = False,
+    decimal: Any = None,
+    encoding: Any = None,
+    symbol: Any = None,
+    notation: Any = None,
+) -> ReaderSettings:
+    """read_prices' keywords checked, as the reader takes them."""
+    column_list = _column_list(columns)
+    if not isinstance(dayfirst, (bool, np.bool_)):
+        raise TypeError(f"dayfirst must be True or False, not {type(dayfirst).__name__}")
+    if not isinstance(yearfirst, (bool, np.bool_)):
+        raise TypeError(f"yearfirst must be True or False, not {type(yearfirst).__name__}")
+    if decimal is not None and not isinstance(decimal, str):
+        raise TypeError(f"decimal must be \".\" or \",\", not {type(decimal).__name__}")
+    if notation is not None and not isinstance(notation, str):
+        raise TypeError(f"notation must be \"decimal\" or \"32nds\", not {type(notation).__name__}")
+    if symbol is not None and not isinstance(symbol, str):
+        raise TypeError(f"symbol must be the text of an instrument, not {type(symbol).__name__}")
+    if symbol == "":
+        raise ValueError("symbol must name an instrument, not be empty")
+    return ReaderSettings(
+        column_list, bool(dayfirst), bool(yearfirst), decimal, _encoding_name(encoding), symbol or "", notation
+    )
+
+
 def read_prices(
     path: FilePath | IO[bytes] | IO[str],
     *,
@@ -260,21 +301,7 @@ def read_prices(
     """
     if not _is_path(path) and not callable(getattr(path, "read", None)):
         raise TypeError(f"path must be a path or a file object, not {type(path).__name__}")
-    column_list = _column_list(columns)
-    if not isinstance(dayfirst, (bool, np.bool_)):
-        raise TypeError(f"dayfirst must be True or False, not {type(dayfirst).__name__}")
-    if not isinstance(yearfirst, (bool, np.bool_)):
-        raise TypeError(f"yearfirst must be True or False, not {type(yearfirst).__name__}")
-    if decimal is not None and not isinstance(decimal, str):
-        raise TypeError(f"decimal must be \".\" or \",\", not {type(decimal).__name__}")
-    if notation is not None and not isinstance(notation, str):
-        raise TypeError(f"notation must be \"decimal\" or \"32nds\", not {type(notation).__name__}")
-    if symbol is not None and not isinstance(symbol, str):
-        raise TypeError(f"symbol must be the text of an instrument, not {type(symbol).__name__}")
-    if symbol == "":
-        raise ValueError("symbol must name an instrument, not be empty")
-    encoding_name = _encoding_name(encoding)
-    settings = (column_list, bool(dayfirst), bool(yearfirst), decimal, encoding_name, symbol or "", notation)
+    settings = reader_settings(columns, dayfirst, yearfirst, decimal, encoding, symbol, notation)
     if _is_path(path):
         encoded = os.fsencode(path)
         # Python's own error for a file that is not there, as open() gives it.

@@ -1,5 +1,7 @@
 """KDJ of many symbols on a Dask cluster: each symbol calculated on the
-plug-in in a worker, its bars in time order whatever the partitions."""
+plug-in in a worker, its bars in time order, where its rows already are when
+the frame is indexed by symbol, else after a shuffle; and a folder of price
+files read into such a frame."""
 
 from __future__ import annotations
 
@@ -12,48 +14,70 @@ import dask
 import dask.dataframe as dd
 
 from ._arguments import check_lengths
+from ._dask_prices import read_prices
 from ._frame import price_columns
+from ._missing import check_missing
 from ._plugin import PathLike, load_plugin
-from . import _kdj
+from ._symbols import Lengths, price_values, sortable, symbols_kdj
+
+__all__ = ["frame", "read_prices"]
 
 _ROW = "__kdj_row"
 _TIME = "__kdj_time"
 _OUTPUTS = ["K", "D", "J"]
 
 
-def _numbered(part: pd.DataFrame, start: int, by: Hashable, time: Hashable | None, columns: dict[str, Any]) -> pd.DataFrame:
+def _indexed_by(ddf: dd.DataFrame, by: Hashable) -> bool:
+    return by not in ddf.columns and ddf.index.name == by
+
+
+def _in_place(ddf: dd.DataFrame, by: Hashable) -> bool:
+    """Whether every symbol's rows are in one partition already: the symbol
+    is the index, with divisions that part no value between two."""
+    if not (_indexed_by(ddf, by) and ddf.known_divisions):
+        return False
+    bounds = list(ddf.divisions[:-1])
+    return len(set(bounds)) == len(bounds)
+
+
+def _partition_kdj(
+    part: pd.DataFrame, time: Hashable | None, columns: dict[str, Any], lengths: Lengths, missing: str,
+    plugin: PathLike | None
+) -> pd.DataFrame:
+    """A partition that holds its symbols whole, indexed by them, with their
+    values: each symbol's bars ordered by `time`, else as they stand."""
+    values = symbols_kdj(
+        part.index.to_numpy(), price_values(part, columns), None if time is None else sortable(part[time]), None,
+        lengths, missing, plugin,
+    )
+    # The partition's own columns as they are, not copied.
+    result = part.copy(deep=False)
+    for name, value in zip(_OUTPUTS, values):
+        result[name] = value
+    return result
+
+
+def _numbered(
+    part: pd.DataFrame, start: int, by: Hashable, time: Hashable | None, columns: dict[str, Any], indexed: bool
+) -> pd.DataFrame:
     """The columns the calculation needs, each row with its place in the input."""
-    return pd.DataFrame(
-        {
-            _ROW: np.arange(start, start + len(part), dtype=np.int64),
-            _TIME: part.index.to_numpy() if time is None else part[time].to_numpy(),
-            "symbol": part[by].to_numpy(),
-            "high": part[columns["high"]].to_numpy(),
-            "low": part[columns["low"]].to_numpy(),
-            "close": part[columns["close"]].to_numpy(),
-        }
-    )
+    rows = np.arange(start, start + len(part), dtype=np.int64)
+    if indexed:
+        symbols = part.index.to_numpy()
+        times = rows if time is None else sortable(part[time])
+    else:
+        symbols = part[by].to_numpy()
+        times = sortable(part.index) if time is None else sortable(part[time])
+    high, low, close = price_values(part, columns)
+    return pd.DataFrame({_ROW: rows, _TIME: times, "symbol": symbols, "high": high, "low": low, "close": close})
 
 
-def _symbol_kdj(bars: pd.DataFrame, lengths: tuple[float, float, float], plugin: PathLike | None) -> pd.DataFrame:
-    """One symbol's values, its bars taken in time order (ties in input order)."""
-    ordered = bars.sort_values([_TIME, _ROW], kind="stable")
-    k, d, j = _kdj.compute(
-        load_plugin(plugin),
-        np.ascontiguousarray(ordered["high"], dtype=np.float64),
-        np.ascontiguousarray(ordered["low"], dtype=np.float64),
-        np.ascontiguousarray(ordered["close"], dtype=np.float64),
-        lengths,
-    )
-    return pd.DataFrame({_ROW: ordered[_ROW].to_numpy(), "K": k, "D": d, "J": j})
-
-
-def _values_table(values: pd.DataFrame) -> pd.DataFrame:
-    """A partition of values as it is, or, where it held no group, empty with
-    the values' columns."""
-    if _ROW in values.columns:
-        return values
-    return _empty_values()
+def _shuffled_kdj(bars: pd.DataFrame, lengths: Lengths, missing: str, plugin: PathLike | None) -> pd.DataFrame:
+    """The values of the symbols a shuffle brought together, by row number."""
+    prices = (bars["high"].to_numpy(), bars["low"].to_numpy(), bars["close"].to_numpy())
+    rows = bars[_ROW].to_numpy()
+    k, d, j = symbols_kdj(bars["symbol"].to_numpy(), prices, bars[_TIME].to_numpy(), rows, lengths, missing, plugin)
+    return pd.DataFrame({_ROW: rows, "K": k, "D": d, "J": j})
 
 
 def _empty_values() -> pd.DataFrame:
@@ -69,94 +93,25 @@ def _joined(part: pd.DataFrame, start: int, values: pd.DataFrame | None) -> pd.D
     return part.assign(**{name: rows[name].to_numpy() for name in _OUTPUTS})
 
 
-def frame(
-    ddf: dd.DataFrame,
-    by: Hashable = "symbol",
-    n: float = 14,
-    m1: float = 3,
-    m2: float = 3,
-    *,
-    time: Hashable | None = None,
-    plugin: PathLike | None = None,
+def _shuffled(
+    ddf: dd.DataFrame, by: Hashable, time: Hashable | None, columns: dict[str, Any], lengths: Lengths, missing: str,
+    plugin: PathLike | None, meta: pd.DataFrame
 ) -> dd.DataFrame:
-    """Add the KDJ of every symbol to a Dask DataFrame of bars.
-
-    The symbols are independent: each is calculated whole on the plug-in, in
-    a worker of the cluster that computes the result (a
-    ``dask.distributed.Client``, else Dask's default scheduler), with its
-    bars in time order whatever partitions hold them. The result keeps the
-    input's partitions and rows in the input's order, and its values are
-    those of `kdj.frame` on each symbol's bars, bit for bit.
-
-    Parameters
-    ----------
-    ddf : dask.dataframe.DataFrame
-        One bar per row, the symbols mixed in any order, with high, low and
-        close columns named as for `kdj.frame`. Rows without a symbol get
-        NaN.
-    by : hashable, default "symbol"
-        The column that names each row's symbol.
-    n, m1, m2 : float, default 14, 3, 3
-        The lengths, as in `kdj.compute`.
-    time : hashable, optional
-        The column that orders each symbol's bars; by default the index.
-    plugin : str or os.PathLike, optional
-        Another build of the plug-in library, at the same path on every
-        worker.
-
-    Returns
-    -------
-    dask.dataframe.DataFrame
-        `ddf` with columns ``K``, ``D`` and ``J`` (float64) added.
-
-    Raises
-    ------
-    TypeError, ValueError
-        As `kdj.frame`, and a `by` or `time` column that `ddf` lacks.
-
-    Notes
-    -----
-    Counting the rows of each partition is computed at once; the rest is
-    lazy. Two shuffles: the bars (six columns: row number, time, symbol,
-    high, low and close) to their symbol's worker, and the values (four
-    columns) back to the input's partitions.
-
-    Examples
-    --------
-    >>> import kdj.dask
-    >>> from dask.distributed import Client
-    >>> client = Client("scheduler-address:8786")  # doctest: +SKIP
-    >>> result = kdj.dask.frame(bars, by="symbol").compute()  # doctest: +SKIP
-    """
-    if not isinstance(ddf, dd.DataFrame):
-        raise TypeError(f"ddf must be a dask DataFrame, not {type(ddf).__name__}")
-    for name, label in (("by", by), ("time", time)):
-        if label is not None and label not in ddf.columns:
-            raise ValueError(f"{name}: ddf has no column {label!r} (its columns: {list(ddf.columns)!r})")
-    columns = price_columns(ddf._meta, "ddf")
-    for label in columns.values():
-        dtype = ddf._meta[label].dtype
-        if not pd.api.types.is_numeric_dtype(dtype) or pd.api.types.is_bool_dtype(dtype):
-            raise TypeError(f"ddf's column {label!r} must hold numbers, not {dtype}")
-    lengths = check_lengths(n, m1, m2, stacklevel=2)
-    load_plugin(plugin)
-    meta = ddf._meta.assign(**{name: np.float64() for name in _OUTPUTS})
-
+    """Each symbol's bars shuffled to one partition, calculated there, and
+    their values shuffled back to the input's partitions and rows."""
     sizes = [int(size) for size in ddf.map_partitions(len).compute()]
     starts = np.concatenate([[0], np.cumsum(sizes)]).astype(int).tolist()
     total = starts[-1]
     if total == 0:
         return ddf.map_partitions(_joined, 0, None, meta=meta)
-
+    indexed = _indexed_by(ddf, by)
     parts = ddf.to_delayed()
-    numbered_meta = _numbered(ddf._meta, 0, by, time, columns)
     numbered = dd.from_delayed(
-        [dask.delayed(_numbered)(part, start, by, time, columns) for part, start in zip(parts, starts)],
-        meta=numbered_meta,
+        [dask.delayed(_numbered)(part, start, by, time, columns, indexed) for part, start in zip(parts, starts)],
+        meta=_numbered(ddf._meta, 0, by, time, columns, indexed),
         verify_meta=False,
     )
-    values = numbered.groupby("symbol", group_keys=False).apply(_symbol_kdj, lengths, plugin, meta=_empty_values())
-    values = values.map_partitions(_values_table, meta=_empty_values())
+    values = numbered.shuffle("symbol").map_partitions(_shuffled_kdj, lengths, missing, plugin, meta=_empty_values())
     # Back to the input's partitions: the rows of partition i are starts[i]
     # up to starts[i + 1], in order. Divisions are unique: empty partitions
     # get none and no values.
@@ -174,3 +129,99 @@ def frame(
         divisions=ddf.divisions,
         verify_meta=False,
     )
+
+
+def frame(
+    ddf: dd.DataFrame,
+    by: Hashable = "symbol",
+    n: float = 14,
+    m1: float = 3,
+    m2: float = 3,
+    *,
+    time: Hashable | None = None,
+    missing: str = "skip",
+    plugin: PathLike | None = None,
+) -> dd.DataFrame:
+    """Add the KDJ of every symbol to a Dask DataFrame of bars.
+
+    The symbols are independent: each is calculated whole on the plug-in, in
+    a worker of the cluster that computes the result (a
+    ``dask.distributed.Client``, else Dask's default scheduler), with its
+    bars in time order. Its values are those of `kdj.frame` on each symbol's
+    bars, bit for bit.
+
+    Where `ddf` is indexed by the symbol with known divisions (as
+    `kdj.dask.read_prices` and ``set_index("symbol")`` leave it), every
+    partition is calculated where it is, one task each, without a shuffle.
+    Otherwise each symbol's bars shuffle to one partition and their values
+    back: the result keeps the input's partitions and rows in the input's
+    order.
+
+    Parameters
+    ----------
+    ddf : dask.dataframe.DataFrame
+        One bar per row, with high, low and close columns named as for
+        `kdj.frame`, and the symbol as a column or as the index. Rows
+        without a symbol get NaN.
+    by : hashable, default "symbol"
+        The column, or the index's name, that names each row's symbol.
+    n, m1, m2 : float, default 14, 3, 3
+        The lengths, as in `kdj.compute`.
+    time : hashable, optional
+        The column that orders each symbol's bars (ties in the input's
+        order). By default the index, or, where the index is the symbol, the
+        order the rows stand in (as `kdj.dask.read_prices` leaves them:
+        oldest first; ``set_index`` does not keep it, so name the column).
+    missing : {"skip", "propagate", "raise"}, default "skip"
+        What becomes of a bar with a NaN price, as in `kdj.compute`, but
+        without a warning: a worker's warnings reach no caller. "raise"
+        raises where the result is computed.
+    plugin : str or os.PathLike, optional
+        A build of the plug-in library to run through the stand-in host, at
+        the same path on every worker, instead of the batch kernel (the
+        same bits), as ``kdj.frame(engine="plugin", plugin=...)``.
+
+    Returns
+    -------
+    dask.dataframe.DataFrame
+        `ddf` with columns ``K``, ``D`` and ``J`` (float64) added.
+
+    Raises
+    ------
+    TypeError, ValueError
+        As `kdj.frame`, and a `by` or `time` that `ddf` lacks.
+
+    Notes
+    -----
+    Without a shuffle the result is wholly lazy. With one, counting the rows
+    of each partition is computed at once, and the shuffles move the bars
+    (six columns: row number, time, symbol, high, low and close) to their
+    symbol's partition and the values (four columns) back.
+
+    Examples
+    --------
+    >>> import kdj.dask
+    >>> from dask.distributed import Client
+    >>> client = Client("scheduler-address:8786")  # doctest: +SKIP
+    >>> bars = kdj.dask.read_prices("bars/")  # doctest: +SKIP
+    >>> last = kdj.dask.frame(bars).groupby("symbol")[["K", "D", "J"]].last().compute()  # doctest: +SKIP
+    """
+    if not isinstance(ddf, dd.DataFrame):
+        raise TypeError(f"ddf must be a dask DataFrame, not {type(ddf).__name__}")
+    if by not in ddf.columns and ddf.index.name != by:
+        raise ValueError(f"by: ddf has no column or index {by!r} (its columns: {list(ddf.columns)!r})")
+    if time is not None and time not in ddf.columns:
+        raise ValueError(f"time: ddf has no column {time!r} (its columns: {list(ddf.columns)!r})")
+    columns = price_columns(ddf._meta, "ddf")
+    for label in columns.values():
+        dtype = ddf._meta[label].dtype
+        if not pd.api.types.is_numeric_dtype(dtype) or pd.api.types.is_bool_dtype(dtype):
+            raise TypeError(f"ddf's column {label!r} must hold numbers, not {dtype}")
+    lengths = check_lengths(n, m1, m2, stacklevel=2)
+    mode = check_missing(missing)
+    if plugin is not None:
+        load_plugin(plugin)
+    meta = ddf._meta.assign(**{name: np.float64() for name in _OUTPUTS})
+    if _in_place(ddf, by):
+        return ddf.map_partitions(_partition_kdj, time, columns, lengths, mode, plugin, meta=meta)
+    return _shuffled(ddf, by, time, columns, lengths, mode, plugin, meta)

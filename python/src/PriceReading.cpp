@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "price_reader/ColumnMeaning.h"
 #include "price_reader/InputError.h"
@@ -148,6 +149,18 @@ py::dict ReadPriceBytes(const py::bytes& data, const std::string& name, std::opt
     return ColumnsOf(prices);
 }
 
+// The instruments a price file's rows name, read without the GIL; the
+// settings as read_prices takes them.
+std::vector<std::string> PriceFileInstruments(const std::string& path, const std::optional<std::string>& columns,
+                                              bool dayFirst, bool yearFirst, const std::optional<std::string>& decimal,
+                                              const std::string& encoding, const std::string& symbol,
+                                              const std::optional<std::string>& notation) {
+    const price_reader::ReadOptions options =
+        OptionsOf(columns, dayFirst, yearFirst, decimal, encoding, symbol, notation);
+    py::gil_scoped_release unlocked;
+    return price_reader::PriceFileInstruments(path, options);
+}
+
 }  // namespace
 
 void AddPriceReading(py::module_& module) {
@@ -176,6 +189,11 @@ void AddPriceReading(py::module_& module) {
                py::arg("encoding"), py::arg("symbol"), py::arg("notation"),
                "The same for a file's bytes, read as a file's are; name stands for the file in messages, modified "
                "for its modification time in milliseconds since 1970 (None for a stream).");
+    module.def("price_file_instruments", &PriceFileInstruments, py::arg("path"), py::arg("columns"),
+               py::arg("dayfirst"), py::arg("yearfirst"), py::arg("decimal"), py::arg("encoding"),
+               py::arg("symbol"), py::arg("notation"),
+               "The instruments a price file's rows name (symbol, ticker, ...), each once, in the order they first "
+               "appear; none for a file without such a column.");
     module.attr("NO_ZONE") = price_reader::NoZone;
     module.attr("UTC_ZONE") = price_reader::UtcZone;
     module.def("knows_encoding", &price_reader::KnowsEncoding, py::arg("name"),

@@ -30,6 +30,8 @@ GOOD = [1.0, 2.0, 3.0]
         (GOOD, GOOD, GOOD, {"m2": "3"}, TypeError, "m2 must be a number, not str"),
         (GOOD, GOOD, GOOD, {"n": None}, TypeError, "n must be a number, not NoneType"),
         (GOOD, GOOD, GOOD, {"n": True}, TypeError, "n must be a number, not bool"),
+        (GOOD, GOOD, GOOD, {"missing": "drop"}, ValueError, "missing must be one of 'skip', 'propagate', 'raise', not 'drop'"),
+        (GOOD, GOOD, GOOD, {"missing": None}, TypeError, "missing must be one of 'skip', 'propagate', 'raise', not NoneType"),
     ],
 )
 def test_bad_arguments_are_refused_by_name(high, low, close, lengths, error, message):

@@ -68,18 +68,43 @@ def test_no_bars_give_empty_arrays():
         assert values.shape == (0,) and values.dtype == np.float64
 
 
-def test_nan_prices_pass_with_one_warning_at_the_call(golden):
-    high = golden["high"].copy()
-    close = golden["close"].copy()
+def with_gaps(golden):
+    """The golden prices with NaN on bars 10, 11 and 20."""
+    high, low, close = (golden[name].copy() for name in ("high", "low", "close"))
     high[[10, 11]] = np.nan
+    low[11] = np.nan
     close[20] = np.nan
+    return high, low, close
+
+
+def test_bars_with_nan_prices_are_left_out_as_on_a_chart_without_them(golden):
+    high, low, close = with_gaps(golden)
     with pytest.warns(kdj.MissingPriceWarning) as caught:
-        k, _, _ = kdj.compute(high, golden["low"], close)
-    assert len(caught) == 1
-    message = str(caught[0].message)
-    assert "high 2 (the first at bar 10)" in message and "close 1 (the first at bar 20)" in message
-    assert caught[0].filename == __file__
+        values = kdj.compute(high, low, pd.Series(close, dtype="Float64").mask(np.isnan(close)), 9, 2, 4)
+    assert len(caught) == 1 and caught[0].filename == __file__
+    assert str(caught[0].message).startswith(
+        "NaN prices in high 2 (the first at bar 10), low 1 (the first at bar 11), close 1 (the first at bar 20): "
+        "3 of 600 bars left out"
+    )
+    kept = np.ones(high.size, dtype=bool)
+    kept[[10, 11, 20]] = False
+    without = kdj.compute(high[kept], low[kept], close[kept], 9, 2, 4)
+    for value, expected in zip(values, without):
+        assert np.isnan(value[~kept]).all()
+        assert_same_bits(value[kept], expected)
+    assert np.isfinite(np.concatenate(values)[np.tile(kept, 3)]).all()
+
+
+def test_propagate_gives_nan_to_the_plug_in_and_raise_refuses_it(golden):
+    high, low, close = with_gaps(golden)
+    with pytest.warns(kdj.MissingPriceWarning, match="they go to the plug-in as they are") as caught:
+        k, _, _ = kdj.compute(high, low, close, missing="propagate")
+    assert len(caught) == 1 and caught[0].filename == __file__
     assert_same_bits(k[:10], golden["k"][:10])
+    # The plug-in's running sums carry the NaN on.
+    assert np.isnan(k[11:]).all()
+    with pytest.raises(ValueError, match=r"^NaN prices in high 2 .*, on 3 of 600 bars: missing='skip' leaves such bars out"):
+        kdj.compute(high, low, close, missing="raise")
 
 
 def test_threads_calculate_at_once_with_the_serial_bits(golden):

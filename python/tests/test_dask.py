@@ -11,6 +11,7 @@ from dask.distributed import Client, LocalCluster
 
 import kdj
 import kdj.dask
+from conftest import assert_same_bits
 
 
 @pytest.fixture(scope="module")
@@ -37,7 +38,7 @@ def serial(bars: pd.DataFrame, **lengths) -> pd.DataFrame:
     values = pd.DataFrame(index=rows.index, columns=list("KDJ"), dtype=np.float64)
     for _, group in rows.groupby("symbol"):
         ordered = group.sort_values("date", kind="stable")
-        values.loc[ordered.index] = kdj.frame(ordered, **lengths).to_numpy()
+        values.loc[ordered.index] = kdj.frame(ordered.set_index("date"), **lengths).to_numpy()
     return bars.assign(**{name: values[name].to_numpy() for name in "KDJ"})
 
 
@@ -80,7 +81,7 @@ def test_a_length_not_whole_warns_once_where_the_frame_is_asked_for(client, samp
 
 def test_bad_arguments_are_refused_before_anything_runs(sample):
     ddf = dd.from_pandas(market(sample), npartitions=2, sort=False)
-    with pytest.raises(ValueError, match="by: ddf has no column 'ticker'"):
+    with pytest.raises(ValueError, match="by: ddf has no column or index 'ticker'"):
         kdj.dask.frame(ddf, by="ticker")
     with pytest.raises(ValueError, match="time: ddf has no column 'when'"):
         kdj.dask.frame(ddf, time="when")
@@ -113,3 +114,115 @@ def test_rows_without_a_symbol_get_nan(client, sample):
     assert result.loc[unnamed, ["K", "D", "J"]].isna().all().all()
     expected = serial(bars[~unnamed])
     pd.testing.assert_frame_equal(result[~unnamed], expected, check_exact=True)
+
+
+def symbol_values(bars: pd.DataFrame, **options) -> pd.DataFrame:
+    """kdj.frame on one symbol's bars, as one process calculates them."""
+    return kdj.frame(bars, **options)
+
+
+def calculated_where_they_lie(ddf: dd.DataFrame, result: dd.DataFrame) -> bool:
+    """Whether kdj.dask.frame added one task a partition and nothing else:
+    no shuffle."""
+    added = set(result.dask.layers) - set(ddf.dask.layers)
+    return len(added) == 1 and added.pop().startswith("_partition_kdj")
+
+
+@pytest.fixture(scope="module")
+def price_folder(tmp_path_factory, sample):
+    """Files as a market's come: one symbol a file named by it, a file of two
+    symbols told apart by a column, and a symbol's two years in two files."""
+    folder = tmp_path_factory.mktemp("prices")
+    sample.iloc[:300].to_csv(folder / "AAA.csv")
+    (sample.iloc[300:] * 2.0).to_csv(folder / "CCC-2024.csv")
+    both = pd.concat([sample.iloc[:200].assign(ticker="BBB"), (sample.iloc[:250] * 3.0).assign(ticker="DDD")])
+    both.sort_index(kind="stable").to_csv(folder / "two.csv")
+    sample.iloc[:400].to_csv(folder / "EEE.csv")
+    (sample.iloc[400:] * 1.5).to_csv(folder / "EEE-later.csv")
+    return folder
+
+
+def test_a_folder_is_read_one_partition_a_symbol(client, price_folder):
+    prices = kdj.dask.read_prices(price_folder)
+    assert prices.known_divisions and prices.divisions == ("AAA", "BBB", "CCC-2024", "DDD", "EEE", "EEE-later", "EEE-later")
+    assert prices.npartitions == 6
+    read = prices.compute()
+    assert list(read.columns) == ["date", "open", "high", "low", "close", "volume"]
+    for symbol, path, only in [("AAA", "AAA.csv", None), ("BBB", "two.csv", "BBB"), ("DDD", "two.csv", "DDD")]:
+        expected = kdj.read_prices(price_folder / path, symbol=only)
+        assert (read.loc[symbol, "close"].to_numpy() == expected["close"].to_numpy()).all()
+        assert (read.loc[symbol, "date"].to_numpy() == expected.index.to_numpy()).all()
+
+
+def test_a_symbol_in_several_files_is_one_partition_in_time_order(client, tmp_path, sample):
+    sample.iloc[300:].to_csv(tmp_path / "X-2024.csv")
+    sample.iloc[:300].assign(symbol="X").to_csv(tmp_path / "X-2023.csv")
+    sample.iloc[300:].assign(symbol="X").to_csv(tmp_path / "X-2024.csv")
+    prices = kdj.dask.read_prices(str(tmp_path / "X-*.csv"))
+    assert prices.npartitions == 1 and prices.divisions == ("X", "X")
+    values = kdj.dask.frame(prices).compute()
+    assert_same_bits(values["K"].to_numpy(), symbol_values(sample)["K"].to_numpy())
+
+
+def test_read_folders_are_calculated_where_they_lie(client, price_folder):
+    prices = kdj.dask.read_prices(price_folder)
+    result = kdj.dask.frame(prices, n=9, m1=2, m2=4)
+    assert calculated_where_they_lie(prices, result)
+    computed = result.compute()
+    for symbol in ["AAA", "BBB", "DDD", "EEE"]:
+        bars = computed.loc[symbol].set_index("date")
+        expected = symbol_values(bars[["high", "low", "close"]], n=9, m1=2, m2=4)
+        assert_same_bits(bars[list("KDJ")].to_numpy(), expected.to_numpy())
+
+
+@pytest.mark.parametrize("known", [True, False], ids=["known divisions", "unknown divisions"])
+def test_a_frame_indexed_by_symbol_equals_the_serial_run(client, sample, known):
+    bars = market(sample).reset_index()
+    indexed = dd.from_pandas(bars, npartitions=4, sort=False).set_index("symbol")
+    if not known:
+        indexed = indexed.clear_divisions()
+    result = kdj.dask.frame(indexed, time="date")
+    assert calculated_where_they_lie(indexed, result) == known
+    computed = result.compute().reset_index()
+    expected = serial(bars.set_index("date")).reset_index()
+    merged = computed.merge(expected, on=["symbol", "date"], suffixes=("", "_serial"))
+    assert len(merged) == len(bars)
+    for name in "KDJ":
+        assert_same_bits(merged[name].to_numpy(), merged[name + "_serial"].to_numpy())
+
+
+def test_nan_prices_are_left_out_in_the_workers_too(client, sample):
+    bars = market(sample)
+    bars.iloc[[3, 30, 300], bars.columns.get_loc("low")] = np.nan
+    ddf = dd.from_pandas(bars, npartitions=3, sort=False)
+    computed = kdj.dask.frame(ddf).compute()
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", kdj.MissingPriceWarning)
+        expected = serial(bars)
+    pd.testing.assert_frame_equal(computed, expected, check_exact=True)
+    assert computed["K"].isna().sum() == 3
+    with pytest.raises(ValueError, match="NaN prices in low"):
+        kdj.dask.frame(ddf, missing="raise").compute()
+
+
+@pytest.mark.parametrize(
+    "paths, error, message",
+    [
+        ([], ValueError, "paths_or_glob names no file"),
+        ("no-such-folder/*.csv", FileNotFoundError, "no price file in or matching"),
+        (42, TypeError, "paths_or_glob must be a folder, a glob pattern or a list of paths, not int"),
+    ],
+)
+def test_a_reading_that_finds_nothing_is_refused(tmp_path, paths, error, message):
+    with pytest.raises(error, match=message):
+        kdj.dask.read_prices(paths)
+
+
+def test_read_prices_takes_the_options_of_kdj_read_prices(client, price_folder):
+    with pytest.raises(TypeError, match="dayfirst must be True or False"):
+        kdj.dask.read_prices(price_folder, dayfirst="yes")
+    with pytest.raises(TypeError, match="unexpected keyword argument 'sep'"):
+        kdj.dask.read_prices(price_folder, sep=";")
+    only = kdj.dask.read_prices(price_folder, symbol="DDD")
+    assert only.divisions == ("DDD", "DDD")
+    assert len(only.compute()) == 250

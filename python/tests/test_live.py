@@ -128,3 +128,15 @@ def test_the_first_live_bar_comes_after_the_history(sample):
     with pytest.warns(kdj.MissingPriceWarning) as caught:
         kdj.Live(history=sample.iloc[:10].assign(close=float("nan")))
     assert caught[0].filename == __file__
+
+
+def test_history_bars_with_nan_prices_are_left_off_the_chart(sample):
+    gaps = sample.copy()
+    gaps.iloc[[3, 40], gaps.columns.get_loc("close")] = float("nan")
+    with pytest.warns(kdj.MissingPriceWarning, match="2 of 300 bars left out"):
+        live = kdj.Live(9, 2, 4, history=gaps.iloc[:300])
+    replay(gaps.iloc[300:], live, whole_bars=True)
+    with pytest.warns(kdj.MissingPriceWarning):
+        expected = kdj.compute(gaps["high"], gaps["low"], gaps["close"], 9, 2, 4)
+    for column, values in zip("KDJ", expected):
+        assert_same_bits(live.frame()[column].to_numpy(), values)
