@@ -81,6 +81,7 @@ struct TimedLayout {
     std::string OrderShownBy;  // the place and text, or the option, that decided the order, or empty
     bool SpreadsheetDays = false;  // the times are a spreadsheet's day numbers, as the first row's is
     TimeShape TimesWritten;        // how the first row with a time writes it, as every row must
+    TimeMarks TimesMarked;         // the marks of that time
     std::string TimesWrittenBy;    // that row's line and time, or empty before any
     std::optional<std::int64_t> LastModified;  // the file's modification time; none for a stream
     // Ten digits read as a date and time rather than as epoch seconds, and the

@@ -69,6 +69,23 @@ TimeShape ShapeOfTime(std::string_view text, const ParsedTime& parsed) {
     return shape;
 }
 
+TimeMarks MarksOfTime(std::string_view text) {
+    TimeMarks marks;
+    const std::size_t end = DateEnd(text);
+    for (std::size_t at = 0; at < end; ++at) {
+        if (IsDigit(text[at])) {
+            continue;
+        }
+        if (marks.Count == TimeMarks::Most || at > 255) {
+            return TimeMarks{};
+        }
+        marks.At[marks.Count] = static_cast<std::uint8_t>(at);
+        marks.Mark[marks.Count++] = text[at];
+    }
+    marks.Length = text.size();
+    return marks;
+}
+
 std::string_view WritingName(TimeWriting writing) {
     switch (writing) {
     case TimeWriting::EpochSeconds:

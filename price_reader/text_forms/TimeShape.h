@@ -37,6 +37,34 @@ struct TimeShape {
     }
 };
 
+// The characters other than digits of a time's date and their places: another
+// time of the same length with the same characters in those places is written
+// alike (its time of day takes no part in the shape), which is told in a few
+// comparisons where working out its shape would take a pass over it.
+struct TimeMarks {
+    static constexpr std::size_t Most = 16;
+
+    std::size_t Length = 0;  // of the time; 0 where it has more marks than Most
+    std::uint8_t Count = 0;
+    std::array<std::uint8_t, Most> At{};
+    std::array<char, Most> Mark{};
+};
+
+TimeMarks MarksOfTime(std::string_view text);
+
+// Inline: it is asked of every row.
+inline bool HasMarks(std::string_view text, const TimeMarks& marks) {
+    if (text.size() != marks.Length || marks.Length == 0) {
+        return false;
+    }
+    for (std::size_t i = 0; i < marks.Count; ++i) {
+        if (text[marks.At[i]] != marks.Mark[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The shape of `text`, which reads as `parsed`.
 TimeShape ShapeOfTime(std::string_view text, const ParsedTime& parsed);
 

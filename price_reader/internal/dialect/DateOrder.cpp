@@ -63,11 +63,7 @@ void DateOrderRule::Settle(TimedLayout& layout) const {
     }
 }
 
-void CheckDateOrder(const CsvField& date, const TimedLayout& layout) {
-    if (layout.Order == DayMonthOrder::YearFirst) {
-        return;
-    }
-    const std::optional<DayMonthOrder> forced = ForcedOrder(date.Text);
+void RefuseDateOrder(const CsvField& date, const TimedLayout& layout, std::optional<DayMonthOrder> forced) {
     if (forced && *forced != layout.Order) {
         throw InputError(layout.Name, date.Place.Line, date.Place.Column,
                          fmt::format("date {} puts the day {} the month, but the file is read {} ({})",
@@ -77,13 +73,10 @@ void CheckDateOrder(const CsvField& date, const TimedLayout& layout) {
     }
     // Only where the rows are read as they come: a whole file's rows all
     // decide before any is read.
-    if (layout.OrderShownBy.empty() && DayMonthOrderMatters(date.Text)) {
-        throw InputError(layout.Name, date.Place.Line, date.Place.Column,
-                         fmt::format("date {} may put the day or the month first, and no date before it, from {} "
-                                     "on, tells which; {} puts the day first",
-                                     QuotedExcerpt(date.Text), layout.TimesWrittenBy,
-                                     SettingMark(Setting::DayFirst)));
-    }
+    throw InputError(layout.Name, date.Place.Line, date.Place.Column,
+                     fmt::format("date {} may put the day or the month first, and no date before it, from {} on, "
+                                 "tells which; {} puts the day first",
+                                 QuotedExcerpt(date.Text), layout.TimesWrittenBy, SettingMark(Setting::DayFirst)));
 }
 
 }  // namespace price_reader

@@ -7,6 +7,7 @@
 // (2024-01-05, epoch seconds) is not searched. A date of the other order, or
 // one of that form after dates that told nothing, is then an error.
 
+#include <optional>
 #include <string>
 
 #include "price_reader/Layout.h"
@@ -33,8 +34,21 @@ private:
     std::string ambiguous_;  // the first date that reads either way, and its line
 };
 
-// Throws InputError at a date that contradicts the file's order, or that
-// could be read either way where no earlier date decided the order.
-void CheckDateOrder(const CsvField& date, const TimedLayout& layout);
+// The error at a date that contradicts the file's order (`forced`, the order
+// the date forces), or that could be read either way where no earlier date
+// decided the order.
+[[noreturn]] void RefuseDateOrder(const CsvField& date, const TimedLayout& layout,
+                                  std::optional<DayMonthOrder> forced);
+
+// Throws it at such a date; inline, as it is asked of every row.
+inline void CheckDateOrder(const CsvField& date, const TimedLayout& layout) {
+    if (layout.Order == DayMonthOrder::YearFirst) {
+        return;  // day and month follow the year in that order
+    }
+    const std::optional<DayMonthOrder> forced = ForcedOrder(date.Text);
+    if ((forced && *forced != layout.Order) || (layout.OrderShownBy.empty() && DayMonthOrderMatters(date.Text))) {
+        RefuseDateOrder(date, layout, forced);
+    }
+}
 
 }  // namespace price_reader

@@ -28,6 +28,7 @@ void TimeColumnFormRule::Look(const CsvRecord& row, const TimedLayout& layout) {
     parsed = parsed ? parsed : ParseTimestamp(time.Text, DayMonthOrder::DayFirst);
     if (parsed) {
         shape_ = ShapeOfTime(time.Text, *parsed);
+        marks_ = MarksOfTime(time.Text);
         shownBy_ = Shown(time);
     }
 }
@@ -35,11 +36,12 @@ void TimeColumnFormRule::Look(const CsvRecord& row, const TimedLayout& layout) {
 void TimeColumnFormRule::Settle(TimedLayout& layout) const {
     if (Decided()) {
         layout.TimesWritten = shape_;
+        layout.TimesMarked = marks_;
         layout.TimesWrittenBy = shownBy_;
     }
 }
 
-void CheckTimeColumnForm(const CsvField& time, const ParsedTime& parsed, const TimedLayout& layout) {
+void CheckTimeFormOfShape(const CsvField& time, const ParsedTime& parsed, const TimedLayout& layout) {
     if (layout.TimesWrittenBy.empty()) {
         return;
     }

@@ -21,10 +21,21 @@ public:
 
 private:
     TimeShape shape_;
+    TimeMarks marks_;
     std::string shownBy_;
 };
 
 // Throws InputError at a time written in another form than the first.
-void CheckTimeColumnForm(const CsvField& time, const ParsedTime& parsed, const TimedLayout& layout);
+void CheckTimeFormOfShape(const CsvField& time, const ParsedTime& parsed, const TimedLayout& layout);
+
+// The same, inline for the rows written like the first but for their digits,
+// as most files write every row.
+inline void CheckTimeColumnForm(const CsvField& time, const ParsedTime& parsed, const TimedLayout& layout) {
+    const bool dates = layout.TimesWritten.Writing == TimeWriting::Date ||
+                       layout.TimesWritten.Writing == TimeWriting::Digits;
+    if (!(parsed.Form == TimeForm::Calendar && dates && HasMarks(time.Text, layout.TimesMarked))) {
+        CheckTimeFormOfShape(time, parsed, layout);
+    }
+}
 
 }  // namespace price_reader

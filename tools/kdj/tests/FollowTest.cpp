@@ -400,39 +400,29 @@ TEST_F(KdjTest, FollowRefusesARowThatNeedsTheOrderTheRowsBeforeItLeftOpen) {
     }
 }
 
-// Dates that the first rows show to put the year first: a later one that is
-// no date so is refused naming the row that showed it.
-TEST_F(KdjTest, FollowRefusesADateOfNoMonthAfterDatesReadYearFirst) {
-    const std::string prices = File("feed.csv", "date,open,high,low,close\n24-01-05,10,12,8,11\n24-01-08,11,13,9,10\n");
-    BackgroundKdj kdj({"live", "--follow", prices});
-    ASSERT_TRUE(kdj.WaitForOutput("date,K,D,J,Ref1,Ref2\n"));
-    Append(prices, "24-13-05,10,11,10,10.5\n");
-    const ProgramRun followed = kdj.Finish();
-    EXPECT_NE(followed.Status, 0);
-    EXPECT_NE(followed.Err.find(prices + ":4:1: \"24-13-05\" is not a date, a time or epoch seconds with the year "
-                                          "first, as the file's dates are read (as the dates from line 2 "
-                                          "\"24-01-05\" on show)"),
-              std::string::npos)
-        << followed.Err;
-}
-
-// Ten digits that the first rows show to be dates and times: a later row that
-// is none is refused naming the row that showed them, as the whole file is.
-TEST_F(KdjTest, FollowRefusesTenDigitsOfNoDateAfterRowsThatWereDates) {
-    const std::string prices = File("feed.csv", "Date,Open,High,Low,Close\n2401080930,10,12,8,11\n"
-                                                "2401080931,11,13,9,10\n");
-    BackgroundKdj kdj({"live", "--follow", prices});
-    ASSERT_TRUE(kdj.WaitForOutput(",K,D,J,Ref1,Ref2\n"));
-    Append(prices, "2401081060,10,11,10,10.5\n");
-    const ProgramRun followed = kdj.Finish();
-    EXPECT_NE(followed.Status, 0);
-    EXPECT_NE(followed.Err.find(prices + ":4:1: time \"2401081060\" is no date and time of ten digits, yymmddhhmm, "
-                                          "as the file's times are (as line 2 \"2401080930\" shows)"),
-              std::string::npos)
-        << followed.Err;
-    const ProgramRun whole = RunKdj({"run", prices});
-    EXPECT_NE(whole.Err.find(prices + ":4:1: time \"2401081060\" is no date and time of ten digits"), std::string::npos)
-        << whole.Err;
+// Dates read year first, or ten digits read as dates and times, as the first
+// rows show them: a later row that is none is refused naming the row that
+// showed it. The whole file, read by all its rows, is refused too.
+TEST_F(KdjTest, FollowRefusesALaterTimeOfNoneOfTheFormTheFirstRowsShowed) {
+    for (const auto& [start, row, says] : std::vector<std::array<std::string, 3>>{
+             {"date,open,high,low,close\n24-01-05,10,12,8,11\n24-01-08,11,13,9,10\n", "24-13-05,10,11,10,10.5\n",
+              ":4:1: \"24-13-05\" is not a date, a time or epoch seconds with the year first, as the file's dates are "
+              "read (as the dates from line 2 \"24-01-05\" on show)"},
+             {"Date,Open,High,Low,Close\n2401080930,10,12,8,11\n2401080931,11,13,9,10\n", "2401081060,10,11,10,10.5\n",
+              ":4:1: time \"2401081060\" is no date and time of ten digits, yymmddhhmm, as the file's times are (as "
+              "line 2 \"2401080930\" shows)"},
+         }) {
+        SCOPED_TRACE(row);
+        const std::string prices = File("feed.csv", start);
+        BackgroundKdj kdj({"live", "--follow", prices});
+        ASSERT_TRUE(kdj.WaitForOutput(",K,D,J,Ref1,Ref2\n"));
+        Append(prices, row);
+        const ProgramRun followed = kdj.Finish();
+        EXPECT_NE(followed.Status, 0);
+        EXPECT_NE(followed.Err.find(prices + says), std::string::npos) << followed.Err;
+        const ProgramRun whole = RunKdj({"run", prices});
+        EXPECT_NE(whole.Err.find(prices + ":4:1: "), std::string::npos) << whole.Err;
+    }
 }
 
 TEST_F(KdjTest, FollowWarnsOfTheFirstImpossibleBarThatClosesAsRunDoes) {
