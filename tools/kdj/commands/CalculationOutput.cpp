@@ -1,4 +1,4 @@
-#include "tools/kdj/commands/CalculationOutput.h"
+#include "kdj/commands/CalculationOutput.h"
 
 #include <cmath>
 #include <cstdio>
@@ -11,17 +11,17 @@
 
 #include <fmt/format.h>
 
+#include "kdj/calculation/RunCost.h"
+#include "kdj/calculation/RunWarnings.h"
+#include "kdj/chart/Chart.h"
+#include "kdj/chart/ChartFile.h"
+#include "kdj/commands/UsageError.h"
+#include "kdj/output/OutputFile.h"
+#include "kdj/output/Progress.h"
 #include "price_reader/InputError.h"
 #include "price_reader/text_forms/NumberText.h"
 #include "price_reader/text_forms/Printable.h"
 #include "price_reader/text_forms/SettingText.h"
-#include "tools/kdj/calculation/RunCost.h"
-#include "tools/kdj/calculation/RunWarnings.h"
-#include "tools/kdj/chart/Chart.h"
-#include "tools/kdj/chart/ChartFile.h"
-#include "tools/kdj/commands/UsageError.h"
-#include "tools/kdj/output/OutputFile.h"
-#include "tools/kdj/output/Progress.h"
 
 namespace kdj_cli {
 

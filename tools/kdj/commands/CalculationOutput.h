@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "kdj/chart/ChartBars.h"
+#include "kdj/commands/Commands.h"
+#include "kdj/output/OutputFile.h"
 #include "stand_in_host/application/PluginLibrary.h"
-#include "tools/kdj/chart/ChartBars.h"
-#include "tools/kdj/commands/Commands.h"
-#include "tools/kdj/output/OutputFile.h"
 
 namespace kdj_cli {
 

@@ -3,11 +3,11 @@
 
 #include <fmt/format.h>
 
-#include "tools/kdj/commands/CalculationOutput.h"
-#include "tools/kdj/commands/Commands.h"
-#include "tools/kdj/output/OutputFile.h"
-#include "tools/kdj/output/OutputTable.h"
-#include "tools/kdj/calculation/LiveReplay.h"
+#include "kdj/calculation/LiveReplay.h"
+#include "kdj/commands/CalculationOutput.h"
+#include "kdj/commands/Commands.h"
+#include "kdj/output/OutputFile.h"
+#include "kdj/output/OutputTable.h"
 #include "price_reader/PriceFile.h"
 #include "price_reader/TickFile.h"
 
