@@ -6,10 +6,11 @@
 
 #include <fmt/format.h>
 
-#include "kdj/commands/CalculationOutput.h"
+#include "kdj/commands/CalculationSteps.h"
 #include "kdj/commands/Commands.h"
 #include "kdj/commands/Interrupt.h"
 #include "kdj/commands/UsageError.h"
+#include "kdj/output/CalculationOutput.h"
 #include "kdj/output/OutputFile.h"
 #include "kdj/output/OutputTable.h"
 #include "price_reader/GrowingPriceFile.h"

@@ -7,8 +7,9 @@
 #include "kdj/calculation/IndicatorRun.h"
 #include "kdj/calculation/StreamedRun.h"
 #include "kdj/chart/ChartBars.h"
-#include "kdj/commands/CalculationOutput.h"
+#include "kdj/commands/CalculationSteps.h"
 #include "kdj/commands/FreedMemory.h"
+#include "kdj/output/CalculationOutput.h"
 #include "kdj/output/OutputTable.h"
 #include "kdj/output/Progress.h"
 #include "kdj/output/TableStream.h"
@@ -20,7 +21,7 @@ namespace kdj_cli {
 int RunCommand(const CalculationRequest& request) {
     const stand_in::PluginLibrary plugin = LoadedPlugin(request.Plugin);
     RefuseOverwritingInputs(request, plugin);
-    CalculationTargets targets(request);
+    CalculationTargets targets(request.Out, request.Chart);
     price_reader::PriceFile prices = ReadPriceFile(request.Prices, request.Reading);
     CheckPrices(prices, request.Settings, plugin);
     CheckBarCount(prices);
