@@ -33,6 +33,7 @@
 
 #include "bench/PeerKdj.h"
 #include "bench/PriceData.h"
+#include "sample_prices/RandomWalk.h"
 #include "stand_in_host/application/HostSession.h"
 #include "stand_in_host/application/PluginLibrary.h"
 #include "test_support/ModuleBesideProgram.h"
@@ -75,7 +76,7 @@ std::optional<std::vector<double>> Lengths(const std::string& text) {
 
 int RunModule(const std::string& module, std::size_t bars, std::size_t ticks, const std::vector<double>& lengths) {
     const stand_in::PluginLibrary library(test_support::ModuleBesideProgram(module));
-    stand_in::HostSession session(RandomWalk(bars));
+    stand_in::HostSession session(sample_prices::RandomWalk(bars));
     session.SetParams(lengths);
     test_support::RunFrom(library, session, 0);
     const auto last = static_cast<std::int32_t>(bars - 1);
@@ -90,7 +91,7 @@ int RunAppends(const std::string& module, std::size_t bars, const std::vector<do
     const stand_in::PluginLibrary library(test_support::ModuleBesideProgram(module));
     stand_in::HostSession session;
     session.SetParams(lengths);
-    const std::vector<stand_in::PriceBar> walk = RandomWalk(bars);
+    const std::vector<stand_in::PriceBar> walk = sample_prices::RandomWalk(bars);
     for (std::size_t bar = 0; bar < bars; ++bar) {
         session.AppendBar(walk[bar]);
         test_support::RunFrom(library, session, static_cast<std::int32_t>(bar));
@@ -100,7 +101,7 @@ int RunAppends(const std::string& module, std::size_t bars, const std::vector<do
 }
 
 int RunRescan(std::size_t bars) {
-    const PriceArrays arrays = SplitPrices(RandomWalk(bars));
+    const PriceArrays arrays = SplitPrices(sample_prices::RandomWalk(bars));
     PeerScratch scratch(bars, DefaultLengths.N);
     std::vector<double> k(bars), d(bars), j(bars);
     RescanKdj(PricesFrom(arrays, 0, bars), DefaultLengths, scratch, {k.data(), d.data(), j.data()});

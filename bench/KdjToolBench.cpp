@@ -9,11 +9,11 @@
 #include <fstream>
 #include <string>
 
-#include "stand_in_host/application/PluginLibrary.h"
-#include "tools/kdj/calculation/IndicatorRun.h"
-#include "tools/kdj/commands/SampleSeries.h"
+#include "kdj/calculation/IndicatorRun.h"
+#include "kdj/output/OutputFile.h"
 #include "price_reader/PriceFile.h"
-#include "tools/kdj/output/OutputFile.h"
+#include "sample_prices/SampleSeries.h"
+#include "stand_in_host/application/PluginLibrary.h"
 
 namespace bench {
 
@@ -27,11 +27,11 @@ std::filesystem::path Folder() { return std::filesystem::temp_directory_path(); 
 const std::string& MinuteFile() {
     static const std::string path = [] {
         const std::string file = (Folder() / "kdj-bench-2m-minutes.csv").string();
-        kdj_cli::SampleSettings settings;
+        sample_prices::SampleSettings settings;
         settings.Bars = Bars;
         settings.Seed = 7;
-        settings.Interval = kdj_cli::SampleInterval::Minute;
-        kdj_cli::WriteFileWhole(file, kdj_cli::FormatSampleCsv(kdj_cli::SampleSeries(settings), true));
+        settings.Interval = sample_prices::SampleInterval::Minute;
+        kdj_cli::WriteFileWhole(file, sample_prices::FormatSampleCsv(sample_prices::SampleSeries(settings), true));
         return file;
     }();
     return path;

@@ -8,14 +8,11 @@
 
 namespace bench {
 
-// The bars every benchmark runs on: one reproducible random walk, generated
+// The bars every benchmark runs on: the sample prices' random walk, generated
 // once. Histories take its first `count` bars; ticks take its last `count`
 // bars, so that the bar a tick calculates, and the windows behind it, are the
 // same whatever the length of the history.
 const std::vector<stand_in::PriceBar>& BenchBars();
-// The walk's first `count` bars, made afresh: the same bars as BenchBars()
-// begins with, without generating them all.
-std::vector<stand_in::PriceBar> RandomWalk(std::size_t count);
 std::vector<stand_in::PriceBar> FirstBars(std::size_t count);
 std::vector<stand_in::PriceBar> LastBars(std::size_t count);
 

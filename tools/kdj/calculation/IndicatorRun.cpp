@@ -1,4 +1,4 @@
-#include "tools/kdj/calculation/IndicatorRun.h"
+#include "kdj/calculation/IndicatorRun.h"
 
 #include <limits>
 #include <stdexcept>

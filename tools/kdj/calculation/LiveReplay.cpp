@@ -1,4 +1,4 @@
-#include "tools/kdj/calculation/LiveReplay.h"
+#include "kdj/calculation/LiveReplay.h"
 
 #include <algorithm>
 #include <chrono>

@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "kdj/calculation/IndicatorRun.h"
+#include "price_reader/PriceFile.h"
 #include "stand_in_host/application/HostSession.h"
 #include "stand_in_host/application/PluginLibrary.h"
-#include "tools/kdj/calculation/IndicatorRun.h"
-#include "price_reader/PriceFile.h"
 
 namespace kdj_cli {
 

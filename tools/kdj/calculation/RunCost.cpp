@@ -1,4 +1,4 @@
-#include "tools/kdj/calculation/RunCost.h"
+#include "kdj/calculation/RunCost.h"
 
 #include <vector>
 

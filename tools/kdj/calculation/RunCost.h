@@ -1,8 +1,8 @@
 #pragma once
 
+#include "kdj/calculation/IndicatorRun.h"
 #include "plugin_warnings/RunCost.h"
 #include "stand_in_host/application/PluginLibrary.h"
-#include "tools/kdj/calculation/IndicatorRun.h"
 
 namespace kdj_cli {
 

@@ -1,4 +1,4 @@
-#include "tools/kdj/calculation/RunWarnings.h"
+#include "kdj/calculation/RunWarnings.h"
 
 #include <fmt/format.h>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/kdj/calculation/IndicatorRun.h"
+#include "kdj/calculation/IndicatorRun.h"
 #include "price_reader/PriceFile.h"
 
 namespace kdj_cli {

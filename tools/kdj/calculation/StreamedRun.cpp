@@ -1,4 +1,4 @@
-#include "tools/kdj/calculation/StreamedRun.h"
+#include "kdj/calculation/StreamedRun.h"
 
 #include <exception>
 #include <optional>

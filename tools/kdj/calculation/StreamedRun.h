@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "kdj/calculation/IndicatorRun.h"
 #include "stand_in_host/application/HostSession.h"
 #include "stand_in_host/application/PluginLibrary.h"
-#include "tools/kdj/calculation/IndicatorRun.h"
 
 namespace kdj_cli {
 

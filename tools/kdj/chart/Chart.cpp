@@ -1,4 +1,4 @@
-#include "tools/kdj/chart/Chart.h"
+#include "kdj/chart/Chart.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,10 +6,10 @@
 
 #include <fmt/format.h>
 
+#include "kdj/chart/ChartAxes.h"
+#include "kdj/chart/SvgText.h"
+#include "kdj/output/OutputTable.h"
 #include "price_reader/text_forms/NumberText.h"
-#include "tools/kdj/chart/ChartAxes.h"
-#include "tools/kdj/chart/SvgText.h"
-#include "tools/kdj/output/OutputTable.h"
 
 namespace kdj_cli {
 

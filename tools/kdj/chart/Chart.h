@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tools/kdj/chart/ChartBars.h"
+#include "kdj/chart/ChartBars.h"
 
 namespace kdj_cli {
 

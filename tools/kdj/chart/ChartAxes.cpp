@@ -1,4 +1,4 @@
-#include "tools/kdj/chart/ChartAxes.h"
+#include "kdj/chart/ChartAxes.h"
 
 #include <algorithm>
 #include <array>

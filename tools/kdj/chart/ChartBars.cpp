@@ -1,4 +1,4 @@
-#include "tools/kdj/chart/ChartBars.h"
+#include "kdj/chart/ChartBars.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/kdj/calculation/IndicatorRun.h"
+#include "kdj/calculation/IndicatorRun.h"
 #include "price_reader/PriceFile.h"
 
 namespace kdj_cli {

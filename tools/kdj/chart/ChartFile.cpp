@@ -1,6 +1,6 @@
-#include "tools/kdj/chart/ChartFile.h"
+#include "kdj/chart/ChartFile.h"
 
-#include "tools/kdj/chart/PngImage.h"
+#include "kdj/chart/PngImage.h"
 
 namespace kdj_cli {
 

@@ -1,4 +1,4 @@
-#include "tools/kdj/chart/PngImage.h"
+#include "kdj/chart/PngImage.h"
 
 #include <memory>
 #include <stdexcept>

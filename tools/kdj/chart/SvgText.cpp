@@ -1,4 +1,4 @@
-#include "tools/kdj/chart/SvgText.h"
+#include "kdj/chart/SvgText.h"
 
 namespace kdj_cli {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "kdj/calculation/IndicatorRun.h"
 #include "price_reader/Layout.h"
-#include "tools/kdj/calculation/IndicatorRun.h"
 
 namespace kdj_cli {
 

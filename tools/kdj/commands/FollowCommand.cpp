@@ -6,16 +6,17 @@
 
 #include <fmt/format.h>
 
+#include "kdj/commands/CalculationSteps.h"
+#include "kdj/commands/Commands.h"
+#include "kdj/commands/Interrupt.h"
+#include "kdj/commands/UsageError.h"
+#include "kdj/output/CalculationOutput.h"
+#include "kdj/output/OutputFile.h"
+#include "kdj/output/OutputTable.h"
 #include "price_reader/GrowingPriceFile.h"
 #include "price_reader/InputError.h"
 #include "price_reader/text_forms/Printable.h"
 #include "price_reader/text_forms/Timestamp.h"
-#include "tools/kdj/commands/CalculationOutput.h"
-#include "tools/kdj/commands/Commands.h"
-#include "tools/kdj/commands/Interrupt.h"
-#include "tools/kdj/commands/UsageError.h"
-#include "tools/kdj/output/OutputFile.h"
-#include "tools/kdj/output/OutputTable.h"
 
 namespace kdj_cli {
 

@@ -1,4 +1,4 @@
-#include "tools/kdj/commands/FreedMemory.h"
+#include "kdj/commands/FreedMemory.h"
 
 #include <cstdlib>  // says whether the C library is glibc
 

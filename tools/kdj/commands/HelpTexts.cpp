@@ -1,4 +1,4 @@
-#include "tools/kdj/commands/HelpTexts.h"
+#include "kdj/commands/HelpTexts.h"
 
 namespace kdj_cli {
 

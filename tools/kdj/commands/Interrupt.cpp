@@ -1,4 +1,4 @@
-#include "tools/kdj/commands/Interrupt.h"
+#include "kdj/commands/Interrupt.h"
 
 #include <csignal>
 

@@ -3,11 +3,12 @@
 
 #include <fmt/format.h>
 
-#include "tools/kdj/commands/CalculationOutput.h"
-#include "tools/kdj/commands/Commands.h"
-#include "tools/kdj/output/OutputFile.h"
-#include "tools/kdj/output/OutputTable.h"
-#include "tools/kdj/calculation/LiveReplay.h"
+#include "kdj/calculation/LiveReplay.h"
+#include "kdj/commands/CalculationSteps.h"
+#include "kdj/commands/Commands.h"
+#include "kdj/output/CalculationOutput.h"
+#include "kdj/output/OutputFile.h"
+#include "kdj/output/OutputTable.h"
 #include "price_reader/PriceFile.h"
 #include "price_reader/TickFile.h"
 
@@ -24,7 +25,7 @@ std::string Microseconds(std::int64_t nanoseconds) {
 int LiveCommand(const CalculationRequest& request) {
     const stand_in::PluginLibrary plugin = LoadedPlugin(request.Plugin);
     RefuseOverwritingInputs(request, plugin);
-    CalculationTargets targets(request);
+    CalculationTargets targets(request.Out, request.Chart);
     const price_reader::PriceFile prices = ReadPriceFile(request.Prices, request.Reading);
     CheckPrices(prices, request.Settings, plugin);
     std::vector<std::vector<double>> ticks;

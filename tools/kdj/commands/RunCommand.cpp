@@ -1,26 +1,27 @@
-#include "tools/kdj/commands/Commands.h"
+#include "kdj/commands/Commands.h"
 
 #include <future>
 #include <optional>
 #include <system_error>
 
+#include "kdj/calculation/IndicatorRun.h"
+#include "kdj/calculation/StreamedRun.h"
+#include "kdj/chart/ChartBars.h"
+#include "kdj/commands/CalculationSteps.h"
+#include "kdj/commands/FreedMemory.h"
+#include "kdj/output/CalculationOutput.h"
+#include "kdj/output/OutputTable.h"
+#include "kdj/output/Progress.h"
+#include "kdj/output/TableStream.h"
 #include "price_reader/PriceFile.h"
 #include "threads/Parallel.h"
-#include "tools/kdj/calculation/IndicatorRun.h"
-#include "tools/kdj/calculation/StreamedRun.h"
-#include "tools/kdj/chart/ChartBars.h"
-#include "tools/kdj/commands/CalculationOutput.h"
-#include "tools/kdj/commands/FreedMemory.h"
-#include "tools/kdj/output/OutputTable.h"
-#include "tools/kdj/output/Progress.h"
-#include "tools/kdj/output/TableStream.h"
 
 namespace kdj_cli {
 
 int RunCommand(const CalculationRequest& request) {
     const stand_in::PluginLibrary plugin = LoadedPlugin(request.Plugin);
     RefuseOverwritingInputs(request, plugin);
-    CalculationTargets targets(request);
+    CalculationTargets targets(request.Out, request.Chart);
     price_reader::PriceFile prices = ReadPriceFile(request.Prices, request.Reading);
     CheckPrices(prices, request.Settings, plugin);
     CheckBarCount(prices);

@@ -1,15 +1,15 @@
-#include "tools/kdj/commands/Commands.h"
+#include "kdj/commands/Commands.h"
 
 #include <stdexcept>
 
 #include <fmt/format.h>
 
+#include "kdj/commands/UsageError.h"
+#include "kdj/output/OutputFile.h"
 #include "price_reader/InputError.h"
 #include "price_reader/text_forms/Printable.h"
 #include "price_reader/text_forms/Timestamp.h"
-#include "tools/kdj/commands/SampleSeries.h"
-#include "tools/kdj/commands/UsageError.h"
-#include "tools/kdj/output/OutputFile.h"
+#include "sample_prices/SampleSeries.h"
 
 namespace kdj_cli {
 
@@ -20,18 +20,20 @@ int SampleCommand(const SampleRequest& request) {
         !price_reader::IsMidnight(start->Time, start->Zone)) {
         throw std::runtime_error(fmt::format("--start {}: not a date", price_reader::Excerpt(request.Start)));
     }
-    SampleSettings settings;
+    sample_prices::SampleSettings settings;
     settings.Bars = request.Bars;
     settings.Seed = request.Seed;
     settings.Start = start->Time;
-    settings.Interval = *SampleIntervalOf(request.Interval);
-    if (const std::int64_t fit = SampleBarsThatFit(settings.Start, settings.Interval); request.Bars > fit) {
+    settings.Interval = *sample_prices::SampleIntervalOf(request.Interval);
+    if (const std::int64_t fit = sample_prices::SampleBarsThatFit(settings.Start, settings.Interval);
+        request.Bars > fit) {
         throw UsageError(fmt::format("--bars {}: {} bars from {} would run past 9999-12-31, the last date kdj "
                                      "reads; {} fit",
                                      request.Bars, request.Interval, price_reader::Excerpt(request.Start), fit));
     }
     WriteFileWhole(request.Out,
-                   FormatSampleCsv(SampleSeries(settings), settings.Interval != SampleInterval::Day));
+                   sample_prices::FormatSampleCsv(sample_prices::SampleSeries(settings),
+                                                  settings.Interval != sample_prices::SampleInterval::Day));
     return 0;
 }
 

@@ -14,18 +14,18 @@
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
+#include "kdj/chart/ChartFile.h"
+#include "kdj/commands/Commands.h"
+#include "kdj/commands/HelpTexts.h"
+#include "kdj/commands/UsageError.h"
+#include "kdj/output/OutputFile.h"
 #include "price_reader/ColumnMeaning.h"
 #include "price_reader/InputError.h"
 #include "price_reader/Layout.h"
 #include "price_reader/text_forms/Printable.h"
 #include "price_reader/text_forms/SettingText.h"
+#include "sample_prices/SampleSeries.h"
 #include "stand_in_host/application/PluginLibrary.h"
-#include "tools/kdj/chart/ChartFile.h"
-#include "tools/kdj/commands/Commands.h"
-#include "tools/kdj/commands/HelpTexts.h"
-#include "tools/kdj/commands/SampleSeries.h"
-#include "tools/kdj/commands/UsageError.h"
-#include "tools/kdj/output/OutputFile.h"
 
 namespace kdj_cli {
 namespace {
@@ -287,7 +287,7 @@ int Main(int argc, char** argv) {
     sampler->add_option("--interval", sample.Interval, "Length of a bar: 1m, 5m, 1h (trading hours 09:30 to 16:00) or 1d")
         ->type_name("1m|5m|1h|1d")
         ->capture_default_str()
-        ->check(Wanting([](const std::string& text) { return SampleIntervalOf(text).has_value(); },
+        ->check(Wanting([](const std::string& text) { return sample_prices::SampleIntervalOf(text).has_value(); },
                         "an interval: 1m, 5m, 1h or 1d"));
     sampler->add_option("--out", sample.Out, "Write to FILE (- for standard output, the default)")
         ->type_name("FILE")

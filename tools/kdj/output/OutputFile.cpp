@@ -1,4 +1,4 @@
-#include "tools/kdj/output/OutputFile.h"
+#include "kdj/output/OutputFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -7,10 +7,10 @@
 
 #include <fmt/format.h>
 
+#include "kdj/output/OutputPlace.h"
+#include "kdj/output/RemovedOnSignal.h"
 #include "price_reader/InputError.h"
 #include "price_reader/text_forms/Printable.h"
-#include "tools/kdj/output/OutputPlace.h"
-#include "tools/kdj/output/RemovedOnSignal.h"
 
 #include <climits>
 #include <fcntl.h>

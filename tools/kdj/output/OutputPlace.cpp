@@ -1,4 +1,4 @@
-#include "tools/kdj/output/OutputPlace.h"
+#include "kdj/output/OutputPlace.h"
 
 #include <cerrno>
 #include <climits>

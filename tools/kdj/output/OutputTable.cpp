@@ -1,4 +1,4 @@
-#include "tools/kdj/output/OutputTable.h"
+#include "kdj/output/OutputTable.h"
 
 #include <array>
 #include <charconv>

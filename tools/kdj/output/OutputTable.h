@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "kdj/calculation/IndicatorRun.h"
 #include "price_reader/PriceFile.h"
 #include "price_reader/text_forms/NumberText.h"
 #include "price_reader/text_forms/Timestamp.h"
-#include "tools/kdj/calculation/IndicatorRun.h"
 
 namespace kdj_cli {
 

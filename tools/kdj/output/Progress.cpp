@@ -1,4 +1,4 @@
-#include "tools/kdj/output/Progress.h"
+#include "kdj/output/Progress.h"
 
 #include <algorithm>
 #include <cmath>

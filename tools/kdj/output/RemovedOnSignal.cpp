@@ -1,4 +1,4 @@
-#include "tools/kdj/output/RemovedOnSignal.h"
+#include "kdj/output/RemovedOnSignal.h"
 
 #include <atomic>
 #include <csignal>

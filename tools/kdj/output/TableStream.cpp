@@ -1,4 +1,4 @@
-#include "tools/kdj/output/TableStream.h"
+#include "kdj/output/TableStream.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "tools/kdj/calculation/IndicatorRun.h"
-#include "tools/kdj/output/OutputFile.h"
-#include "tools/kdj/output/OutputTable.h"
+#include "kdj/calculation/IndicatorRun.h"
+#include "kdj/output/OutputFile.h"
+#include "kdj/output/OutputTable.h"
 
 namespace kdj_cli {
 

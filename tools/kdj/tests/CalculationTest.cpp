@@ -11,10 +11,10 @@
 
 #include <gmock/gmock.h>
 
+#include "kdj/calculation/IndicatorRun.h"
+#include "kdj/calculation/LiveReplay.h"
+#include "kdj/calculation/StreamedRun.h"
 #include "price_reader/PriceFile.h"
-#include "tools/kdj/calculation/IndicatorRun.h"
-#include "tools/kdj/calculation/LiveReplay.h"
-#include "tools/kdj/calculation/StreamedRun.h"
 #include "tools/kdj/tests/KdjProgram.h"
 
 namespace {

@@ -16,7 +16,7 @@
 
 #include <fmt/format.h>
 
-#include "tools/kdj/chart/ChartAxes.h"
+#include "kdj/chart/ChartAxes.h"
 #include "tools/kdj/tests/KdjProgram.h"
 
 namespace kdj_cli {

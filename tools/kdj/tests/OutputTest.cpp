@@ -21,11 +21,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "kdj/output/OutputTable.h"
+#include "kdj/output/Progress.h"
+#include "kdj/output/RemovedOnSignal.h"
+#include "kdj/output/TableStream.h"
 #include "price_reader/text_forms/Timestamp.h"
-#include "tools/kdj/output/OutputTable.h"
-#include "tools/kdj/output/Progress.h"
-#include "tools/kdj/output/RemovedOnSignal.h"
-#include "tools/kdj/output/TableStream.h"
 #include "tools/kdj/tests/KdjProgram.h"
 
 namespace kdj_cli {

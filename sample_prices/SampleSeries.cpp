@@ -1,4 +1,4 @@
-#include "tools/kdj/commands/SampleSeries.h"
+#include "sample_prices/SampleSeries.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 
 #include "price_reader/text_forms/Timestamp.h"
 
-namespace kdj_cli {
+namespace sample_prices {
 
 namespace {
 
@@ -203,4 +203,4 @@ std::string FormatSampleCsv(const std::vector<price_reader::PriceRow>& bars, boo
     return text;
 }
 
-}  // namespace kdj_cli
+}  // namespace sample_prices

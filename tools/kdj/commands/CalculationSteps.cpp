@@ -1,27 +1,23 @@
-#include "tools/kdj/commands/CalculationOutput.h"
+#include "kdj/commands/CalculationSteps.h"
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <future>
 #include <iterator>
-#include <memory>
 #include <stdexcept>
 #include <system_error>
 
 #include <fmt/format.h>
 
+#include "kdj/calculation/RunCost.h"
+#include "kdj/calculation/RunWarnings.h"
+#include "kdj/chart/Chart.h"
+#include "kdj/chart/ChartFile.h"
+#include "kdj/commands/UsageError.h"
+#include "kdj/output/OutputFile.h"
 #include "price_reader/InputError.h"
 #include "price_reader/text_forms/NumberText.h"
 #include "price_reader/text_forms/Printable.h"
-#include "price_reader/text_forms/SettingText.h"
-#include "tools/kdj/calculation/RunCost.h"
-#include "tools/kdj/calculation/RunWarnings.h"
-#include "tools/kdj/chart/Chart.h"
-#include "tools/kdj/chart/ChartFile.h"
-#include "tools/kdj/commands/UsageError.h"
-#include "tools/kdj/output/OutputFile.h"
-#include "tools/kdj/output/Progress.h"
 
 namespace kdj_cli {
 
@@ -30,13 +26,6 @@ stand_in::PluginLibrary LoadedPlugin(const std::string& path) {
         return stand_in::PluginLibrary(path);
     } catch (const std::runtime_error& error) {
         throw std::runtime_error(price_reader::ShownWithName(error.what(), path));
-    }
-}
-
-void PrintNotes(const std::vector<std::string>& notes) {
-    for (const std::string& note : notes) {
-        fmt::print(stderr, "kdj: {}\n",
-                   price_reader::Printable(price_reader::WordSettings(note, price_reader::FrontEnd::CommandLine)));
     }
 }
 
@@ -126,28 +115,6 @@ void CheckPrices(const price_reader::PriceFile& prices, const RunSettings& setti
     }));
 }
 
-BarsDone ProgressOf(std::string label, std::size_t total, const stand_in::PluginLibrary& plugin,
-                    const RunSettings& settings) {
-    if (!StandardErrorIsTerminal()) {
-        return {};
-    }
-    const RunCost cost = MeasureRunCost(plugin, settings);
-    // Shared, for the report is copied; the line closes as the last copy goes.
-    auto progress = std::make_shared<std::optional<Progress>>();
-    return [progress, label = std::move(label), total, cost](std::size_t done) {
-        if (!*progress) {
-            progress->emplace(label, total, [cost](std::size_t bars) { return EstimatedSeconds(cost, bars); });
-        }
-        (*progress)->Update(done);
-    };
-}
-
-CalculationTargets::CalculationTargets(const CalculationRequest& request) : Table(request.Out) {
-    if (!request.Chart.empty()) {
-        Chart.emplace(request.Chart);
-    }
-}
-
 ChartSettings ChartSettingsOf(const CalculationRequest& request) {
     ChartSettings chart;
     chart.Last = request.Last;
@@ -168,19 +135,6 @@ void WriteChart(const CalculationRequest& request, CalculationTargets& targets, 
             bars.Take(bar, outputs(bar));
         }
         CommitChart(request, *targets.Chart, bars);
-    }
-}
-
-void CommitTable(OutputFile& table, const std::function<void()>& release) {
-    std::future<void> committed;
-    try {
-        committed = std::async(std::launch::async, [&table] { table.Commit(); });
-    } catch (const std::system_error&) {
-        table.Commit();  // no thread to be had: one after the other
-    }
-    release();
-    if (committed.valid()) {
-        committed.get();
     }
 }
 

@@ -8,7 +8,7 @@
 
 #include "price_reader/PriceFile.h"
 
-namespace kdj_cli {
+namespace sample_prices {
 
 // How long one bar of a sample lasts: a minute, five, an hour (trading hours
 // 09:30 to 16:00, the last hour's bar half an hour), or a day.
@@ -38,4 +38,4 @@ std::vector<price_reader::PriceRow> SampleSeries(const SampleSettings& settings)
 // As a price file: date (time for intraday bars),open,high,low,close,volume.
 std::string FormatSampleCsv(const std::vector<price_reader::PriceRow>& bars, bool intraday);
 
-}  // namespace kdj_cli
+}  // namespace sample_prices
