@@ -3,6 +3,7 @@
 # never reassociated or fused. Warnings are on, and errors unless
 # KDJ_WARNINGS_AS_ERRORS is off.
 add_library(kdj_build_options INTERFACE)
+set(KDJ_SANITIZE "" CACHE STRING "Sanitizers every target is built with, a list of -fsanitize= names (address;undefined, thread)")
 set(warnings -Wconversion -Wsign-conversion -Wshadow -Wold-style-cast -Wnon-virtual-dtor -Wcast-align
              -Wdouble-promotion -Wnull-dereference)
 if(CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
@@ -26,6 +27,21 @@ elseif(CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$")
   # delete, which clang 14 declares only when asked.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     target_compile_options(kdj_build_options INTERFACE -fsized-deallocation)
+  endif()
+  # The sanitizer presets' builds: every target compiled and linked with the
+  # sanitizers of KDJ_SANITIZE, a report stopping the program; the fuzzers'
+  # code instrumented for coverage too, their programs linking libFuzzer
+  # themselves.
+  if(KDJ_SANITIZE)
+    list(JOIN KDJ_SANITIZE "," sanitizers)
+    target_compile_options(kdj_build_options INTERFACE -fsanitize=${sanitizers} -fno-omit-frame-pointer)
+    target_link_options(kdj_build_options INTERFACE -fsanitize=${sanitizers})
+    if(NOT KDJ_SANITIZE STREQUAL "thread")
+      target_compile_options(kdj_build_options INTERFACE -fno-sanitize-recover=all)
+    endif()
+  endif()
+  if(KDJ_BUILD_FUZZERS)
+    target_compile_options(kdj_build_options INTERFACE -fsanitize=fuzzer-no-link)
   endif()
 else()
   message(FATAL_ERROR "no build options for ${CMAKE_CXX_COMPILER_ID}: the floating-point rules must be set")

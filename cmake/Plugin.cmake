@@ -1,28 +1,4 @@
-# The stand-in host library and the plug-in built against it.
-
-# The host library, in the role the platform's own plays: a shared library of
-# its own that the plug-in imports from.
-add_library(SysFuncs SHARED stand_in_host/library/CSystemFuncs.cpp)
-target_include_directories(SysFuncs PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(SysFuncs PRIVATE kdj_build_options)
-target_compile_definitions(SysFuncs PRIVATE SYSFUNCS_BUILDING)
-set_target_properties(SysFuncs PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-if(WIN32)
-  # Named as the platform names it: SysFuncs.dll.
-  set_target_properties(SysFuncs PROPERTIES PREFIX "")
-endif()
-
-# The host application around the host library, for tests, tools and
-# benchmarks: an indicator instance with its record, prices and plot sink
-# (HostSession), its plots handed on as published (PlotStream), and the
-# loading of a plug-in. It needs the full C++ library; the host ABI's test
-# program is a host application of its own.
-if(NOT KDJ_HOST_ABI)
-  add_library(host_application STATIC stand_in_host/application/HostSession.cpp
-    stand_in_host/application/LibrarySearchPath.cpp stand_in_host/application/PlotStream.cpp
-    stand_in_host/application/PluginLibrary.cpp)
-  target_link_libraries(host_application PUBLIC SysFuncs PRIVATE kdj_build_options ${CMAKE_DL_LIBS})
-endif()
+# The plug-in: its engine and the module the host loads.
 
 # The plug-in's code, also linked into the unit tests. It is compiled as one
 # unit, so that the optimiser inlines the series functions, each in a source
@@ -54,7 +30,6 @@ set_target_properties(KDJ PROPERTIES PREFIX "" OUTPUT_NAME KDJ
   CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 if(KDJ_HOST_ABI)
   # lld-link exports only what is declared for export: Execute.
-  kdj_link_host_abi(SysFuncs)
   kdj_link_host_abi(KDJ)
 else()
   target_link_options(KDJ PRIVATE -Wl,--version-script=${PROJECT_SOURCE_DIR}/entry/KDJ.map -Wl,--no-undefined)

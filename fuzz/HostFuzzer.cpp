@@ -23,7 +23,7 @@
 #include "fuzz/ByteInput.h"
 #include "series/Numeric.h"
 #include "stand_in_host/application/HostSession.h"
-#include "test_support/HostLayoutCheck.h"
+#include "stand_in_host/layout_checks/HostLayoutCheck.h"
 
 using namespace kdj;
 
@@ -272,11 +272,11 @@ private:
         Expect(positions.size() == record.SeriesIndex.size(), "every series has its own key");
 
         // The containers keep the host library's layout, read byte by byte.
-        Expect(test_support::CheckMapTree(&record.SeriesIndex) == nullptr, "the index is a valid tree of the host's map");
-        Expect(test_support::CheckArrayStorage(&record.SeriesTable, sizeof(SeriesColumn)) == nullptr,
+        Expect(stand_in::CheckMapTree(&record.SeriesIndex) == nullptr, "the index is a valid tree of the host's map");
+        Expect(stand_in::CheckArrayStorage(&record.SeriesTable, sizeof(SeriesColumn)) == nullptr,
                "the table's storage follows the host's rule");
         for (const SeriesColumn& series : record.SeriesTable) {
-            Expect(test_support::CheckArrayStorage(&series, sizeof(double)) == nullptr, "each series' storage follows the host's rule");
+            Expect(stand_in::CheckArrayStorage(&series, sizeof(double)) == nullptr, "each series' storage follows the host's rule");
         }
     }
 

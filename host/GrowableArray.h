@@ -78,8 +78,9 @@ public:
     const_iterator begin() const noexcept { return first_; }
     const_iterator end() const noexcept { return last_; }
 
-    // Preconditions, checked where assertions are on (not in release builds):
-    // an element is read only where one exists.
+    // Preconditions are checked where assertions are on (not in release
+    // builds).
+    // Requires: i < size().
     T& operator[](size_type i) noexcept {
         assert(i < size() && "an element past the end");
         return first_[i];
@@ -90,6 +91,7 @@ public:
     }
     T& at(size_type i) { return i < size() ? first_[i] : RaiseSubscript(); }
     const T& at(size_type i) const { return i < size() ? first_[i] : RaiseSubscript(); }
+    // Requires: !empty().
     T& back() noexcept {
         assert(!empty() && "the last element of an empty array");
         return last_[-1];
@@ -139,6 +141,7 @@ public:
     void push_back(const T& value) { emplace_back(value); }
     void push_back(T&& value) { emplace_back(std::move(value)); }
 
+    // Requires: !empty().
     void pop_back() noexcept {
         assert(!empty() && "a removal from an empty array");
         (--last_)->~T();

@@ -43,6 +43,7 @@ PROJECT_PARTS = (
     "functions",
     "indicator",
     "batch",
+    "stand_in_host/CMakeLists.txt",
     "stand_in_host/library",
     "stand_in_host/application",
     "threads",

@@ -12,7 +12,7 @@ namespace kdj {
 
 // A reference without an owner is left as it is, unbound. Otherwise finds the
 // series of key in the reference's owner, creating it when new, and
-// brings it up to the owner's CurrentBar, which must be 0 or more:
+// brings it up to the owner's CurrentBar:
 // - declared: Value becomes the series' last stored value, which fills any new
 //   slots and the current one (a new declared series starts from Value);
 // - temporary: Value fills any new slots and the current one.
@@ -20,6 +20,7 @@ namespace kdj {
 // series raises std::out_of_range; a failed allocation raises as the standard
 // containers do. Either way the index and the table stay in step: a key only
 // stands in the index while its series stands in the table.
+// Requires: ref.Owner is null or ref.Owner->CurrentBar >= 0.
 inline SeriesRef& BindSeries(SeriesRef& ref, std::uint64_t key, bool declared);
 
 // Makes a reference on the context's record and binds it; a context without
@@ -33,6 +34,7 @@ inline SeriesRef& BindSeries(SeriesRef& ref, std::uint64_t key, bool declared);
 // be null. BindAssignedVariable leaves the slot alike, for a caller that
 // assigns it only after other bindings and host calls: it gives a reference,
 // which finds the storage again, and whose Value is not the carried one.
+// Requires: the record bound on has CurrentBar >= 0.
 inline SeriesSlots BindAssigned(CQZBaseData& owner, std::uint64_t key, double initial);
 inline SeriesRef BindAssignedVariable(CQZBaseData& owner, std::uint64_t key, double initial);
 inline SeriesRef BindDeclared(CQZBaseData& owner, std::uint64_t key, double initial);

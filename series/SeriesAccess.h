@@ -21,6 +21,10 @@ struct SeriesSlots {
     std::size_t Bar;
 };
 
+// The storage of a series bound at the current bar.
+// Requires: ref.Owner->CurrentBar >= 0.
+// Requires: ref.Index < ref.Owner->SeriesTable.size().
+// Requires: the series holds a slot for CurrentBar (it was bound at this bar).
 inline SeriesSlots SlotsOf(const SeriesRef& ref) {
     assert(ref.Owner->CurrentBar >= 0 && "a series bound at a bar before bar 0");
     assert(ref.Index < ref.Owner->SeriesTable.size() && "a series position outside the record's table");
@@ -50,6 +54,9 @@ inline double SeriesAt(const SeriesSlots& series, std::int32_t offset) {
 // Writes the current bar's slot of a series bound at the current bar.
 inline void SeriesPut(const SeriesSlots& series, double value) { series.Slots[series.Bar] = value; }
 
+// SeriesAt through the reference's record, finding the storage on each read.
+// Requires: ref.Index < ref.Owner->SeriesTable.size() for an offset of 0 or more.
+// Requires: the series holds a slot for CurrentBar - offset when that is 0 or more.
 inline double SeriesAt(const SeriesRef& ref, std::int32_t offset) {
     if (offset < 0) {
         return InvalidNumeric;
@@ -66,6 +73,7 @@ inline double SeriesAt(const SeriesRef& ref, std::int32_t offset) {
     return series[0];
 }
 
+// Requires: what SlotsOf requires.
 inline void SeriesPut(const SeriesRef& ref, double value) { SeriesPut(SlotsOf(ref), value); }
 
 }  // namespace kdj

@@ -42,7 +42,7 @@ set(CMAKE_CXX_FLAGS_INIT "${KDJ_HOST_ABI_INCLUDES} /D_UCRT /Zc:threadSafeInit-")
 
 # No default libraries: the runtime is linked through the project's own
 # import libraries, and what the compiler's static runtime would add comes
-# from cmake/host_abi/module_runtime/.
+# from module_runtime/.
 set(CMAKE_MSVC_RUNTIME_LIBRARY MultiThreadedDLL)
 set(CMAKE_C_STANDARD_LIBRARIES "" CACHE STRING "" FORCE)
 set(CMAKE_CXX_STANDARD_LIBRARIES "" CACHE STRING "" FORCE)

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "test_support/HostLayoutCheck.h"
+#include "stand_in_host/layout_checks/HostLayoutCheck.h"
 
 namespace stand_in {
 
@@ -44,7 +44,7 @@ double AbiSession::Price(HostCallKind field) {
 
 void AbiSession::Publish(const std::string& name, double value) {
     record_.CallStatus = 1;
-    if (const char* fault = test_support::CheckStringLayout(&name); fault != nullptr && nameFault_ == nullptr) {
+    if (const char* fault = stand_in::CheckStringLayout(&name); fault != nullptr && nameFault_ == nullptr) {
         nameFault_ = fault;
     }
     for (int line = 0; line < Lines; ++line) {

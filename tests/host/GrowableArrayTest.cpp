@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "tests/host/RawMemory.h"
+#include "stand_in_host/layout_checks/HostLayoutCheck.h"
 #include "test_support/FailingAllocator.h"
-#include "test_support/HostLayoutCheck.h"
+#include "tests/host/RawMemory.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ static_assert(sizeof(Doubles) == 24 && sizeof(Columns) == 24);
 
 template <class T>
 const char* Layout(const host_std::GrowableArray<T>& array) {
-    return test_support::CheckArrayStorage(&array, sizeof(T));
+    return stand_in::CheckArrayStorage(&array, sizeof(T));
 }
 
 std::vector<double> ValuesOf(const Doubles& array) { return {array.begin(), array.end()}; }

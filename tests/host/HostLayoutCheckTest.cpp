@@ -1,7 +1,7 @@
 // The layout checks catch what they are there for: each fault is planted in
 // the raw memory of a real container, checked, and undone before the
 // container goes.
-#include "test_support/HostLayoutCheck.h"
+#include "stand_in_host/layout_checks/HostLayoutCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +84,7 @@ class MapFaults : public testing::TestWithParam<MapFault> {};
 
 TEST_P(MapFaults, AreNamed) {
     MapUnderTest tree;
-    ASSERT_STREQ(test_support::CheckMapTree(&tree.map), nullptr);
+    ASSERT_STREQ(stand_in::CheckMapTree(&tree.map), nullptr);
     {
         std::vector<std::unique_ptr<SavedBytes>> saved;
         saved.push_back(std::make_unique<SavedBytes>(&tree.map, sizeof(Map)));
@@ -93,9 +93,9 @@ TEST_P(MapFaults, AreNamed) {
             saved.push_back(std::make_unique<SavedBytes>(node, sizeof(Node)));
         }
         ASSERT_TRUE(GetParam().Plant(tree)) << "the tree has no place for the fault";
-        EXPECT_TRUE(Names(test_support::CheckMapTree(&tree.map), GetParam().Words));
+        EXPECT_TRUE(Names(stand_in::CheckMapTree(&tree.map), GetParam().Words));
     }
-    EXPECT_STREQ(test_support::CheckMapTree(&tree.map), nullptr) << "undone";
+    EXPECT_STREQ(stand_in::CheckMapTree(&tree.map), nullptr) << "undone";
 }
 
 bool IsRed(const Node* node) { return Peek<char>(node, Colour) == Red; }
@@ -239,23 +239,23 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HostLayoutCheckTest, EmptyMapFaultsAreNamed) {
     Map map;
     Node* const head = const_cast<Node*>(map.Head());
-    ASSERT_STREQ(test_support::CheckMapTree(&map), nullptr);
+    ASSERT_STREQ(stand_in::CheckMapTree(&map), nullptr);
     {
         const SavedBytes saved(&map, sizeof(Map));
         Poke(&map, 8, std::uint64_t{1});
-        EXPECT_TRUE(Names(test_support::CheckMapTree(&map), "no root"));
+        EXPECT_TRUE(Names(stand_in::CheckMapTree(&map), "no root"));
     }
     {
         const SavedBytes saved(head, 32);
         Poke(head, Left, static_cast<const void*>(&map));
-        EXPECT_TRUE(Names(test_support::CheckMapTree(&map), "link to itself"));
+        EXPECT_TRUE(Names(stand_in::CheckMapTree(&map), "link to itself"));
     }
     {
         const SavedBytes saved(&map, sizeof(Map));
         Poke(&map, 0, static_cast<const void*>(nullptr));
-        EXPECT_TRUE(Names(test_support::CheckMapTree(&map), "no head"));
+        EXPECT_TRUE(Names(stand_in::CheckMapTree(&map), "no head"));
     }
-    EXPECT_STREQ(test_support::CheckMapTree(&map), nullptr);
+    EXPECT_STREQ(stand_in::CheckMapTree(&map), nullptr);
 }
 
 // The array's three pointers, and the address kept before big storage.
@@ -275,7 +275,7 @@ unsigned char* BytesAt(const void* array, std::ptrdiff_t offset) { return Peek<u
 TEST_P(ArrayFaults, AreNamed) {
     host_std::GrowableArray<double> array(100, 1.0);
     array.reserve(GetParam().Reserve);
-    ASSERT_STREQ(test_support::CheckArrayStorage(&array, sizeof(double)), nullptr);
+    ASSERT_STREQ(stand_in::CheckArrayStorage(&array, sizeof(double)), nullptr);
     {
         const SavedBytes pointers(&array, sizeof array);
         std::optional<SavedBytes> kept;
@@ -283,9 +283,9 @@ TEST_P(ArrayFaults, AreNamed) {
             kept.emplace(array.data() - 1, 8);
         }
         GetParam().Plant(array);
-        EXPECT_TRUE(Names(test_support::CheckArrayStorage(&array, sizeof(double)), GetParam().Words));
+        EXPECT_TRUE(Names(stand_in::CheckArrayStorage(&array, sizeof(double)), GetParam().Words));
     }
-    EXPECT_STREQ(test_support::CheckArrayStorage(&array, sizeof(double)), nullptr) << "undone";
+    EXPECT_STREQ(stand_in::CheckArrayStorage(&array, sizeof(double)), nullptr) << "undone";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -325,9 +325,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HostLayoutCheckTest, ArrayOfOddElementSizes) {
     const host_std::GrowableArray<double> array(3, 1.0);
-    EXPECT_TRUE(Names(test_support::CheckArrayStorage(&array, 16), "size is not a whole"));
-    EXPECT_TRUE(Names(test_support::CheckArrayStorage(&array, 0), "no bytes"));
-    EXPECT_STREQ(test_support::CheckArrayStorage(&array, 24), nullptr);
+    EXPECT_TRUE(Names(stand_in::CheckArrayStorage(&array, 16), "size is not a whole"));
+    EXPECT_TRUE(Names(stand_in::CheckArrayStorage(&array, 0), "no bytes"));
+    EXPECT_STREQ(stand_in::CheckArrayStorage(&array, 24), nullptr);
 }
 
 struct StringFault {
@@ -344,7 +344,7 @@ class StringFaults : public testing::TestWithParam<StringFault> {};
 TEST_P(StringFaults, AreNamed) {
     const std::vector<char> text(GetParam().Length, 'q');
     host_std::HostString string(text.data(), text.size());
-    ASSERT_STREQ(test_support::CheckStringLayout(&string), nullptr);
+    ASSERT_STREQ(stand_in::CheckStringLayout(&string), nullptr);
     {
         const SavedBytes object(&string, sizeof string);
         const SavedBytes terminator(const_cast<char*>(string.c_str()) + string.size(), 1);
@@ -353,9 +353,9 @@ TEST_P(StringFaults, AreNamed) {
             kept.emplace(const_cast<char*>(string.c_str()) - 8, 8);
         }
         GetParam().Plant(string);
-        EXPECT_TRUE(Names(test_support::CheckStringLayout(&string), GetParam().Words));
+        EXPECT_TRUE(Names(stand_in::CheckStringLayout(&string), GetParam().Words));
     }
-    EXPECT_STREQ(test_support::CheckStringLayout(&string), nullptr) << "undone";
+    EXPECT_STREQ(stand_in::CheckStringLayout(&string), nullptr) << "undone";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/host/RawMemory.h"
+#include "stand_in_host/layout_checks/HostLayoutCheck.h"
 #include "test_support/FailingAllocator.h"
-#include "test_support/HostLayoutCheck.h"
+#include "tests/host/RawMemory.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ TEST_P(StringLength, HoldsItsTextInPlaceOrOnTheHeap) {
         EXPECT_EQ(string.size(), c.Length);
         EXPECT_EQ(string.capacity(), c.Capacity);
         EXPECT_EQ(string.c_str()[c.Length], '\0');
-        EXPECT_STREQ(test_support::CheckStringLayout(&string), nullptr);
+        EXPECT_STREQ(stand_in::CheckStringLayout(&string), nullptr);
         if (inPlace) {
             EXPECT_EQ(storage, AddressOf(&string)) << "the characters lie in the string itself";
         } else {
@@ -74,7 +74,7 @@ TEST_P(StringLength, HoldsItsTextInPlaceOrOnTheHeap) {
         const HostString copy(string);
         EXPECT_TRUE(copy == text.c_str());
         EXPECT_EQ(copy.capacity(), c.Capacity);
-        EXPECT_STREQ(test_support::CheckStringLayout(&copy), nullptr);
+        EXPECT_STREQ(stand_in::CheckStringLayout(&copy), nullptr);
         EXPECT_NE(copy.data(), string.data());
     }
     const test_support::BlockRecord returned = test_support::LastDeallocation();
@@ -125,8 +125,8 @@ TEST(HostStringTest, AssignmentTakesTheTextAndGivesItsOwnBlockBack) {
 
             EXPECT_TRUE(target == text.c_str());
             EXPECT_TRUE(source == text.c_str());
-            EXPECT_STREQ(test_support::CheckStringLayout(&target), nullptr);
-            EXPECT_STREQ(test_support::CheckStringLayout(&source), nullptr);
+            EXPECT_STREQ(stand_in::CheckStringLayout(&target), nullptr);
+            EXPECT_STREQ(stand_in::CheckStringLayout(&source), nullptr);
             if (own != nullptr) {
                 EXPECT_EQ(returned.Block, own);
             }
@@ -144,7 +144,7 @@ TEST(HostStringTest, SelfAssignmentKeepsTheText) {
         string = same;
         EXPECT_TRUE(string == text.c_str()) << length;
         EXPECT_EQ(string.data(), storage) << length;
-        EXPECT_STREQ(test_support::CheckStringLayout(&string), nullptr);
+        EXPECT_STREQ(stand_in::CheckStringLayout(&string), nullptr);
     }
 }
 

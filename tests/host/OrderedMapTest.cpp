@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "host/HostString.h"
+#include "stand_in_host/layout_checks/HostLayoutCheck.h"
 #include "test_support/FailingAllocator.h"
-#include "test_support/HostLayoutCheck.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ TEST_P(MapInsertion, EveryInsertionLeavesAValidTree) {
         ++value;
         const auto [entry, inserted] = map.emplace(key, value);
         const bool fresh = expected.emplace(key, value).second;
-        ASSERT_STREQ(test_support::CheckMapTree(&map), nullptr) << "after key " << key;
+        ASSERT_STREQ(stand_in::CheckMapTree(&map), nullptr) << "after key " << key;
         ASSERT_EQ(inserted, fresh) << "key " << key;
         ASSERT_EQ(entry->first, key);
         ASSERT_EQ(entry->second, expected.at(key)) << "an existing entry must keep its value";
@@ -135,7 +135,7 @@ TEST(OrderedMapTest, EmplaceOfAKeyThereAlreadyNamesTheEntryAndChangesNothing) {
     EXPECT_EQ(entry->second, 200u);
     EXPECT_EQ(allocations, 0u);
     EXPECT_EQ(EntriesOf(map), (Entries{{10, 100}, {20, 200}, {30, 300}}));
-    EXPECT_STREQ(test_support::CheckMapTree(&map), nullptr);
+    EXPECT_STREQ(stand_in::CheckMapTree(&map), nullptr);
 }
 
 TEST(OrderedMapTest, LookupsFindOnlyTheKeysThatAreThere) {
@@ -172,7 +172,7 @@ TEST(OrderedMapTest, SubscriptAddsADefaultEntryForAMissingKeyOnly) {
     map[0] = 1;
 
     EXPECT_EQ(EntriesOf(map), (Entries{{0, 1}, {1, 10}, {4, 7}, {5, 55}, {9, 90}}));
-    EXPECT_STREQ(test_support::CheckMapTree(&map), nullptr);
+    EXPECT_STREQ(stand_in::CheckMapTree(&map), nullptr);
 }
 
 TEST(OrderedMapTest, ClearLeavesAnEmptyMapWhoseHeadLinksToItself) {
@@ -191,11 +191,11 @@ TEST(OrderedMapTest, ClearLeavesAnEmptyMapWhoseHeadLinksToItself) {
     EXPECT_EQ(head->Parent, head);
     EXPECT_EQ(head->Left, head);
     EXPECT_EQ(head->Right, head);
-    EXPECT_STREQ(test_support::CheckMapTree(&map), nullptr);
+    EXPECT_STREQ(stand_in::CheckMapTree(&map), nullptr);
 
     map.emplace(3, 4);
     EXPECT_EQ(EntriesOf(map), (Entries{{3, 4}}));
-    EXPECT_STREQ(test_support::CheckMapTree(&map), nullptr);
+    EXPECT_STREQ(stand_in::CheckMapTree(&map), nullptr);
 }
 
 // The host frees what the plug-in made: the head and every node are blocks of
@@ -258,11 +258,11 @@ void ExpectFailedEmplaceChangesNothing(M& map, const typename M::mapped_type& va
     }
     EXPECT_EQ(after, keys);
     EXPECT_EQ(map.count(1000), 0u);
-    EXPECT_STREQ(test_support::CheckMapTree(&map), nullptr);
+    EXPECT_STREQ(stand_in::CheckMapTree(&map), nullptr);
 
     map.emplace(1000, value);
     EXPECT_EQ(map.size(), before + 1);
-    EXPECT_STREQ(test_support::CheckMapTree(&map), nullptr);
+    EXPECT_STREQ(stand_in::CheckMapTree(&map), nullptr);
 }
 
 TEST(OrderedMapTest, FailedNodeAllocationLeavesTheMapUnchanged) {

@@ -15,12 +15,12 @@
 #include "host/CQZBaseData.h"
 #include "series/PathKey.h"
 #include "stand_in_host/abi_application/AbiSession.h"
+#include "stand_in_host/layout_checks/HostLayoutCheck.h"
+#include "test_support/WindowsHeaders.h"
 #include "tests/host_abi/ChildProcess.h"
 #include "tests/host_abi/FailingMalloc.h"
 #include "tests/host_abi/GoldenTable.h"
 #include "tests/host_abi/Suite.h"
-#include "test_support/HostLayoutCheck.h"
-#include "test_support/WindowsHeaders.h"
 
 using namespace kdj;
 
@@ -96,11 +96,11 @@ const char* BlockFault(const void* storage, std::size_t bytes) {
 }
 
 void ExpectHostLayout(Suite& suite, const CQZBaseData& record) {
-    const char* fault = test_support::CheckMapTree(&record.SeriesIndex);
-    fault = fault ? fault : test_support::CheckArrayStorage(&record.SeriesTable, sizeof(SeriesColumn));
+    const char* fault = stand_in::CheckMapTree(&record.SeriesIndex);
+    fault = fault ? fault : stand_in::CheckArrayStorage(&record.SeriesTable, sizeof(SeriesColumn));
     fault = fault ? fault : BlockFault(record.SeriesTable.data(), record.SeriesTable.capacity() * sizeof(SeriesColumn));
     for (const SeriesColumn& series : record.SeriesTable) {
-        fault = fault ? fault : test_support::CheckArrayStorage(&series, sizeof(double));
+        fault = fault ? fault : stand_in::CheckArrayStorage(&series, sizeof(double));
         fault = fault ? fault : BlockFault(series.data(), series.capacity() * sizeof(double));
     }
     const SeriesIndexMap::Node* head = record.SeriesIndex.Head();
@@ -116,7 +116,7 @@ void ExpectHostLayout(Suite& suite, const CQZBaseData& record) {
 
 // The index and the table in step: every key names a series of its own.
 bool Consistent(const CQZBaseData& record) {
-    if (test_support::CheckMapTree(&record.SeriesIndex) != nullptr || record.SeriesIndex.size() != record.SeriesTable.size()) {
+    if (stand_in::CheckMapTree(&record.SeriesIndex) != nullptr || record.SeriesIndex.size() != record.SeriesTable.size()) {
         return false;
     }
     host_std::GrowableArray<unsigned char> named(record.SeriesTable.size(), 0);

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "cmake/host_abi/module_runtime/Startup.h"
+#include "module_runtime/Startup.h"
 
 extern "C" {
 

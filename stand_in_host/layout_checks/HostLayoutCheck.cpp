@@ -1,10 +1,10 @@
-#include "test_support/HostLayoutCheck.h"
+#include "stand_in_host/layout_checks/HostLayoutCheck.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-namespace test_support {
+namespace stand_in {
 
 namespace {
 
@@ -255,4 +255,4 @@ const char* CheckStringLayout(const void* string) {
     return CheckStorageBlock(text, static_cast<std::uintptr_t>(capacity) + 1);
 }
 
-}  // namespace test_support
+}  // namespace stand_in

@@ -1,6 +1,6 @@
 // The entry point of the project's DLLs: the module's start-up on process
 // attach, nothing else. Built without /GS, as it sets the cookie.
-#include "cmake/host_abi/module_runtime/Startup.h"
+#include "module_runtime/Startup.h"
 
 namespace {
 

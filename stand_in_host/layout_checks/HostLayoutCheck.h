@@ -2,14 +2,14 @@
 
 #include <cstddef>
 
-namespace test_support {
+namespace stand_in {
 
 // Checks of containers in the layout of the host's standard library, read
 // from raw memory alone: pointers and bytes at the layout's offsets, never the
 // containers' own functions, so that they check the layout independently of
 // the code that keeps it. They need no C++ library beyond <cstddef>,
-// <cstdint> and <cstring>, and no exceptions, so that the host ABI's test
-// program can use them too.
+// <cstdint> and <cstring>, and no exceptions, so that the host application
+// of the host's ABI uses them too.
 //
 // Each gives nullptr when every rule holds, else a short static text naming
 // the first rule it found broken. The memory must be readable where the
@@ -36,4 +36,4 @@ const char* CheckArrayStorage(const void* array, std::size_t elementSize);
 // size either way.
 const char* CheckStringLayout(const void* string);
 
-}  // namespace test_support
+}  // namespace stand_in

@@ -4,7 +4,7 @@
 #include <corecrt_startup.h>
 #include <stdlib.h>
 
-#include "cmake/host_abi/module_runtime/Startup.h"
+#include "module_runtime/Startup.h"
 
 int main(int argc, char** argv);
 

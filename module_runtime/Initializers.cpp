@@ -2,7 +2,7 @@
 // section .CRT$XCU, and the linker orders the .CRT$XC* sections by name, so
 // that the two markers here bracket the list for the shared runtime's
 // _initterm, which skips the empty entries.
-#include "cmake/host_abi/module_runtime/Startup.h"
+#include "module_runtime/Startup.h"
 
 namespace {
 
