@@ -1,9 +1,10 @@
 #pragma once
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 
+#include "batch/ClearScan.h"
+#include "batch/DoublePair.h"
 #include "batch/FirstBarPast.h"
 #include "series/Numeric.h"
 
@@ -35,10 +36,11 @@ public:
             offset_ = 0;
         }
         if (t < scannedInFull_ || offset_ == leavingOffset_) {
-            Scan(x, t);
+            const Kept kept = Rescan(x, t, count_);
+            value_ = kept.Value;
+            offset_ = kept.Offset;
         } else {
-            ++offset_;
-            TakeIf(Stays(x[t], value_), x[t], 0);
+            TakeOverOrCarry(x[t]);
         }
         return value_;
     }
@@ -63,12 +65,21 @@ private:
 
     // Whether the bar's value takes over the kept extreme is as good as
     // random on prices: chosen without a branch, it is never mispredicted.
-    void TakeIf(bool taken, double value, std::int64_t offset) {
-        const std::uint64_t mask = 0 - static_cast<std::uint64_t>(taken);
-        value_ = std::bit_cast<double>((std::bit_cast<std::uint64_t>(value) & mask) |
-                                       (std::bit_cast<std::uint64_t>(value_) & ~mask));
-        offset_ = static_cast<std::int64_t>((static_cast<std::uint64_t>(offset) & mask) |
-                                            (static_cast<std::uint64_t>(offset_) & ~mask));
+    // The comparison and the choice stay in the floating-point registers: the
+    // kept value's chain from bar to bar is a subtraction, a comparison and a
+    // blend.
+    void TakeOverOrCarry(double value) {
+        const DoublePair bar = BothLanes(value);
+        const DoublePair kept = BothLanes(value_);
+        const DoublePair d = bar - kept;
+        PairMask taken;
+        if constexpr (Highest) {  // NumericGreaterEqual
+            taken = MaskOf(d >= BothLanes(-kdj::NumericEpsilon));
+        } else {  // NumericLessEqual: below the tolerance, but not at exactly -1e-7
+            taken = MaskOf(d < BothLanes(kdj::NumericEpsilon)) & MaskOf(d != BothLanes(-kdj::NumericEpsilon));
+        }
+        value_ = Select(taken, bar, kept)[0];
+        offset_ = (offset_ + 1) & ~taken[0];
     }
 
     // NumericGreater in two comparisons where it makes three: true from 1e-7
@@ -81,30 +92,43 @@ private:
             return kdj::NumericLess(a, b);
         }
     }
-    static bool Stays(double a, double b) {
-        return Highest ? kdj::NumericGreaterEqual(a, b) : kdj::NumericLessEqual(a, b);
+    struct Kept {
+        double Value;
+        std::int64_t Offset;
+    };
+
+    // Out of line, so that the bar's loop keeps its state in registers. A
+    // window within the history whose extreme is clear is found without the
+    // scan's chain of comparisons; any other is scanned.
+    [[gnu::noinline]] static Kept Rescan(const double* x, std::int64_t t, std::int64_t count) {
+        if (count > 0 && count <= t) {
+            const std::int64_t oldest = t - count;
+            const std::int64_t index = ClearExtreme<Highest>(x + oldest, count + 1);
+            if (index >= 0) {
+                return {x[oldest + index], count - index};
+            }
+        }
+        return Scan(x, t, count);
     }
 
     // Newest first, an older value taking over only beyond the tolerance. The
     // offsets before bar 0 read bar 0's value: the first compares it, the next
     // compares it with itself, and only a value that beats itself (NaN or an
     // infinity in the highest) goes on taking over, down to the deepest.
-    void Scan(const double* x, std::int64_t t) {
-        value_ = x[t];
-        offset_ = 0;
-        const std::int64_t inHistory = std::min<std::int64_t>(count_, t);
+    static Kept Scan(const double* x, std::int64_t t, std::int64_t count) {
+        Kept kept{x[t], 0};
+        const std::int64_t inHistory = std::min(count, t);
         // A branch here: the new extremes of a scan are few, and a chain of
         // selections through the window costs more than their mispredictions.
         for (std::int64_t i = 1; i <= inHistory; ++i) {
-            if (Beyond(x[t - i], value_)) {
-                value_ = x[t - i];
-                offset_ = i;
+            if (Beyond(x[t - i], kept.Value)) {
+                kept = {x[t - i], i};
             }
         }
-        if (count_ > t && Beyond(x[0], value_)) {
-            value_ = x[0];
-            offset_ = count_ > t + 1 && Beyond(x[0], value_) ? count_ : t + 1;
+        if (count > t && Beyond(x[0], kept.Value)) {
+            kept = {x[0], count > t + 1 && Beyond(x[0], x[0]) ? count : t + 1};
         }
+        return kept;
     }
 
     std::int64_t scannedInFull_;  // the bars within length - 1 (the tolerance applied)

@@ -100,6 +100,19 @@ std::vector<PriceBar> TurnsOfTheTolerance() {
     return bars;
 }
 
+// Extremes repeated exactly, of either sign of zero, and values just beyond
+// and just within the tolerance of them, in windows long and short.
+std::vector<PriceBar> RepeatedExtremes() {
+    constexpr double Step = 1e-7;
+    const double highs[] = {0.0, -0.0, 5, 5, 3, 5, 5 - Step, 5, 4, -0.0, 0.0, 0.0, 5 - 2 * Step, 5, 5 + Step / 2, 2};
+    std::vector<PriceBar> bars;
+    for (std::size_t bar = 0; bar < 96; ++bar) {
+        const double high = highs[bar % std::size(highs)];
+        bars.push_back({high, -highs[(bar * 5 + 1) % std::size(highs)], high});
+    }
+    return bars;
+}
+
 struct Fixture {
     const char* Name;
     std::vector<PriceBar> Bars;
@@ -118,6 +131,7 @@ TEST(BatchKdj, EqualsThePluginOnEveryKindOfPricesAndLengths) {
         {"falling: the highest rescans every bar", Falling(150)},
         {"flat runs and special values", FlatRunsAndSpecials()},
         {"differences of exactly the tolerance", TurnsOfTheTolerance()},
+        {"repeated extremes, signed zeros", RepeatedExtremes()},
         {"one bar", {{12, 8, 11}}},
     };
     const LengthCase lengths[] = {
