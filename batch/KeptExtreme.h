@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 #include "batch/ClearScan.h"
@@ -20,6 +21,17 @@ namespace batch {
 template <bool Highest>
 class KeptExtreme {
 public:
+    // What is kept after a bar, all that the next bars depend on.
+    struct Kept {
+        double Value;
+        std::int64_t Offset;
+
+        bool operator==(const Kept& other) const {
+            return std::bit_cast<std::uint64_t>(Value) == std::bit_cast<std::uint64_t>(other.Value) &&
+                   Offset == other.Offset;
+        }
+    };
+
     // NumericLessEqual(bar, last) holds on the first bars and on none after:
     // within its range it fails only where bar - last is exactly -1e-7, which
     // it never is (last = length - 1 is a multiple of 2^-53 near a bar of 0 and
@@ -42,6 +54,25 @@ public:
         } else {
             TakeOverOrCarry(x[t]);
         }
+        return value_;
+    }
+
+    Kept State() const { return {value_, offset_}; }
+
+    // The first bar from which a stretch of bars can be calculated without
+    // the bars before it, from a guess of what is kept after its first bar:
+    // the window's scan, which is what is kept wherever the window's extreme
+    // has been clear since it came in. -1 where there is none: a kept extreme
+    // that never leaves its window (a length not whole) may be one long gone.
+    std::int64_t FirstGuessBar() const {
+        return leavingOffset_ < 0 ? -1 : std::max<std::int64_t>({scannedInFull_, std::int64_t{count_}, 1});
+    }
+
+    // The guess at bar t (from FirstGuessBar() on): a scan of its window.
+    double GuessAt(const double* x, std::int64_t t) {
+        const Kept kept = Rescan(x, t, count_);
+        value_ = kept.Value;
+        offset_ = kept.Offset;
         return value_;
     }
 
@@ -92,11 +123,6 @@ private:
             return kdj::NumericLess(a, b);
         }
     }
-    struct Kept {
-        double Value;
-        std::int64_t Offset;
-    };
-
     // Out of line, so that the bar's loop keeps its state in registers. A
     // window within the history whose extreme is clear is found without the
     // scan's chain of comparisons; any other is scanned.
