@@ -59,6 +59,30 @@ std::size_t ScratchSlots(std::size_t count, double m1) {
     return ring < count ? ring : count;
 }
 
+namespace {
+
+// Bars up to `end` of a pass and its extremes; no allocation, unless the
+// extremes are shared among threads.
+void CalculateUpTo(KdjPass& sums, KeptExtremes& extremes, const KdjOutputs& out, std::size_t end) {
+    const std::size_t begin = sums.Calculated();
+    const std::size_t stretches = std::min((end - std::min(begin, end)) / StretchBars, MostThreads);
+    if (stretches > 1) {
+        const ThreadShare share(stretches);
+        const std::size_t granted = share.Granted();
+        const std::int64_t firstGuess = extremes.Highest.FirstGuessBar();
+        if (granted > 1 && firstGuess >= 0 &&
+            SegmentStart(begin, end, granted, 1) >= static_cast<std::size_t>(firstGuess)) {
+            KeepInSegments(extremes, begin, end, granted, out.K, out.D);
+            KeptBefore kept{out.K, out.D};
+            sums.CalculateUpTo(end, kept);
+            return;
+        }
+    }
+    sums.CalculateUpTo(end, extremes);
+}
+
+}  // namespace
+
 struct KdjRun::Pass {
     Pass(const KdjPrices& prices, const KdjLengths& lengths, const KdjScratch& scratch, const KdjOutputs& out)
         : Count(prices.Count), Out(out), Sums(prices, lengths, scratch, out), Extremes(prices, lengths.N) {}
@@ -76,30 +100,16 @@ KdjRun::~KdjRun() = default;
 
 void KdjRun::CalculateUpTo(std::size_t end) {
     Pass& pass = *pass_;
-    end = std::min(end, pass.Count);
-    const std::size_t begin = pass.Sums.Calculated();
-    const std::size_t stretches = std::min((end - std::min(begin, end)) / StretchBars, MostThreads);
-    if (stretches > 1) {
-        const ThreadShare share(stretches);
-        const std::size_t granted = share.Granted();
-        const std::int64_t firstGuess = pass.Extremes.Highest.FirstGuessBar();
-        if (granted > 1 && firstGuess >= 0 &&
-            SegmentStart(begin, end, granted, 1) >= static_cast<std::size_t>(firstGuess)) {
-            KeepInSegments(pass.Extremes, begin, end, granted, pass.Out.K, pass.Out.D);
-            KeptBefore kept{pass.Out.K, pass.Out.D};
-            pass.Sums.CalculateUpTo(end, kept);
-            return;
-        }
-    }
-    pass.Sums.CalculateUpTo(end, pass.Extremes);
+    batch::CalculateUpTo(pass.Sums, pass.Extremes, pass.Out, std::min(end, pass.Count));
 }
 
 std::size_t KdjRun::Calculated() const { return pass_->Sums.Calculated(); }
 
 void CalculateKdj(const KdjPrices& prices, const KdjLengths& lengths, const KdjScratch& scratch,
                   const KdjOutputs& out) {
-    KdjRun run(prices, lengths, scratch, out);
-    run.CalculateUpTo(prices.Count);
+    KdjPass sums(prices, lengths, scratch, out);
+    KeptExtremes extremes(prices, lengths.N);
+    CalculateUpTo(sums, extremes, out, prices.Count);
 }
 
 }  // namespace batch
