@@ -124,10 +124,13 @@ private:
         }
     }
     // Out of line, so that the bar's loop keeps its state in registers. A
-    // window within the history whose extreme is clear is found without the
-    // scan's chain of comparisons; any other is scanned.
+    // short window within the history whose extreme is clear is found
+    // without the scan's chain of comparisons; any other is scanned: in a
+    // long one the new extremes are few, the scan's branches well predicted,
+    // and the passes' chain of choices through the window costs more.
     [[gnu::noinline]] static Kept Rescan(const double* x, std::int64_t t, std::int64_t count) {
-        if (count > 0 && count <= t) {
+        constexpr std::int64_t LongestClear = 32;
+        if (count > 0 && count <= t && count <= LongestClear) {
             const std::int64_t oldest = t - count;
             const std::int64_t index = ClearExtreme<Highest>(x + oldest, count + 1);
             if (index >= 0) {
