@@ -13,7 +13,9 @@ namespace batch {
 // keeps them, every double length taken as it takes it. A bar costs what it
 // costs the plug-in's formula without the host: constant, except while a
 // window is longer than the bars so far and on the bars whose kept extreme
-// leaves its window, which scan it.
+// leaves its window, which scan it. A call of many bars keeps the extremes in
+// stretches on up to four threads, fewer while the process's other calls
+// keep the processors busy; the bits are those of one bar after another.
 class KdjRun {
 public:
     KdjRun(const KdjPrices& prices, const KdjLengths& lengths, const KdjScratch& scratch, const KdjOutputs& out);

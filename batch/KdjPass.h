@@ -17,26 +17,25 @@ struct BarExtremes {
 
 // K, D and J bar after bar, with the plug-in's arithmetic operation by
 // operation, each bar's highest high and lowest low from `extremes.Next(t)`
-// (called for t = 0, 1, ... in turn). It can stop after any bar and carry on
-// from there.
-template <class Extremes>
+// (called for t = 0, 1, ... in turn, each call's extremes carrying on from the
+// last call's). It can stop after any bar and carry on from there.
 class KdjPass {
 public:
-    KdjPass(const KdjPrices& prices, const KdjLengths& lengths, const KdjScratch& scratch, const KdjOutputs& out,
-            Extremes extremes)
+    KdjPass(const KdjPrices& prices, const KdjLengths& lengths, const KdjScratch& scratch, const KdjOutputs& out)
         : prices_(prices),
           m2_(lengths.M2),
           scratch_(scratch),
           mask_(MaskOf(scratch.Slots, prices.Count)),
           out_(out),
-          extremes_(extremes),
           rangeSum_(lengths.M1),
           distanceSum_(lengths.M1),
           kSum_(lengths.M2) {}
 
     // Calculates the bars from the first not yet calculated up to `end`,
-    // excluded (at most the bar count).
-    void CalculateUpTo(std::size_t end) {
+    // excluded (at most the bar count). The extremes may be read from the
+    // outputs K and D of the bar, which it writes after.
+    template <class Extremes>
+    void CalculateUpTo(std::size_t end, Extremes& kept) {
         end = end < prices_.Count ? end : prices_.Count;
         // The running state in locals for the loop: kept in members, every
         // store through an output pointer, which may alias a member double,
@@ -46,7 +45,7 @@ public:
         const std::uint64_t mask = mask_;
         const KdjOutputs out = out_;
         const double m2 = m2_;
-        Extremes extremes = extremes_;
+        Extremes extremes = kept;
         WindowSum rangeSum = rangeSum_;
         WindowSum distanceSum = distanceSum_;
         WindowSum kSum = kSum_;
@@ -65,7 +64,7 @@ public:
             out.D[bar] = d;
             out.J[bar] = k * 3.0 - d * 2.0;
         }
-        extremes_ = extremes;
+        kept = extremes;
         rangeSum_ = rangeSum;
         distanceSum_ = distanceSum;
         kSum_ = kSum;
@@ -85,7 +84,6 @@ private:
     KdjScratch scratch_;
     std::uint64_t mask_;  // slot of bar b: b & mask_
     KdjOutputs out_;
-    Extremes extremes_;
     WindowSum rangeSum_;
     WindowSum distanceSum_;
     WindowSum kSum_;

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "batch/ClearScan.h"
+#include "batch/DoublePair.h"
 #include "batch/FirstBarPast.h"
 #include "series/Numeric.h"
 
@@ -19,6 +21,17 @@ namespace batch {
 template <bool Highest>
 class KeptExtreme {
 public:
+    // What is kept after a bar, all that the next bars depend on.
+    struct Kept {
+        double Value;
+        std::int64_t Offset;
+
+        bool operator==(const Kept& other) const {
+            return std::bit_cast<std::uint64_t>(Value) == std::bit_cast<std::uint64_t>(other.Value) &&
+                   Offset == other.Offset;
+        }
+    };
+
     // NumericLessEqual(bar, last) holds on the first bars and on none after:
     // within its range it fails only where bar - last is exactly -1e-7, which
     // it never is (last = length - 1 is a multiple of 2^-53 near a bar of 0 and
@@ -35,11 +48,31 @@ public:
             offset_ = 0;
         }
         if (t < scannedInFull_ || offset_ == leavingOffset_) {
-            Scan(x, t);
+            const Kept kept = Rescan(x, t, count_);
+            value_ = kept.Value;
+            offset_ = kept.Offset;
         } else {
-            ++offset_;
-            TakeIf(Stays(x[t], value_), x[t], 0);
+            TakeOverOrCarry(x[t]);
         }
+        return value_;
+    }
+
+    Kept State() const { return {value_, offset_}; }
+
+    // The first bar from which a stretch of bars can be calculated without
+    // the bars before it, from a guess of what is kept after its first bar:
+    // the window's scan, which is what is kept wherever the window's extreme
+    // has been clear since it came in. -1 where there is none: a kept extreme
+    // that never leaves its window (a length not whole) may be one long gone.
+    std::int64_t FirstGuessBar() const {
+        return leavingOffset_ < 0 ? -1 : std::max<std::int64_t>({scannedInFull_, std::int64_t{count_}, 1});
+    }
+
+    // The guess at bar t (from FirstGuessBar() on): a scan of its window.
+    double GuessAt(const double* x, std::int64_t t) {
+        const Kept kept = Rescan(x, t, count_);
+        value_ = kept.Value;
+        offset_ = kept.Offset;
         return value_;
     }
 
@@ -63,12 +96,21 @@ private:
 
     // Whether the bar's value takes over the kept extreme is as good as
     // random on prices: chosen without a branch, it is never mispredicted.
-    void TakeIf(bool taken, double value, std::int64_t offset) {
-        const std::uint64_t mask = 0 - static_cast<std::uint64_t>(taken);
-        value_ = std::bit_cast<double>((std::bit_cast<std::uint64_t>(value) & mask) |
-                                       (std::bit_cast<std::uint64_t>(value_) & ~mask));
-        offset_ = static_cast<std::int64_t>((static_cast<std::uint64_t>(offset) & mask) |
-                                            (static_cast<std::uint64_t>(offset_) & ~mask));
+    // The comparison and the choice stay in the floating-point registers: the
+    // kept value's chain from bar to bar is a subtraction, a comparison and a
+    // blend.
+    void TakeOverOrCarry(double value) {
+        const DoublePair bar = BothLanes(value);
+        const DoublePair kept = BothLanes(value_);
+        const DoublePair d = bar - kept;
+        PairMask taken;
+        if constexpr (Highest) {  // NumericGreaterEqual
+            taken = MaskOf(d >= BothLanes(-kdj::NumericEpsilon));
+        } else {  // NumericLessEqual: below the tolerance, but not at exactly -1e-7
+            taken = MaskOf(d < BothLanes(kdj::NumericEpsilon)) & MaskOf(d != BothLanes(-kdj::NumericEpsilon));
+        }
+        value_ = Select(taken, bar, kept)[0];
+        offset_ = (offset_ + 1) & ~taken[0];
     }
 
     // NumericGreater in two comparisons where it makes three: true from 1e-7
@@ -81,30 +123,41 @@ private:
             return kdj::NumericLess(a, b);
         }
     }
-    static bool Stays(double a, double b) {
-        return Highest ? kdj::NumericGreaterEqual(a, b) : kdj::NumericLessEqual(a, b);
+    // Out of line, so that the bar's loop keeps its state in registers. A
+    // short window within the history whose extreme is clear is found
+    // without the scan's chain of comparisons; any other is scanned: in a
+    // long one the new extremes are few, the scan's branches well predicted,
+    // and the passes' chain of choices through the window costs more.
+    [[gnu::noinline]] static Kept Rescan(const double* x, std::int64_t t, std::int64_t count) {
+        constexpr std::int64_t LongestClear = 32;
+        if (count > 0 && count <= t && count <= LongestClear) {
+            const std::int64_t oldest = t - count;
+            const std::int64_t index = ClearExtreme<Highest>(x + oldest, count + 1);
+            if (index >= 0) {
+                return {x[oldest + index], count - index};
+            }
+        }
+        return Scan(x, t, count);
     }
 
     // Newest first, an older value taking over only beyond the tolerance. The
     // offsets before bar 0 read bar 0's value: the first compares it, the next
     // compares it with itself, and only a value that beats itself (NaN or an
     // infinity in the highest) goes on taking over, down to the deepest.
-    void Scan(const double* x, std::int64_t t) {
-        value_ = x[t];
-        offset_ = 0;
-        const std::int64_t inHistory = std::min<std::int64_t>(count_, t);
+    static Kept Scan(const double* x, std::int64_t t, std::int64_t count) {
+        Kept kept{x[t], 0};
+        const std::int64_t inHistory = std::min(count, t);
         // A branch here: the new extremes of a scan are few, and a chain of
         // selections through the window costs more than their mispredictions.
         for (std::int64_t i = 1; i <= inHistory; ++i) {
-            if (Beyond(x[t - i], value_)) {
-                value_ = x[t - i];
-                offset_ = i;
+            if (Beyond(x[t - i], kept.Value)) {
+                kept = {x[t - i], i};
             }
         }
-        if (count_ > t && Beyond(x[0], value_)) {
-            value_ = x[0];
-            offset_ = count_ > t + 1 && Beyond(x[0], value_) ? count_ : t + 1;
+        if (count > t && Beyond(x[0], kept.Value)) {
+            kept = {x[0], count > t + 1 && Beyond(x[0], x[0]) ? count : t + 1};
         }
+        return kept;
     }
 
     std::int64_t scannedInFull_;  // the bars within length - 1 (the tolerance applied)

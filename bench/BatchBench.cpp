@@ -59,7 +59,14 @@ void RescanLengths(benchmark::State& state) { OverLengths(state, RescanKdj); }
 BENCHMARK(Batch)->ArgName("bars")->RangeMultiplier(10)->Range(10'000, 10'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BatchWindow);
 BENCHMARK(BatchLengths)->Apply(LengthCases);
-BENCHMARK(Rescan)->ArgName("bars")->RangeMultiplier(10)->Range(10'000, 10'000'000)->Unit(benchmark::kMillisecond);
+// By the clock on the wall: the kernel keeps a long history's extremes on
+// several threads.
+BENCHMARK(Rescan)
+    ->ArgName("bars")
+    ->RangeMultiplier(10)
+    ->Range(10'000, 10'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(RescanWindow);
 BENCHMARK(RescanLengths)->Apply(LengthCases);
 

@@ -68,10 +68,11 @@ private:
 }  // namespace
 
 void MonotoneKdj(const PeerPrices& prices, const PeerLengths& lengths, PeerScratch& scratch, const PeerOutputs& out) {
-    batch::KdjPass<QueuedExtremes> pass(
+    batch::KdjPass pass(
         prices, {static_cast<double>(lengths.N), static_cast<double>(lengths.M1), static_cast<double>(lengths.M2)},
-        {scratch.Range.data(), scratch.Distance.data(), prices.Count}, out, QueuedExtremes(prices, lengths.N, scratch));
-    pass.CalculateUpTo(prices.Count);
+        {scratch.Range.data(), scratch.Distance.data(), prices.Count}, out);
+    QueuedExtremes extremes(prices, lengths.N, scratch);
+    pass.CalculateUpTo(prices.Count, extremes);
 }
 
 }  // namespace bench

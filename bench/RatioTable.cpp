@@ -61,7 +61,11 @@ void RatioTable::ReportRuns(const std::vector<Run>& runs) {
         if (aggregate && run.aggregate_name != "median") {
             continue;
         }
-        const std::string name = run.run_name.str();
+        // A row timed by the clock on the wall is named as the rest, so that
+        // it stands as a baseline under the same name.
+        benchmark::BenchmarkName shown = run.run_name;
+        shown.time_type.clear();
+        const std::string name = shown.str();
         const Figures figures{name, {run.family_index, run.per_family_instance_index}, run.counters};
         auto [entry, fresh] = figures_.try_emplace(name, figures);
         if (!fresh && aggregate) {

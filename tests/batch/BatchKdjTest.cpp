@@ -100,6 +100,19 @@ std::vector<PriceBar> TurnsOfTheTolerance() {
     return bars;
 }
 
+// Extremes repeated exactly, of either sign of zero, and values just beyond
+// and just within the tolerance of them, in windows long and short.
+std::vector<PriceBar> RepeatedExtremes() {
+    constexpr double Step = 1e-7;
+    const double highs[] = {0.0, -0.0, 5, 5, 3, 5, 5 - Step, 5, 4, -0.0, 0.0, 0.0, 5 - 2 * Step, 5, 5 + Step / 2, 2};
+    std::vector<PriceBar> bars;
+    for (std::size_t bar = 0; bar < 96; ++bar) {
+        const double high = highs[bar % std::size(highs)];
+        bars.push_back({high, -highs[(bar * 5 + 1) % std::size(highs)], high});
+    }
+    return bars;
+}
+
 struct Fixture {
     const char* Name;
     std::vector<PriceBar> Bars;
@@ -118,6 +131,7 @@ TEST(BatchKdj, EqualsThePluginOnEveryKindOfPricesAndLengths) {
         {"falling: the highest rescans every bar", Falling(150)},
         {"flat runs and special values", FlatRunsAndSpecials()},
         {"differences of exactly the tolerance", TurnsOfTheTolerance()},
+        {"repeated extremes, signed zeros", RepeatedExtremes()},
         {"one bar", {{12, 8, 11}}},
     };
     const LengthCase lengths[] = {
@@ -152,6 +166,27 @@ TEST(BatchKdj, EqualsThePluginOnEveryKindOfPricesAndLengths) {
     }
 }
 
+// The kernel bar after bar in pieces of `piece` bars, each too short to be
+// shared among threads.
+test_support::KdjHistory InPieces(const std::vector<PriceBar>& bars, const LengthCase& lengths, std::size_t piece) {
+    std::vector<double> high, low, close;
+    for (const PriceBar& bar : bars) {
+        high.push_back(bar.High);
+        low.push_back(bar.Low);
+        close.push_back(bar.Close);
+    }
+    const std::size_t slots = batch::ScratchSlots(bars.size(), lengths.M1);
+    std::vector<double> range(slots), distance(slots);
+    test_support::KdjHistory history{std::vector<double>(bars.size()), std::vector<double>(bars.size()),
+                                     std::vector<double>(bars.size())};
+    batch::KdjRun run({high.data(), low.data(), close.data(), bars.size()}, {lengths.N, lengths.M1, lengths.M2},
+                      {range.data(), distance.data(), slots}, {history.K.data(), history.D.data(), history.J.data()});
+    for (std::size_t end = piece; run.Calculated() < bars.size(); end += piece) {
+        run.CalculateUpTo(end);
+    }
+    return history;
+}
+
 // Pieces of one bar, of several and an empty one give what one call gives.
 TEST(BatchKdj, CarriesOnWhereAPieceStopped) {
     const std::vector<PriceBar> bars = RandomWalk(100, 0.25);
@@ -175,6 +210,48 @@ TEST(BatchKdj, CarriesOnWhereAPieceStopped) {
     }
     const auto difference = test_support::FirstDifference(whole, pieces);
     EXPECT_FALSE(difference) << *difference;
+}
+
+// Runs of 1000 bars between jumps, the highs falling and the lows rising by
+// less than the tolerance a bar: the kept extreme is the bar's own, where a
+// scan finds one of the oldest of the window.
+std::vector<PriceBar> TieRuns(std::size_t count) {
+    std::vector<PriceBar> bars;
+    for (std::size_t bar = 0; bar < count; ++bar) {
+        const double level = 100.0 + static_cast<double>(bar / 1000 % 7) * 0.5;
+        const double drift = static_cast<double>(bar % 1000) * 6e-8;
+        bars.push_back({level - drift, level - 3.0 + drift, level - 1.5});
+    }
+    return bars;
+}
+
+// A long history is kept in stretches on several threads, each from a guess
+// that the stretch before meets: at once on clear prices, later with ties
+// within the tolerance and around NaN and the infinities, and only after a
+// jump in runs of ties (the stretches start within them); never for a length
+// not whole, which is calculated bar after bar.
+TEST(BatchKdj, ALongHistoryOnThreadsIsOneBarAfterAnother) {
+    std::vector<PriceBar> specials = RandomWalk(140'000, 0.25);
+    for (std::size_t bar = 1000; bar + 7000 < specials.size(); bar += 9973) {
+        specials[bar].High = NaN;
+        specials[bar + 5].Low = -Inf;
+        specials[bar + 7000].High = Inf;
+    }
+    const Fixture fixtures[] = {
+        {"random walk", RandomWalk(140'000, 0.25)},
+        {"ties within the tolerance", RandomWalk(140'000, 4e-8)},
+        {"NaN and the infinities", specials},
+        {"runs of ties", TieRuns(141'300)},
+    };
+    const LengthCase lengths[] = {{14, 3, 3}, {1, 1, 1}, {5000, 3, 3}, {2.5, 3, 3}};
+    for (const Fixture& fixture : fixtures) {
+        for (const LengthCase& length : lengths) {
+            SCOPED_TRACE(::testing::Message() << fixture.Name << ", N " << length.N);
+            const auto threaded = test_support::BatchHistory(fixture.Bars, length.N, length.M1, length.M2);
+            const auto difference = test_support::FirstDifference(InPieces(fixture.Bars, length, 1000), threaded);
+            EXPECT_FALSE(difference) << *difference;
+        }
+    }
 }
 
 }  // namespace
