@@ -59,15 +59,21 @@ std::size_t ReadInto(std::FILE* file, char* bytes, std::size_t size, const std::
 
 // Reads `size` bytes from the start of a regular file; fewer where it ends
 // sooner. Pieces far apart are read by several threads, each then finding
-// the pages of its own piece.
-std::size_t ReadWhole(std::FILE* file, char* bytes, std::size_t size, const std::string& path) {
+// the pages of its own piece; a piece is read in stretches of some
+// milliseconds each, with a look at `stop` before each.
+std::size_t ReadWhole(std::FILE* file, char* bytes, std::size_t size, const std::string& path, StopFlag stop) {
     constexpr std::size_t PieceBytes = std::size_t{16} << 20;
+    constexpr std::size_t StretchBytes = std::size_t{2} << 20;
     const std::size_t pieces = (size + PieceBytes - 1) / PieceBytes;
     std::vector<std::size_t> got(pieces, 0);
     threads::ForEachInParallel(pieces, [&](std::size_t piece) {
         const std::size_t begin = piece * PieceBytes;
         const std::size_t end = std::min(size, begin + PieceBytes);
-        got[piece] = ReadAt(fileno(file), bytes + begin, end - begin, begin, path);
+        for (std::size_t at = begin; at < end && got[piece] == at - begin; at += StretchBytes) {
+            ThrowIfStopped(stop);
+            const std::size_t stretch = std::min(StretchBytes, end - at);
+            got[piece] += ReadAt(fileno(file), bytes + at, stretch, at, path);
+        }
     });
     std::size_t whole = 0;
     for (std::size_t piece = 0; piece < pieces && got[piece] == std::min(PieceBytes, size - piece * PieceBytes);
@@ -77,10 +83,11 @@ std::size_t ReadWhole(std::FILE* file, char* bytes, std::size_t size, const std:
     return whole;
 }
 
-std::string ReadStream(std::FILE* file, const std::string& path) {
+std::string ReadStream(std::FILE* file, const std::string& path, StopFlag stop) {
     std::string bytes;
     char piece[1 << 16];
     for (std::size_t got = 0; (got = ReadInto(file, piece, sizeof piece, path)) > 0;) {
+        ThrowIfStopped(stop);
         if (bytes.size() + got > MostStreamBytes) {
             throw InputError(path, 0, 0,
                              fmt::format("not a regular file, and longer than the {} GiB that kdj reads from a pipe "
@@ -112,7 +119,7 @@ std::size_t ReadAt(int descriptor, char* bytes, std::size_t size, std::uint64_t 
     return got;
 }
 
-FileText::FileText(const std::string& path, const std::string& encoding) {
+FileText::FileText(const std::string& path, const std::string& encoding, StopFlag stop) {
     const bool standardInput = path == StandardInputPath;
     const std::string name = FileNameOf(path);
     std::error_code ignored;
@@ -127,12 +134,12 @@ FileText::FileText(const std::string& path, const std::string& encoding) {
     modified_ = standardInput ? std::nullopt : ModifiedTime(file.get());
     std::string_view raw;
     if (!size) {
-        owned_ = ReadStream(file.get(), name);
+        owned_ = ReadStream(file.get(), name, stop);
         raw = owned_;
     } else {
         // Left uninitialised: the read fills it.
         bytes_.reset(new char[*size]);
-        const std::size_t got = ReadWhole(file.get(), bytes_.get(), *size, name);
+        const std::size_t got = ReadWhole(file.get(), bytes_.get(), *size, name, stop);
         if (got < *size) {
             throw InputError(name, 0, 0,
                              fmt::format("the file was cut short while it was read: it had {} bytes, then {}", *size,
@@ -140,7 +147,7 @@ FileText::FileText(const std::string& path, const std::string& encoding) {
         }
         raw = std::string_view(bytes_.get(), *size);
     }
-    text_ = TextOfBytes(raw, encoding, name, converted_);
+    text_ = TextOfBytes(raw, encoding, name, converted_, stop);
     if (converted_) {
         bytes_.reset();
         owned_ = {};

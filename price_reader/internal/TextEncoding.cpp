@@ -42,7 +42,7 @@ void AppendUtf8(std::string& text, char32_t code) {
     }
 }
 
-std::string FromUtf16(std::string_view bytes, bool bigEndian, const std::string& name) {
+std::string FromUtf16(std::string_view bytes, bool bigEndian, const std::string& name, StopFlag stop) {
     const auto unitAt = [&](std::size_t at) {
         const auto first = static_cast<unsigned char>(bytes[at]);
         const auto second = static_cast<unsigned char>(bytes[at + 1]);
@@ -52,6 +52,7 @@ std::string FromUtf16(std::string_view bytes, bool bigEndian, const std::string&
     text.reserve(bytes.size() / 2);
     std::int64_t line = 1;
     for (std::size_t at = 0; at < bytes.size(); at += 2) {
+        ThrowIfStopped(stop);
         if (at + 1 >= bytes.size()) {
             throw InputError(name, line, 0, "UTF-16 text ends in the middle of a character");
         }
@@ -75,10 +76,10 @@ bool StartsUtf16(std::string_view bytes) { return bytes.starts_with("\xFF\xFE") 
 
 std::size_t Utf8MarkLength(std::string_view bytes) { return bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0; }
 
-std::string Utf8Text(std::string bytes, const std::string& name) {
+std::string Utf8Text(std::string bytes, const std::string& name, StopFlag stop) {
     const std::string_view view(bytes);
     if (StartsUtf16(view)) {
-        return FromUtf16(view.substr(2), view[0] == '\xFE', name);
+        return FromUtf16(view.substr(2), view[0] == '\xFE', name, stop);
     }
     return bytes.erase(0, Utf8MarkLength(view));
 }
@@ -122,7 +123,8 @@ bool KnowsEncoding(const std::string& encoding) {
     return true;
 }
 
-std::string ConvertToUtf8(std::string_view bytes, const std::string& encoding, const std::string& name) {
+std::string ConvertToUtf8(std::string_view bytes, const std::string& encoding, const std::string& name,
+                          StopFlag stop) {
     const iconv_t converter = iconv_open("UTF-8", encoding.c_str());
     if (converter == reinterpret_cast<iconv_t>(-1)) {
         throw InputError(name, 0, 0, fmt::format("{}: no such encoding", SettingMark(Setting::Encoding, Excerpt(encoding))));
@@ -132,16 +134,31 @@ std::string ConvertToUtf8(std::string_view bytes, const std::string& encoding, c
     char* in = const_cast<char*>(bytes.data());
     std::size_t inLeft = bytes.size();
     std::size_t done = 0;
+    // A piece of the bytes at a time, each converted in some milliseconds,
+    // with a look at `stop` between two; a character that a piece's end cuts
+    // in two is left for the next piece.
+    constexpr std::size_t PieceBytes = std::size_t{1} << 20;
     while (inLeft > 0) {
+        if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
+            iconv_close(converter);
+            throw ReadStopped();
+        }
+        const std::size_t piece = std::min(inLeft, PieceBytes);
+        const bool lastPiece = piece == inLeft;
+        std::size_t pieceLeft = piece;
         char* out = text.data() + done;
         std::size_t outLeft = text.size() - done;
-        const std::size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
+        const std::size_t result = iconv(converter, &in, &pieceLeft, &out, &outLeft);
+        inLeft -= piece - pieceLeft;
         done = text.size() - outLeft;
         if (result != static_cast<std::size_t>(-1)) {
-            break;
+            continue;
         }
         if (errno == E2BIG) {
             text.resize(text.size() * 2);
+            continue;
+        }
+        if (errno == EINVAL && !lastPiece) {
             continue;
         }
         iconv_close(converter);
@@ -187,11 +204,13 @@ void RequireNoOtherEncoding(std::string_view bytes, const std::string& encoding,
 }  // namespace
 
 std::string_view TextOfBytes(std::string_view bytes, const std::string& encoding, const std::string& name,
-                             std::optional<std::string>& converted) {
+                             std::optional<std::string>& converted, StopFlag stop) {
     RequireNoOtherEncoding(bytes, encoding, name);
     std::string_view text = bytes.substr(Utf8MarkLength(bytes));
     if (!encoding.empty() || StartsUtf16(bytes)) {
-        converted = encoding.empty() ? Utf8Text(std::string(bytes), name) : ConvertToUtf8(bytes, encoding, name);
+        converted = encoding.empty() ? Utf8Text(std::string(bytes), name, stop)
+                                     : ConvertToUtf8(bytes, encoding, name, stop);
+        ThrowIfStopped(stop);
         text = *converted;
     }
     RequireUtf8(text, name);

@@ -1,4 +1,5 @@
 #include "price_reader/internal/TimedCsv.h"
+#include "price_reader/ReadStop.h"
 
 #include <algorithm>
 #include <chrono>
@@ -206,6 +207,7 @@ bool DecideFromRows(std::string_view text, TimedLayout& layout) {
     RowRules rules = StartRowRules(layout);
     bool rows = false;
     for (CsvRecord record; !(rows && AllDecided(rules)) && reader.Next(record);) {
+        ThrowIfStopped(layout.Stop);
         if (OfOtherInstrument(record, layout)) {
             continue;
         }
@@ -228,6 +230,7 @@ TimedLayout ReadLayout(std::string_view text, const std::string& name, std::vect
     layout.Name = name;
     layout.Wanted = std::move(wanted);
     layout.LastModified = options.LastModified;
+    layout.Stop = options.Stop;
     ReadHeaderShape(text, options, rowsAre, layout);
     StartDateOrder(layout, options);
     StartDecimalMark(layout, options);
@@ -247,6 +250,7 @@ RowsRead ReadRows(std::string_view text, const TimedLayout& layout, std::size_t 
     RowsRead read;
     TimedRow row{};
     for (CsvRecord record; reader.Next(record);) {
+        ThrowIfStopped(layout.Stop);
         read.LastRecord = RecordSpan{record.Offset, reader.Position(), record.Fields.front().Place.Line};
         if (OfOtherInstrument(record, layout)) {
             continue;
