@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,12 +50,28 @@ std::optional<std::int64_t> ModifiedTime(std::FILE* file) {
     return static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1'000'000;
 }
 
-std::size_t ReadInto(std::FILE* file, char* bytes, std::size_t size, const std::string& path) {
-    const std::size_t got = std::fread(bytes, 1, size, file);
-    if (std::ferror(file) != 0) {
-        throw InputError(path, 0, 0, fmt::format("cannot read: {}", std::strerror(errno)));
+// Reads what a pipe or a device has, up to `size` bytes; 0 at its end. With
+// a stop flag it waits for bytes in slices of some milliseconds and looks at
+// the flag between two, so that a writer who stalls cannot hold a reading
+// that is to stop.
+std::size_t ReadSome(int descriptor, char* bytes, std::size_t size, const std::string& path, StopFlag stop) {
+    constexpr int WaitSliceMilliseconds = 20;
+    for (;;) {
+        ThrowIfStopped(stop);
+        pollfd waiting{descriptor, POLLIN, 0};
+        const int ready = poll(&waiting, 1, stop == nullptr ? -1 : WaitSliceMilliseconds);
+        if (ready == 0 || (ready < 0 && errno == EINTR)) {
+            continue;
+        }
+        const ssize_t got = read(descriptor, bytes, size);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+            continue;
+        }
+        if (got < 0) {
+            throw InputError(path, 0, 0, fmt::format("cannot read: {}", std::strerror(errno)));
+        }
+        return static_cast<std::size_t>(got);
     }
-    return got;
 }
 
 // Reads `size` bytes from the start of a regular file; fewer where it ends
@@ -86,8 +103,7 @@ std::size_t ReadWhole(std::FILE* file, char* bytes, std::size_t size, const std:
 std::string ReadStream(std::FILE* file, const std::string& path, StopFlag stop) {
     std::string bytes;
     char piece[1 << 16];
-    for (std::size_t got = 0; (got = ReadInto(file, piece, sizeof piece, path)) > 0;) {
-        ThrowIfStopped(stop);
+    for (std::size_t got = 0; (got = ReadSome(fileno(file), piece, sizeof piece, path, stop)) > 0;) {
         if (bytes.size() + got > MostStreamBytes) {
             throw InputError(path, 0, 0,
                              fmt::format("not a regular file, and longer than the {} GiB that kdj reads from a pipe "
