@@ -18,10 +18,14 @@ public:
     ReadStopped() : std::runtime_error("the reading was stopped") {}
 };
 
+// Throws ReadStopped; out of line, so that the look at the flag in a row's
+// loop costs the loop nothing more than a test.
+[[noreturn, gnu::cold]] void ThrowStopped();
+
 // Throws ReadStopped once `stop` is set.
 inline void ThrowIfStopped(StopFlag stop) {
-    if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
-        throw ReadStopped();
+    if (stop != nullptr && stop->load(std::memory_order_relaxed)) [[unlikely]] {
+        ThrowStopped();
     }
 }
 

@@ -141,7 +141,7 @@ std::string ConvertToUtf8(std::string_view bytes, const std::string& encoding, c
     while (inLeft > 0) {
         if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
             iconv_close(converter);
-            throw ReadStopped();
+            ThrowStopped();
         }
         const std::size_t piece = std::min(inLeft, PieceBytes);
         const bool lastPiece = piece == inLeft;

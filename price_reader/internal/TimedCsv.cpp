@@ -249,8 +249,9 @@ RowsRead ReadRows(std::string_view text, const TimedLayout& layout, std::size_t 
     CsvReader reader(text, layout.Name, layout.Separator, offset, line);
     RowsRead read;
     TimedRow row{};
+    const StopFlag stop = layout.Stop;
     for (CsvRecord record; reader.Next(record);) {
-        ThrowIfStopped(layout.Stop);
+        ThrowIfStopped(stop);
         read.LastRecord = RecordSpan{record.Offset, reader.Position(), record.Fields.front().Place.Line};
         if (OfOtherInstrument(record, layout)) {
             continue;

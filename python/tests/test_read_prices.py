@@ -327,7 +327,7 @@ def test_ctrl_c_stops_the_reading_within_half_a_second(tmp_path, millions_of_bar
         sent.append(time.perf_counter())
         os.kill(os.getpid(), signal.SIGINT)
 
-    timer = threading.Timer(0.2, interrupt)
+    timer = threading.Timer(0.1, interrupt)
     with one_processor():
         timer.start()
         try:
