@@ -4,8 +4,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -129,47 +132,38 @@ std::string ConvertToUtf8(std::string_view bytes, const std::string& encoding, c
     if (converter == reinterpret_cast<iconv_t>(-1)) {
         throw InputError(name, 0, 0, fmt::format("{}: no such encoding", SettingMark(Setting::Encoding, Excerpt(encoding))));
     }
-    std::string text(bytes.size() + bytes.size() / 2 + 16, '\0');
+    const std::unique_ptr<std::remove_pointer_t<iconv_t>, int (*)(iconv_t)> closed(converter, &iconv_close);
+    // A piece of the bytes at a time, each converted in some milliseconds
+    // into a buffer that holds any piece's text, with a look at `stop`
+    // between two; a character that a piece's end cuts in two is left for the
+    // next piece. The text grows as it is converted: nothing is written twice.
+    constexpr std::size_t PieceBytes = std::size_t{1} << 20;
+    std::vector<char> converted(4 * PieceBytes);
+    std::string text;
+    text.reserve(bytes.size() + bytes.size() / 4);
     // iconv takes its input as char* though it never writes through it.
     char* in = const_cast<char*>(bytes.data());
     std::size_t inLeft = bytes.size();
-    std::size_t done = 0;
-    // A piece of the bytes at a time, each converted in some milliseconds,
-    // with a look at `stop` between two; a character that a piece's end cuts
-    // in two is left for the next piece.
-    constexpr std::size_t PieceBytes = std::size_t{1} << 20;
     while (inLeft > 0) {
-        if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
-            iconv_close(converter);
-            ThrowStopped();
-        }
+        ThrowIfStopped(stop);
         const std::size_t piece = std::min(inLeft, PieceBytes);
         const bool lastPiece = piece == inLeft;
         std::size_t pieceLeft = piece;
-        char* out = text.data() + done;
-        std::size_t outLeft = text.size() - done;
+        char* out = converted.data();
+        std::size_t outLeft = converted.size();
         const std::size_t result = iconv(converter, &in, &pieceLeft, &out, &outLeft);
+        const int fault = errno;
         inLeft -= piece - pieceLeft;
-        done = text.size() - outLeft;
-        if (result != static_cast<std::size_t>(-1)) {
+        text.append(converted.data(), converted.size() - outLeft);
+        if (result != static_cast<std::size_t>(-1) || fault == E2BIG || (fault == EINVAL && !lastPiece)) {
             continue;
         }
-        if (errno == E2BIG) {
-            text.resize(text.size() * 2);
-            continue;
-        }
-        if (errno == EINVAL && !lastPiece) {
-            continue;
-        }
-        iconv_close(converter);
         const std::size_t offset = bytes.size() - inLeft;
         throw InputError(name, LineAt(bytes, offset), 0,
                          fmt::format("the file is not {} text (byte 0x{:02X}{})", Excerpt(encoding),
                                      static_cast<unsigned char>(bytes[offset]),
-                                     errno == EINVAL ? " at its end" : ""));
+                                     fault == EINVAL ? " at its end" : ""));
     }
-    iconv_close(converter);
-    text.resize(done);
     return text.erase(0, Utf8MarkLength(text));
 }
 
@@ -208,7 +202,7 @@ std::string_view TextOfBytes(std::string_view bytes, const std::string& encoding
     RequireNoOtherEncoding(bytes, encoding, name);
     std::string_view text = bytes.substr(Utf8MarkLength(bytes));
     if (!encoding.empty() || StartsUtf16(bytes)) {
-        converted = encoding.empty() ? Utf8Text(std::string(bytes), name, stop)
+        converted = encoding.empty() ? FromUtf16(bytes.substr(2), bytes[0] == '\xFE', name, stop)
                                      : ConvertToUtf8(bytes, encoding, name, stop);
         ThrowIfStopped(stop);
         text = *converted;
