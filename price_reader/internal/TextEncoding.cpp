@@ -45,6 +45,10 @@ void AppendUtf8(std::string& text, char32_t code) {
     }
 }
 
+// UTF-16 after its byte-order mark (little or big endian, as spreadsheet
+// programs save "Unicode text") as UTF-8. Throws InputError naming `name` for
+// text that breaks off inside a character or holds a lone surrogate, and
+// ReadStopped once `stop` is set.
 std::string FromUtf16(std::string_view bytes, bool bigEndian, const std::string& name, StopFlag stop) {
     const auto unitAt = [&](std::size_t at) {
         const auto first = static_cast<unsigned char>(bytes[at]);
@@ -78,14 +82,6 @@ std::string FromUtf16(std::string_view bytes, bool bigEndian, const std::string&
 bool StartsUtf16(std::string_view bytes) { return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"); }
 
 std::size_t Utf8MarkLength(std::string_view bytes) { return bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0; }
-
-std::string Utf8Text(std::string bytes, const std::string& name, StopFlag stop) {
-    const std::string_view view(bytes);
-    if (StartsUtf16(view)) {
-        return FromUtf16(view.substr(2), view[0] == '\xFE', name, stop);
-    }
-    return bytes.erase(0, Utf8MarkLength(view));
-}
 
 namespace {
 

@@ -28,13 +28,6 @@ std::string ConvertToUtf8(std::string_view bytes, const std::string& encoding, c
 // starts line `line` of the file.
 void RequireUtf8(std::string_view text, const std::string& name, std::int64_t line = 1);
 
-// The text of a file as UTF-8 without a byte-order mark: UTF-8 with or without
-// the mark is taken as it stands, UTF-16 with its mark (little or big endian,
-// as spreadsheet programs save "Unicode text") is converted. Throws InputError
-// naming `name` for UTF-16 that breaks off inside a character or holds a lone
-// surrogate, and ReadStopped once `stop` is set.
-std::string Utf8Text(std::string bytes, const std::string& name, StopFlag stop = nullptr);
-
 // The text of a file's bytes as UTF-8 without a byte-order mark: UTF-8 as it
 // stands, a view of `bytes` past its mark; UTF-16 with its mark, and bytes in
 // the `encoding` named, converted into `converted` and viewed there. Throws
