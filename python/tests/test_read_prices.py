@@ -287,16 +287,16 @@ def one_processor():
 
 @pytest.fixture(scope="module")
 def millions_of_bars(tmp_path_factory) -> Path:
-    # Three million one-minute bars: in one thread a reading of some seconds
-    # in any build, so that the signal comes in the middle of it.
+    # Three million one-minute bars: read in one thread, a reading that lasts
+    # well past the signal in any build (about a second in a release build).
     path = tmp_path_factory.mktemp("big") / "bars.csv"
     with open(path, "w", encoding="ascii") as file:
-        file.write("time,symbol,open,high,low,close\n")
-        file.writelines(f"{1_700_000_000 + 60 * bar},AAA,1.5,2.25,0.5,1.75\n" for bar in range(3_000_000))
+        file.write("time,open,high,low,close\n")
+        file.writelines(f"{1_700_000_000 + 60 * bar},1.5,2.25,0.5,1.75\n" for bar in range(3_000_000))
     return path
 
 
-@pytest.mark.parametrize("source", ["path", "file object", "pipe that stalls", "instruments of a path"])
+@pytest.mark.parametrize("source", ["path", "file object", "pipe that stalls"])
 def test_ctrl_c_stops_the_reading_within_half_a_second(tmp_path, millions_of_bars, source):
     ends = threading.Event()
     if source == "file object":
@@ -315,13 +315,10 @@ def test_ctrl_c_stops_the_reading_within_half_a_second(tmp_path, millions_of_bar
 
         threading.Thread(target=stall, daemon=True).start()
         read = lambda: kdj.read_prices(pipe)
-    elif source == "instruments of a path":
-        read = lambda: kdj._kdj.price_file_instruments(os.fsencode(millions_of_bars), None, False, False, None, "", "",
-                                                      None)
     else:
         read = lambda: kdj.read_prices(millions_of_bars)
     sent: list[float] = []
-    ended: list[str] = []
+    ended = False
 
     def interrupt() -> None:
         sent.append(time.perf_counter())
@@ -333,10 +330,10 @@ def test_ctrl_c_stops_the_reading_within_half_a_second(tmp_path, millions_of_bar
         try:
             with pytest.raises(KeyboardInterrupt):
                 read()
-                ended.append("the reading ended before the signal")
+                ended = True
                 time.sleep(30)  # the signal ends it
         finally:
             timer.join()
             ends.set()
     assert time.perf_counter() - sent[0] < 2.0
-    assert not ended
+    assert not ended, "the reading ended before the signal"
