@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "price_reader/ReadStop.h"
 #include "price_reader/internal/BarCheck.h"
 #include "price_reader/internal/BarSequence.h"
 #include "price_reader/internal/dialect/Footer.h"
@@ -18,7 +19,6 @@
 #include "price_reader/internal/Instruments.h"
 #include "price_reader/internal/Prefault.h"
 #include "price_reader/internal/TextEncoding.h"
-#include "price_reader/ReadStop.h"
 #include "price_reader/text_forms/Timestamp.h"
 #include "threads/Parallel.h"
 

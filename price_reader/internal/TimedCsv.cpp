@@ -1,5 +1,4 @@
 #include "price_reader/internal/TimedCsv.h"
-#include "price_reader/ReadStop.h"
 
 #include <algorithm>
 #include <chrono>
@@ -8,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "price_reader/ReadStop.h"
 #include "price_reader/internal/CsvReader.h"
 #include "price_reader/internal/Instruments.h"
 #include "price_reader/internal/dialect/EpochUnit.h"
