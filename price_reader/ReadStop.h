@@ -7,7 +7,7 @@ namespace price_reader {
 
 // A flag another thread sets to stop a reading (ReadOptions::Stop); none for
 // a reading that runs to its end. The reader looks at it between the pieces
-// of its work and at every row, so that a reading ends within some
+// of its work and at every row, so that a reading ends within some tens of
 // milliseconds of it being set. The flag carries no data for the reader, so
 // it is loaded relaxed: whoever set it waits for the reading's thread to end.
 using StopFlag = const std::atomic<bool>*;
