@@ -10,6 +10,7 @@
 
 #include "price_reader/ColumnMeaning.h"
 #include "price_reader/InputError.h"
+#include "price_reader/ReadStop.h"
 #include "price_reader/text_forms/NumberText.h"
 #include "price_reader/text_forms/ThirtySeconds.h"
 #include "price_reader/text_forms/TimeShape.h"
@@ -48,6 +49,9 @@ struct ReadOptions {
     // which the reader takes from a file it opens; none for a stream, which is
     // read at the time of reading. No time of the file is later.
     std::optional<std::int64_t> LastModified;
+    // No setting: a front end's flag to stop the reading from another thread
+    // (Ctrl-C in Python); kdj sets none.
+    StopFlag Stop = nullptr;
 };
 
 // Whether `encoding` (as --encoding names it) is one iconv knows.
@@ -84,6 +88,7 @@ struct TimedLayout {
     TimeMarks TimesMarked;         // the marks of that time
     std::string TimesWrittenBy;    // that row's line and time, or empty before any
     std::optional<std::int64_t> LastModified;  // the file's modification time; none for a stream
+    StopFlag Stop = nullptr;                    // the reading's, from its options
     // Ten digits read as a date and time rather than as epoch seconds, and the
     // row that showed it.
     std::optional<TenDigitDateTime> TenDigits;

@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "price_reader/ReadStop.h"
 #include "price_reader/internal/BarCheck.h"
 #include "price_reader/internal/BarSequence.h"
 #include "price_reader/internal/dialect/Footer.h"
@@ -154,6 +155,7 @@ PricesRead ReadPrices(std::string_view text, const std::string& name, const Read
     const bool ticksBeside = PlaceTickVolume(layout);
     // Pieces of lines read by several threads, then joined in order.
     const std::vector<RowPiece> pieces = SplitRows(text, layout, threads::WorkerCount());
+    ThrowIfStopped(options.Stop);
     // Each piece fills its own stretch of the rows, with room for a row a line
     // of it that holds more than separators (so that a flood of blank lines
     // or separators takes no room); stretches are closed up afterwards where
@@ -167,6 +169,7 @@ PricesRead ReadPrices(std::string_view text, const std::string& name, const Read
     file.Name = name;
     file.Rows.reserve(starts.back());
     PrefaultInParallel(file.Rows.data(), starts.back() * sizeof(PriceRow));
+    ThrowIfStopped(options.Stop);
     file.Rows.resize(starts.back());
     std::vector<double> tickVolumes(ticksBeside ? starts.back() : 0);
     std::vector<PieceRead> reads(pieces.size());
@@ -262,18 +265,18 @@ PriceFile ParsePriceText(std::string_view text, const std::string& name, const R
 
 PriceFile ReadPriceBytes(std::string_view bytes, const std::string& name, const ReadOptions& options) {
     std::optional<std::string> converted;
-    return ParsePriceText(TextOfBytes(bytes, options.Encoding, name, converted), name, options);
+    return ParsePriceText(TextOfBytes(bytes, options.Encoding, name, converted, options.Stop), name, options);
 }
 
 PriceFile ReadPriceFile(const std::string& path, const ReadOptions& options) {
-    const FileText text(path, options.Encoding);
+    const FileText text(path, options.Encoding, options.Stop);
     ReadOptions reading = options;
     reading.LastModified = text.Modified();
     return ParsePriceText(text.Text(), FileNameOf(path), reading);
 }
 
 std::vector<std::string> PriceFileInstruments(const std::string& path, const ReadOptions& options) {
-    const FileText text(path, options.Encoding);
+    const FileText text(path, options.Encoding, options.Stop);
     TimedLayout layout = ReadLayout(text.Text(), FileNameOf(path), PriceColumns(), options, "price rows");
     if (layout.Instruments.empty()) {
         return {};

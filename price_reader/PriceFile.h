@@ -28,7 +28,8 @@ std::vector<WantedColumn> PriceColumns();
 // naming the file, line and column of the first fault: a file that cannot be
 // read, an empty file, a missing column, a field that is not a number or a
 // time, times that go both ways, one time with two bars, the rows of several
-// instruments (unless --symbol takes one's).
+// instruments (unless --symbol takes one's). This and each reading below
+// throw ReadStopped once the options' Stop flag is set.
 PriceFile ReadPriceFile(const std::string& path, const ReadOptions& options);
 
 // The same for a file's bytes already in memory (a file object's in Python),

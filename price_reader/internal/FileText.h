@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "price_reader/ReadStop.h"
+
 namespace price_reader {
 
 // The most that is read from a file that is not a regular file (a pipe, a
@@ -29,7 +31,8 @@ std::size_t ReadAt(int descriptor, char* bytes, std::size_t size, std::uint64_t 
 // UTF-16, nor of the named encoding).
 class FileText {
 public:
-    explicit FileText(const std::string& path, const std::string& encoding = {});
+    // Throws ReadStopped once `stop` is set.
+    explicit FileText(const std::string& path, const std::string& encoding = {}, StopFlag stop = nullptr);
 
     std::string_view Text() const { return text_; }
     // A regular file's modification time in milliseconds since 1970; none for

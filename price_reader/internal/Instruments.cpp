@@ -1,4 +1,5 @@
 #include "price_reader/internal/Instruments.h"
+#include "price_reader/ReadStop.h"
 #include "price_reader/text_forms/Printable.h"
 #include "price_reader/text_forms/SettingText.h"
 
@@ -38,6 +39,7 @@ std::vector<std::string> InstrumentsIn(std::string_view text, const TimedLayout&
     std::unordered_set<std::string> seen;
     CsvReader reader(text, layout.Name, layout.Separator, layout.RowsOffset, layout.RowsLine);
     for (CsvRecord record; reader.Next(record);) {
+        ThrowIfStopped(layout.Stop);
         for (const InstrumentColumn& column : layout.Instruments) {
             if (column.Column >= record.Fields.size() || record.Fields[column.Column].Text.empty()) {
                 continue;

@@ -4,8 +4,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -42,7 +45,11 @@ void AppendUtf8(std::string& text, char32_t code) {
     }
 }
 
-std::string FromUtf16(std::string_view bytes, bool bigEndian, const std::string& name) {
+// UTF-16 after its byte-order mark (little or big endian, as spreadsheet
+// programs save "Unicode text") as UTF-8. Throws InputError naming `name` for
+// text that breaks off inside a character or holds a lone surrogate, and
+// ReadStopped once `stop` is set.
+std::string FromUtf16(std::string_view bytes, bool bigEndian, const std::string& name, StopFlag stop) {
     const auto unitAt = [&](std::size_t at) {
         const auto first = static_cast<unsigned char>(bytes[at]);
         const auto second = static_cast<unsigned char>(bytes[at + 1]);
@@ -52,6 +59,7 @@ std::string FromUtf16(std::string_view bytes, bool bigEndian, const std::string&
     text.reserve(bytes.size() / 2);
     std::int64_t line = 1;
     for (std::size_t at = 0; at < bytes.size(); at += 2) {
+        ThrowIfStopped(stop);
         if (at + 1 >= bytes.size()) {
             throw InputError(name, line, 0, "UTF-16 text ends in the middle of a character");
         }
@@ -74,14 +82,6 @@ std::string FromUtf16(std::string_view bytes, bool bigEndian, const std::string&
 bool StartsUtf16(std::string_view bytes) { return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"); }
 
 std::size_t Utf8MarkLength(std::string_view bytes) { return bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0; }
-
-std::string Utf8Text(std::string bytes, const std::string& name) {
-    const std::string_view view(bytes);
-    if (StartsUtf16(view)) {
-        return FromUtf16(view.substr(2), view[0] == '\xFE', name);
-    }
-    return bytes.erase(0, Utf8MarkLength(view));
-}
 
 namespace {
 
@@ -122,37 +122,44 @@ bool KnowsEncoding(const std::string& encoding) {
     return true;
 }
 
-std::string ConvertToUtf8(std::string_view bytes, const std::string& encoding, const std::string& name) {
+std::string ConvertToUtf8(std::string_view bytes, const std::string& encoding, const std::string& name,
+                          StopFlag stop) {
     const iconv_t converter = iconv_open("UTF-8", encoding.c_str());
     if (converter == reinterpret_cast<iconv_t>(-1)) {
         throw InputError(name, 0, 0, fmt::format("{}: no such encoding", SettingMark(Setting::Encoding, Excerpt(encoding))));
     }
-    std::string text(bytes.size() + bytes.size() / 2 + 16, '\0');
+    const std::unique_ptr<std::remove_pointer_t<iconv_t>, int (*)(iconv_t)> closed(converter, &iconv_close);
+    // A piece of the bytes at a time, each converted in some milliseconds
+    // into a buffer that holds any piece's text, with a look at `stop`
+    // between two; a character that a piece's end cuts in two is left for the
+    // next piece. The text grows as it is converted: nothing is written twice.
+    constexpr std::size_t PieceBytes = std::size_t{1} << 20;
+    std::vector<char> converted(4 * PieceBytes);
+    std::string text;
+    text.reserve(bytes.size() + bytes.size() / 4);
     // iconv takes its input as char* though it never writes through it.
     char* in = const_cast<char*>(bytes.data());
     std::size_t inLeft = bytes.size();
-    std::size_t done = 0;
     while (inLeft > 0) {
-        char* out = text.data() + done;
-        std::size_t outLeft = text.size() - done;
-        const std::size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
-        done = text.size() - outLeft;
-        if (result != static_cast<std::size_t>(-1)) {
-            break;
-        }
-        if (errno == E2BIG) {
-            text.resize(text.size() * 2);
+        ThrowIfStopped(stop);
+        const std::size_t piece = std::min(inLeft, PieceBytes);
+        const bool lastPiece = piece == inLeft;
+        std::size_t pieceLeft = piece;
+        char* out = converted.data();
+        std::size_t outLeft = converted.size();
+        const std::size_t result = iconv(converter, &in, &pieceLeft, &out, &outLeft);
+        const int fault = errno;
+        inLeft -= piece - pieceLeft;
+        text.append(converted.data(), converted.size() - outLeft);
+        if (result != static_cast<std::size_t>(-1) || fault == E2BIG || (fault == EINVAL && !lastPiece)) {
             continue;
         }
-        iconv_close(converter);
         const std::size_t offset = bytes.size() - inLeft;
         throw InputError(name, LineAt(bytes, offset), 0,
                          fmt::format("the file is not {} text (byte 0x{:02X}{})", Excerpt(encoding),
                                      static_cast<unsigned char>(bytes[offset]),
-                                     errno == EINVAL ? " at its end" : ""));
+                                     fault == EINVAL ? " at its end" : ""));
     }
-    iconv_close(converter);
-    text.resize(done);
     return text.erase(0, Utf8MarkLength(text));
 }
 
@@ -187,11 +194,13 @@ void RequireNoOtherEncoding(std::string_view bytes, const std::string& encoding,
 }  // namespace
 
 std::string_view TextOfBytes(std::string_view bytes, const std::string& encoding, const std::string& name,
-                             std::optional<std::string>& converted) {
+                             std::optional<std::string>& converted, StopFlag stop) {
     RequireNoOtherEncoding(bytes, encoding, name);
     std::string_view text = bytes.substr(Utf8MarkLength(bytes));
     if (!encoding.empty() || StartsUtf16(bytes)) {
-        converted = encoding.empty() ? Utf8Text(std::string(bytes), name) : ConvertToUtf8(bytes, encoding, name);
+        converted = encoding.empty() ? FromUtf16(bytes.substr(2), bytes[0] == '\xFE', name, stop)
+                                     : ConvertToUtf8(bytes, encoding, name, stop);
+        ThrowIfStopped(stop);
         text = *converted;
     }
     RequireUtf8(text, name);

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "price_reader/ReadStop.h"
 #include "price_reader/internal/CsvReader.h"
 #include "price_reader/internal/Instruments.h"
 #include "price_reader/internal/dialect/EpochUnit.h"
@@ -206,6 +207,7 @@ bool DecideFromRows(std::string_view text, TimedLayout& layout) {
     RowRules rules = StartRowRules(layout);
     bool rows = false;
     for (CsvRecord record; !(rows && AllDecided(rules)) && reader.Next(record);) {
+        ThrowIfStopped(layout.Stop);
         if (OfOtherInstrument(record, layout)) {
             continue;
         }
@@ -228,6 +230,7 @@ TimedLayout ReadLayout(std::string_view text, const std::string& name, std::vect
     layout.Name = name;
     layout.Wanted = std::move(wanted);
     layout.LastModified = options.LastModified;
+    layout.Stop = options.Stop;
     ReadHeaderShape(text, options, rowsAre, layout);
     StartDateOrder(layout, options);
     StartDecimalMark(layout, options);
@@ -246,7 +249,9 @@ RowsRead ReadRows(std::string_view text, const TimedLayout& layout, std::size_t 
     CsvReader reader(text, layout.Name, layout.Separator, offset, line);
     RowsRead read;
     TimedRow row{};
+    const StopFlag stop = layout.Stop;
     for (CsvRecord record; reader.Next(record);) {
+        ThrowIfStopped(stop);
         read.LastRecord = RecordSpan{record.Offset, reader.Position(), record.Fields.front().Place.Line};
         if (OfOtherInstrument(record, layout)) {
             continue;

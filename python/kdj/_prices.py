@@ -206,7 +206,8 @@ def read_prices(
     command line. The prices are the very doubles ``kdj`` reads, so
     ``kdj.frame(kdj.read_prices(path))`` equals the table of
     ``kdj run path``, bit for bit. The file is read without the GIL (a file
-    object's ``read()``, which is Python's, with it).
+    object's ``read()``, which is Python's, with it), and Ctrl-C stops the
+    reading within some tens of milliseconds with ``KeyboardInterrupt``.
 
     Parameters
     ----------

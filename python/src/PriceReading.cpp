@@ -17,6 +17,7 @@
 #include "price_reader/PriceFile.h"
 #include "price_reader/text_forms/Printable.h"
 #include "price_reader/text_forms/SettingText.h"
+#include "python/src/ReadHandlingSignals.h"
 
 namespace py = pybind11;
 
@@ -120,10 +121,9 @@ py::dict ReadPrices(const std::string& path, const std::optional<std::string>& c
     const price_reader::ReadOptions options =
         OptionsOf(columns, dayFirst, yearFirst, decimal, encoding, symbol, notation);
     price_reader::PriceFile prices;
-    {
-        py::gil_scoped_release unlocked;
-        prices = price_reader::ReadPriceFile(path, options);
-    }
+    ReadHandlingSignals(options, [&](const price_reader::ReadOptions& reading) {
+        prices = price_reader::ReadPriceFile(path, reading);
+    });
     return ColumnsOf(prices);
 }
 
@@ -140,16 +140,15 @@ py::dict ReadPriceBytes(const py::bytes& data, const std::string& name, std::opt
         throw py::error_already_set();
     }
     price_reader::PriceFile prices;
-    {
-        // The bytes object cannot change, and the call's argument keeps it.
-        py::gil_scoped_release unlocked;
+    // The bytes object cannot change, and the call's argument keeps it.
+    ReadHandlingSignals(options, [&](const price_reader::ReadOptions& reading) {
         prices = price_reader::ReadPriceBytes(std::string_view(bytes, static_cast<std::size_t>(size)), name,
-                                              options);
-    }
+                                              reading);
+    });
     return ColumnsOf(prices);
 }
 
-// The instruments a price file's rows name, read without the GIL; the
+// The instruments a price file's rows name, read as read_prices reads; the
 // settings as read_prices takes them.
 std::vector<std::string> PriceFileInstruments(const std::string& path, const std::optional<std::string>& columns,
                                               bool dayFirst, bool yearFirst, const std::optional<std::string>& decimal,
@@ -157,8 +156,11 @@ std::vector<std::string> PriceFileInstruments(const std::string& path, const std
                                               const std::optional<std::string>& notation) {
     const price_reader::ReadOptions options =
         OptionsOf(columns, dayFirst, yearFirst, decimal, encoding, symbol, notation);
-    py::gil_scoped_release unlocked;
-    return price_reader::PriceFileInstruments(path, options);
+    std::vector<std::string> instruments;
+    ReadHandlingSignals(options, [&](const price_reader::ReadOptions& reading) {
+        instruments = price_reader::PriceFileInstruments(path, reading);
+    });
+    return instruments;
 }
 
 }  // namespace

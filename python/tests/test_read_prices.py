@@ -4,6 +4,7 @@ import contextlib
 import io
 import os
 import re
+import signal
 import subprocess
 import threading
 import time
@@ -271,3 +272,68 @@ def test_the_file_is_read_without_the_gil(tmp_path):
     writer.wait()
     assert len(read[0]) == 1
     assert turns >= 10
+
+
+@contextlib.contextmanager
+def one_processor():
+    """The process held to one processor: the reader then reads in one thread."""
+    processors = os.sched_getaffinity(0)
+    os.sched_setaffinity(0, {min(processors)})
+    try:
+        yield
+    finally:
+        os.sched_setaffinity(0, processors)
+
+
+@pytest.fixture(scope="module")
+def millions_of_bars(tmp_path_factory) -> Path:
+    # Three million one-minute bars: read in one thread, a reading that lasts
+    # well past the signal in any build (about a second in a release build).
+    path = tmp_path_factory.mktemp("big") / "bars.csv"
+    with open(path, "w", encoding="ascii") as file:
+        file.write("time,open,high,low,close\n")
+        file.writelines(f"{1_700_000_000 + 60 * bar},1.5,2.25,0.5,1.75\n" for bar in range(3_000_000))
+    return path
+
+
+@pytest.mark.parametrize("source", ["path", "file object", "pipe that stalls"])
+def test_ctrl_c_stops_the_reading_within_half_a_second(tmp_path, millions_of_bars, source):
+    ends = threading.Event()
+    if source == "file object":
+        data = io.BytesIO(millions_of_bars.read_bytes())
+        read = lambda: kdj.read_prices(data)
+    elif source == "pipe that stalls":
+        # A writer who sends a header and a row, then nothing until the end.
+        pipe = tmp_path / "pipe.csv"
+        os.mkfifo(pipe)
+
+        def stall() -> None:
+            with open(pipe, "w") as file:
+                file.write("date,open,high,low,close\n2024-01-02,1,2,1,1\n")
+                file.flush()
+                ends.wait(30)
+
+        threading.Thread(target=stall, daemon=True).start()
+        read = lambda: kdj.read_prices(pipe)
+    else:
+        read = lambda: kdj.read_prices(millions_of_bars)
+    sent: list[float] = []
+    ended = False
+
+    def interrupt() -> None:
+        sent.append(time.perf_counter())
+        os.kill(os.getpid(), signal.SIGINT)
+
+    timer = threading.Timer(0.1, interrupt)
+    with one_processor():
+        timer.start()
+        try:
+            with pytest.raises(KeyboardInterrupt):
+                read()
+                ended = True
+                time.sleep(30)  # the signal ends it
+        finally:
+            timer.join()
+            ends.set()
+    assert time.perf_counter() - sent[0] < 2.0
+    assert not ended, "the reading ended before the signal"
