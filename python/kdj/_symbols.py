@@ -14,6 +14,7 @@ from . import _kdj
 from ._arguments import MissingPriceWarning
 from ._missing import calculate
 from ._plugin import PathLike, load_plugin
+from ._worker_heap import keep_freed_memory
 
 Lengths = tuple[float, float, float]
 
@@ -73,6 +74,7 @@ def symbols_kdj(
     order (by `times`, ties by `rows`; else as they stand), as `kdj.frame`
     calculates them; NaN for a row without a symbol. In a worker no
     `MissingPriceWarning` reaches the caller, so none is given."""
+    keep_freed_memory()
     # The batch kernel, as kdj.frame calculates by default; a plug-in named
     # runs through the stand-in host.
     runs = None if plugin is None else load_plugin(plugin)
