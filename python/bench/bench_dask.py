@@ -82,19 +82,26 @@ def write_files(program: str, folder: str, files: int, bars: int) -> None:
         list(pool.map(write, range(files)))
 
 
-def last_values(values: pd.DataFrame) -> np.ndarray:
-    return values[OUTPUTS].iloc[-1].to_numpy()
+def last_values(bars: pd.DataFrame) -> np.ndarray:
+    """The last K, D and J of one symbol's bars, from the table of its bars
+    with their values beside them, as kdj.dask.frame gives each partition:
+    the same work as a worker's."""
+    values = kdj.frame(bars)
+    table = bars.copy(deep=False)
+    for name in OUTPUTS:
+        table[name] = values[name].to_numpy()
+    return np.array([table[name].to_numpy()[-1] for name in OUTPUTS])
 
 
 def one_process_from_files(folder: str) -> pd.DataFrame:
     last = {}
     for name in sorted(os.listdir(folder)):
-        last[os.path.splitext(name)[0]] = last_values(kdj.frame(kdj.read_prices(os.path.join(folder, name))))
+        last[os.path.splitext(name)[0]] = last_values(kdj.read_prices(os.path.join(folder, name)))
     return pd.DataFrame.from_dict(last, orient="index", columns=OUTPUTS)
 
 
 def one_process_in_memory(frames: dict[str, pd.DataFrame]) -> pd.DataFrame:
-    last = {symbol: last_values(kdj.frame(bars)) for symbol, bars in frames.items()}
+    last = {symbol: last_values(bars) for symbol, bars in frames.items()}
     return pd.DataFrame.from_dict(last, orient="index", columns=OUTPUTS)
 
 
@@ -163,7 +170,7 @@ def main() -> None:
         # This process, the client and the baseline, on the first core; the
         # workers on the next ones.
         hold_to(cores[0])
-        kdj.frame(kdj.read_prices(os.path.join(folder, sorted(os.listdir(folder))[0])))
+        last_values(kdj.read_prices(os.path.join(folder, sorted(os.listdir(folder))[0])))
         baseline_files, expected = best_of(3, lambda: one_process_from_files(folder))
         baseline_memory, expected_memory = one_process_in_memory_timed(folder)
         measured = {workers: on_cluster(workers, cores[1:], folder, expected, expected_memory) for workers in (1, 4)}

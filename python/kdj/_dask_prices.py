@@ -17,6 +17,7 @@ import dask.dataframe as dd
 
 from . import _kdj
 from ._prices import read_prices as read_price_file, reader_settings
+from ._worker_heap import keep_freed_memory
 
 Paths = Union[str, "os.PathLike[str]", Sequence[Union[str, "os.PathLike[str]"]]]
 # One read of a file: its path and the symbol whose rows it takes ("" for all).
@@ -58,6 +59,7 @@ def price_files(paths_or_glob: Any) -> list[str]:
 
 def _instruments(path: str, options: dict[str, Any]) -> list[str]:
     # All the file's instruments, whatever symbol the options name.
+    keep_freed_memory()
     return _kdj.price_file_instruments(os.fsencode(path), *reader_settings(**{**options, "symbol": None}))
 
 
@@ -84,6 +86,7 @@ def _symbol_reads(files: list[str], instruments: Sequence[list[str]], only: str)
 def _symbol_bars(symbol: str, reads: list[Read], options: dict[str, Any], meta: pd.DataFrame | None) -> pd.DataFrame:
     """One symbol's bars from its files, oldest first, indexed by the symbol,
     the time a column; shaped as `meta` where it is given."""
+    keep_freed_memory()
     with warnings.catch_warnings():
         # A worker's warnings reach no caller.
         warnings.simplefilter("ignore")

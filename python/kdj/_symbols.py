@@ -14,6 +14,7 @@ from . import _kdj
 from ._arguments import MissingPriceWarning
 from ._missing import calculate
 from ._plugin import PathLike, load_plugin
+from ._worker_heap import keep_freed_memory
 
 Lengths = tuple[float, float, float]
 
@@ -73,6 +74,7 @@ def symbols_kdj(
     order (by `times`, ties by `rows`; else as they stand), as `kdj.frame`
     calculates them; NaN for a row without a symbol. In a worker no
     `MissingPriceWarning` reaches the caller, so none is given."""
+    keep_freed_memory()
     # The batch kernel, as kdj.frame calculates by default; a plug-in named
     # runs through the stand-in host.
     runs = None if plugin is None else load_plugin(plugin)
@@ -103,8 +105,32 @@ def symbols_kdj(
         return _scattered(symbols.size, calculated)
 
 
+class _Addresses:
+    """An object array's elements as the addresses they hold, without a copy;
+    it keeps the array alive while its view lives."""
+
+    def __init__(self, values: np.ndarray) -> None:
+        self._values = values
+        self.__array_interface__ = {
+            "data": (values.ctypes.data, True),
+            "typestr": np.dtype(np.uintp).str,
+            "shape": values.shape,
+            "strides": values.strides,
+            "version": 3,
+        }
+
+
 def _one_symbol(symbols: np.ndarray) -> bool:
-    return symbols.size > 0 and not pd.isna(symbols[0]) and bool((symbols == symbols[0]).all())
+    if symbols.size == 0 or pd.isna(symbols[0]):
+        return False
+    if symbols.dtype == object:
+        # A symbol's rows mostly hold one and the same object (read_prices and
+        # set_index repeat it): their addresses compare a machine word a row,
+        # where their values take a call of Python's comparison each.
+        addresses = np.asarray(_Addresses(symbols))
+        if bool((addresses == addresses[0]).all()):
+            return True
+    return bool((symbols == symbols[0]).all())
 
 
 def _scattered(

@@ -193,6 +193,11 @@ def frame(
 
     Notes
     -----
+    In a worker started with ``MALLOC_TRIM_THRESHOLD_`` set (as Dask's
+    nanny starts them) the first task sets glibc's thresholds to those a
+    plain process reaches by itself, so that freed arrays are reused, not
+    faulted in afresh for every partition.
+
     Without a shuffle the result is wholly lazy. With one, counting the rows
     of each partition is computed at once, and the shuffles move the bars
     (six columns: row number, time, symbol, high, low and close) to their
