@@ -8,11 +8,11 @@
 #include <string>
 #include <utility>
 
+#include "price_reader/text_forms/Digits.h"
+
 namespace price_reader {
 
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 constexpr std::array<std::string_view, 4> CurrencySigns{"$", "\xE2\x82\xAC", "\xC2\xA3", "\xC2\xA5"};  // $ € £ ¥
 // Blanks that group digits: a space, a no-break space, a narrow no-break space.

@@ -2,13 +2,12 @@
 
 #include <charconv>
 
+#include "price_reader/text_forms/Digits.h"
 #include "price_reader/text_forms/NumberText.h"
 
 namespace price_reader {
 
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The quarter of a 32nd that a third digit writes: 0, 2, 5, 7 for 0, 1/4,
 // 1/2, 3/4.

@@ -1,10 +1,11 @@
 #include "price_reader/text_forms/TimeShape.h"
 
+#include "price_reader/text_forms/Digits.h"
+
 namespace price_reader {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Where the date ends and its time of day begins: at the digits before the

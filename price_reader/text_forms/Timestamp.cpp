@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "price_reader/text_forms/Digits.h"
 #include "price_reader/text_forms/Printable.h"
 #include "price_reader/text_forms/TimeZones.h"
 
@@ -22,8 +23,6 @@ constexpr std::int64_t MsPerSecond = 1000;
 constexpr std::int64_t MsPerMinute = 60 * MsPerSecond;
 constexpr std::int64_t MsPerHour = 60 * MsPerMinute;
 constexpr std::int64_t MsPerDay = 24 * MsPerHour;
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads left to right through one text.
 struct Cursor {

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "price_reader/text_forms/Digits.h"
 #include "price_reader/text_forms/Printable.h"
 
 namespace price_reader {
@@ -26,7 +27,7 @@ std::string_view UnitName(TimeForm form) {
 }  // namespace
 
 bool IsPlainInteger(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit);
 }
 
 void CheckEpochRange(const CsvField& time, const ParsedTime& parsed, const TimedLayout& layout) {

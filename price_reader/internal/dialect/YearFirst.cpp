@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "price_reader/internal/dialect/Shown.h"
+#include "price_reader/text_forms/Digits.h"
 #include "price_reader/text_forms/Printable.h"
 #include "price_reader/text_forms/SettingText.h"
 
@@ -15,8 +16,6 @@ namespace price_reader {
 namespace {
 
 constexpr std::int64_t DaysOfAYear = 365;
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The separator of a date of three two-digit numbers, with or without a time
 // of day after a blank or T; none for another text.
