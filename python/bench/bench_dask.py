@@ -51,8 +51,9 @@ def scheduler_tasks(dask_scheduler) -> int:
 
 
 def forgotten(client: Client, kept: int) -> Callable[[], None]:
-    """Waits until the scheduler has let go of the last run's results: a run
-    of the same graph would otherwise be handed them, computing nothing."""
+    """Waits until the scheduler holds no more than the `kept` tasks it held
+    before the runs (those of a persisted frame): a run of the same graph
+    would otherwise be handed the last run's results, computing nothing."""
 
     def settle() -> None:
         deadline = time.monotonic() + 10
@@ -83,14 +84,9 @@ def write_files(program: str, folder: str, files: int, bars: int) -> None:
 
 
 def last_values(bars: pd.DataFrame) -> np.ndarray:
-    """The last K, D and J of one symbol's bars, from the table of its bars
-    with their values beside them, as kdj.dask.frame gives each partition:
-    the same work as a worker's."""
-    values = kdj.frame(bars)
-    table = bars.copy(deep=False)
-    for name in OUTPUTS:
-        table[name] = values[name].to_numpy()
-    return np.array([table[name].to_numpy()[-1] for name in OUTPUTS])
+    """The last K, D and J of one symbol's bars, as one process asks them of
+    kdj.frame."""
+    return kdj.frame(bars).iloc[-1].to_numpy()
 
 
 def one_process_from_files(folder: str) -> pd.DataFrame:
@@ -103,16 +99,6 @@ def one_process_from_files(folder: str) -> pd.DataFrame:
 def one_process_in_memory(frames: dict[str, pd.DataFrame]) -> pd.DataFrame:
     last = {symbol: last_values(bars) for symbol, bars in frames.items()}
     return pd.DataFrame.from_dict(last, orient="index", columns=OUTPUTS)
-
-
-def last_of_symbols(part: pd.DataFrame) -> pd.DataFrame:
-    """The last row of each symbol in a partition that holds each symbol's
-    rows together, as a partition of kdj.dask.read_prices does."""
-    symbols = part.index.to_numpy()
-    last = np.append(np.flatnonzero(symbols[1:] != symbols[:-1]), len(symbols) - 1) if len(symbols) else []
-    # Column by column: a selection of several would first copy every price
-    # column into one block.
-    return pd.DataFrame({name: part[name].to_numpy()[last] for name in OUTPUTS}, index=part.index[last])
 
 
 def one_process_in_memory_timed(folder: str) -> tuple[float, pd.DataFrame]:
@@ -137,16 +123,16 @@ def on_cluster(
         same_bits(screened, expected)
         in_memory = client.persist(kdj.dask.read_prices(folder))
         wait(in_memory)
-        from_memory, screened = best_of(3, lambda: screen(in_memory), forgotten(client, in_memory.npartitions))
+        # A persisted partition is more than one task of the scheduler's.
+        persisted = client.run_on_scheduler(scheduler_tasks)
+        from_memory, screened = best_of(3, lambda: screen(in_memory), forgotten(client, persisted))
         same_bits(screened, expected_memory)
     return from_files, from_memory
 
 
 def screen(prices) -> pd.DataFrame:
-    """Each symbol's last values, where its partition is: a frame partitioned
-    by symbol needs no reduction across partitions."""
-    values = kdj.dask.frame(prices)
-    return values.map_partitions(last_of_symbols, meta=values._meta[OUTPUTS]).compute()
+    """Each symbol's last values, where its partition is."""
+    return kdj.dask.latest(prices)[OUTPUTS].compute()
 
 
 def same_bits(screened: pd.DataFrame, expected: pd.DataFrame) -> None:

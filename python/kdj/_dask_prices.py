@@ -188,7 +188,7 @@ def read_prices(paths_or_glob: Paths, **options: Any) -> dd.DataFrame:
     --------
     >>> import kdj.dask
     >>> prices = kdj.dask.read_prices("bars/")  # doctest: +SKIP
-    >>> last = kdj.dask.frame(prices).groupby("symbol").last().compute()  # doctest: +SKIP
+    >>> screen = kdj.dask.latest(prices)[["K", "D", "J"]].compute()  # doctest: +SKIP
     """
     files = price_files(paths_or_glob)
     # Checked here, as kdj.read_prices checks them, before any work.

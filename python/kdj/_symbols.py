@@ -5,7 +5,7 @@ with the rows it holds."""
 from __future__ import annotations
 
 import warnings
-from typing import Any, Iterator
+from typing import Any, Iterator, Optional
 
 import numpy as np
 import pandas as pd
@@ -61,7 +61,12 @@ def _groups(symbols: np.ndarray) -> Iterator[np.ndarray]:
         start += count
 
 
-def symbols_kdj(
+# Each symbol's rows in time order, with its K, D and J in that order; None
+# for the positions where they are all the rows, in order as they stand.
+Calculated = list[tuple[Optional[np.ndarray], tuple[np.ndarray, np.ndarray, np.ndarray]]]
+
+
+def _calculated(
     symbols: np.ndarray,
     prices: tuple[np.ndarray, np.ndarray, np.ndarray],
     times: np.ndarray | None,
@@ -69,11 +74,11 @@ def symbols_kdj(
     lengths: Lengths,
     missing: str,
     plugin: PathLike | None,
-) -> tuple[np.ndarray, np.ndarray, np.ndarray]:
-    """K, D and J of every row, each symbol's bars calculated whole in time
-    order (by `times`, ties by `rows`; else as they stand), as `kdj.frame`
-    calculates them; NaN for a row without a symbol. In a worker no
-    `MissingPriceWarning` reaches the caller, so none is given."""
+) -> Calculated:
+    """Each symbol's bars calculated whole in time order (by `times`, ties by
+    `rows`; else as they stand), as `kdj.frame` calculates them; rows without
+    a symbol in no group. In a worker no `MissingPriceWarning` reaches the
+    caller, so none is given."""
     keep_freed_memory()
     # The batch kernel, as kdj.frame calculates by default; a plug-in named
     # runs through the stand-in host.
@@ -88,12 +93,12 @@ def symbols_kdj(
     with warnings.catch_warnings():
         warnings.simplefilter("ignore", MissingPriceWarning)
         if _one_symbol(symbols):
-            # A partition of one symbol, as most are: nothing gathered or
-            # scattered where its bars are in time order already.
+            # A partition of one symbol, as most are: nothing gathered where
+            # its bars are in time order already.
             order = time_order(times, rows)
             if order is None:
-                return run(*(np.ascontiguousarray(price) for price in prices))
-            return _scattered(symbols.size, [(order, run(*(price[order] for price in prices)))])
+                return [(None, run(*(np.ascontiguousarray(price) for price in prices)))]
+            return [(order, run(*(price[order] for price in prices)))]
         calculated = []
         for positions in _groups(symbols):
             order = time_order(
@@ -102,7 +107,44 @@ def symbols_kdj(
             if order is not None:
                 positions = positions[order]
             calculated.append((positions, run(*(price[positions] for price in prices))))
-        return _scattered(symbols.size, calculated)
+        return calculated
+
+
+def symbols_kdj(
+    symbols: np.ndarray,
+    prices: tuple[np.ndarray, np.ndarray, np.ndarray],
+    times: np.ndarray | None,
+    rows: np.ndarray | None,
+    lengths: Lengths,
+    missing: str,
+    plugin: PathLike | None,
+) -> tuple[np.ndarray, np.ndarray, np.ndarray]:
+    """K, D and J of every row, each symbol calculated as `_calculated`
+    calculates it; NaN for a row without a symbol."""
+    calculated = _calculated(symbols, prices, times, rows, lengths, missing, plugin)
+    if len(calculated) == 1 and calculated[0][0] is None:
+        return calculated[0][1]
+    return _scattered(symbols.size, calculated)
+
+
+def symbols_newest(
+    symbols: np.ndarray,
+    prices: tuple[np.ndarray, np.ndarray, np.ndarray],
+    times: np.ndarray | None,
+    rows: np.ndarray | None,
+    lengths: Lengths,
+    missing: str,
+    plugin: PathLike | None,
+) -> tuple[np.ndarray, tuple[np.ndarray, np.ndarray, np.ndarray]]:
+    """The position of each symbol's newest bar, in the rows' order, and its
+    K, D and J, each symbol calculated as `_calculated` calculates it."""
+    calculated = _calculated(symbols, prices, times, rows, lengths, missing, plugin)
+    newest = np.array(
+        [symbols.size - 1 if positions is None else positions[-1] for positions, _ in calculated], dtype=np.intp
+    )
+    order = np.argsort(newest, kind="stable")
+    k, d, j = (np.array([group[which][-1] for _, group in calculated], dtype=np.float64)[order] for which in range(3))
+    return newest[order], (k, d, j)
 
 
 class _Addresses:

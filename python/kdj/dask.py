@@ -1,6 +1,7 @@
 """KDJ of many symbols on a Dask cluster: each symbol calculated on the
 plug-in in a worker, its bars in time order, where its rows already are when
-the frame is indexed by symbol, else after a shuffle; and a folder of price
+the frame is indexed by symbol, else after a shuffle; each symbol's newest
+bar with its values, as a screen of a market asks; and a folder of price
 files read into such a frame."""
 
 from __future__ import annotations
@@ -18,9 +19,9 @@ from ._dask_prices import read_prices
 from ._frame import price_columns
 from ._missing import check_missing
 from ._plugin import PathLike, load_plugin
-from ._symbols import Lengths, price_values, sortable, symbols_kdj
+from ._symbols import Lengths, price_values, sortable, symbols_kdj, symbols_newest
 
-__all__ = ["frame", "read_prices"]
+__all__ = ["frame", "latest", "read_prices"]
 
 _ROW = "__kdj_row"
 _TIME = "__kdj_time"
@@ -55,6 +56,19 @@ def _partition_kdj(
     for name, value in zip(_OUTPUTS, values):
         result[name] = value
     return result
+
+
+def _partition_newest(
+    part: pd.DataFrame, time: Hashable | None, columns: dict[str, Any], lengths: Lengths, missing: str,
+    plugin: PathLike | None
+) -> pd.DataFrame:
+    """The row of each symbol's newest bar of a partition that holds its
+    symbols whole, with its values, in the partition's order."""
+    positions, values = symbols_newest(
+        part.index.to_numpy(), price_values(part, columns), None if time is None else sortable(part[time]), None,
+        lengths, missing, plugin,
+    )
+    return part.iloc[positions].assign(**dict(zip(_OUTPUTS, values)))
 
 
 def _numbered(
@@ -93,30 +107,49 @@ def _joined(part: pd.DataFrame, start: int, values: pd.DataFrame | None) -> pd.D
     return part.assign(**{name: rows[name].to_numpy() for name in _OUTPUTS})
 
 
+def _row_starts(ddf: dd.DataFrame) -> tuple[list[int], list[int]]:
+    """Each partition's rows and the number of its first row; the last start
+    is the number of rows. Computed at once."""
+    sizes = [int(size) for size in ddf.map_partitions(len).compute()]
+    return sizes, np.concatenate([[0], np.cumsum(sizes)]).astype(int).tolist()
+
+
+def _by_symbol(
+    ddf: dd.DataFrame, starts: list[int], by: Hashable, time: Hashable | None, columns: dict[str, Any]
+) -> dd.DataFrame:
+    """The columns the calculation needs, each row numbered by its place in
+    the input, each symbol's rows shuffled to one partition."""
+    indexed = _indexed_by(ddf, by)
+    numbered = dd.from_delayed(
+        [
+            dask.delayed(_numbered)(part, start, by, time, columns, indexed)
+            for part, start in zip(ddf.to_delayed(), starts)
+        ],
+        meta=_numbered(ddf._meta, 0, by, time, columns, indexed),
+        verify_meta=False,
+    )
+    return numbered.shuffle("symbol")
+
+
 def _shuffled(
     ddf: dd.DataFrame, by: Hashable, time: Hashable | None, columns: dict[str, Any], lengths: Lengths, missing: str,
     plugin: PathLike | None, meta: pd.DataFrame
 ) -> dd.DataFrame:
     """Each symbol's bars shuffled to one partition, calculated there, and
     their values shuffled back to the input's partitions and rows."""
-    sizes = [int(size) for size in ddf.map_partitions(len).compute()]
-    starts = np.concatenate([[0], np.cumsum(sizes)]).astype(int).tolist()
+    sizes, starts = _row_starts(ddf)
     total = starts[-1]
     if total == 0:
         return ddf.map_partitions(_joined, 0, None, meta=meta)
-    indexed = _indexed_by(ddf, by)
-    parts = ddf.to_delayed()
-    numbered = dd.from_delayed(
-        [dask.delayed(_numbered)(part, start, by, time, columns, indexed) for part, start in zip(parts, starts)],
-        meta=_numbered(ddf._meta, 0, by, time, columns, indexed),
-        verify_meta=False,
+    values = _by_symbol(ddf, starts, by, time, columns).map_partitions(
+        _shuffled_kdj, lengths, missing, plugin, meta=_empty_values()
     )
-    values = numbered.shuffle("symbol").map_partitions(_shuffled_kdj, lengths, missing, plugin, meta=_empty_values())
     # Back to the input's partitions: the rows of partition i are starts[i]
     # up to starts[i + 1], in order. Divisions are unique: empty partitions
     # get none and no values.
     filled = [partition for partition, size in enumerate(sizes) if size]
     back = values.set_index(_ROW, divisions=[starts[partition] for partition in filled] + [total - 1])
+    parts = ddf.to_delayed()
     values_of: list[Any] = [None] * len(parts)
     for partition, part_values in zip(filled, back.to_delayed()):
         values_of[partition] = part_values
@@ -129,6 +162,74 @@ def _shuffled(
         divisions=ddf.divisions,
         verify_meta=False,
     )
+
+
+def _shuffled_newest(bars: pd.DataFrame, lengths: Lengths, missing: str, plugin: PathLike | None) -> pd.DataFrame:
+    """The row number of the newest bar of each symbol a shuffle brought
+    together, with its values."""
+    prices = (bars["high"].to_numpy(), bars["low"].to_numpy(), bars["close"].to_numpy())
+    rows = bars[_ROW].to_numpy()
+    positions, (k, d, j) = symbols_newest(
+        bars["symbol"].to_numpy(), prices, bars[_TIME].to_numpy(), rows, lengths, missing, plugin
+    )
+    return pd.DataFrame({_ROW: rows[positions], "K": k, "D": d, "J": j})
+
+
+def _newest_rows(part: pd.DataFrame, start: int, newest: pd.DataFrame) -> pd.DataFrame:
+    """The rows of a partition that are a symbol's newest bar, in order, with
+    their values."""
+    rows = newest[_ROW].to_numpy()
+    inside = np.flatnonzero((rows >= start) & (rows < start + len(part)))
+    inside = inside[np.argsort(rows[inside], kind="stable")]
+    return part.iloc[rows[inside] - start].assign(**{name: newest[name].to_numpy()[inside] for name in _OUTPUTS})
+
+
+def _shuffled_latest(
+    ddf: dd.DataFrame, by: Hashable, time: Hashable | None, columns: dict[str, Any], lengths: Lengths, missing: str,
+    plugin: PathLike | None, meta: pd.DataFrame
+) -> dd.DataFrame:
+    """Each symbol's bars shuffled to one partition, calculated there, and
+    the row numbers of the newest bars with their values brought to the
+    input's partitions, which give their rows."""
+    _, starts = _row_starts(ddf)
+    if starts[-1] == 0:
+        return ddf.map_partitions(_joined, 0, None, meta=meta)
+    newest = _by_symbol(ddf, starts, by, time, columns).map_partitions(
+        _shuffled_newest, lengths, missing, plugin, meta=_empty_values()
+    )
+    # A row a symbol: small enough to give every partition whole.
+    every_newest = dask.delayed(pd.concat)(newest.to_delayed(), ignore_index=True)
+    return dd.from_delayed(
+        [dask.delayed(_newest_rows)(part, start, every_newest) for part, start in zip(ddf.to_delayed(), starts)],
+        meta=meta,
+        divisions=ddf.divisions,
+        verify_meta=False,
+    )
+
+
+def _prepared(
+    ddf: dd.DataFrame, by: Hashable, time: Hashable | None, n: float, m1: float, m2: float, missing: str,
+    plugin: PathLike | None
+) -> tuple[dict[str, Any], Lengths, str, pd.DataFrame]:
+    """The arguments of `frame` and `latest` checked: the price columns, the
+    lengths, the missing mode and the result's meta."""
+    if not isinstance(ddf, dd.DataFrame):
+        raise TypeError(f"ddf must be a dask DataFrame, not {type(ddf).__name__}")
+    if by not in ddf.columns and ddf.index.name != by:
+        raise ValueError(f"by: ddf has no column or index {by!r} (its columns: {list(ddf.columns)!r})")
+    if time is not None and time not in ddf.columns:
+        raise ValueError(f"time: ddf has no column {time!r} (its columns: {list(ddf.columns)!r})")
+    columns = price_columns(ddf._meta, "ddf")
+    for label in columns.values():
+        dtype = ddf._meta[label].dtype
+        if not pd.api.types.is_numeric_dtype(dtype) or pd.api.types.is_bool_dtype(dtype):
+            raise TypeError(f"ddf's column {label!r} must hold numbers, not {dtype}")
+    # The warnings of the lengths name the caller of frame or latest.
+    lengths = check_lengths(n, m1, m2, stacklevel=3)
+    mode = check_missing(missing)
+    if plugin is not None:
+        load_plugin(plugin)
+    return columns, lengths, mode, ddf._meta.assign(**{name: np.float64() for name in _OUTPUTS})
 
 
 def frame(
@@ -209,24 +310,64 @@ def frame(
     >>> from dask.distributed import Client
     >>> client = Client("scheduler-address:8786")  # doctest: +SKIP
     >>> bars = kdj.dask.read_prices("bars/")  # doctest: +SKIP
-    >>> last = kdj.dask.frame(bars).groupby("symbol")[["K", "D", "J"]].last().compute()  # doctest: +SKIP
+    >>> kdj.dask.frame(bars).to_csv("bars-with-kdj/*.csv")  # doctest: +SKIP
     """
-    if not isinstance(ddf, dd.DataFrame):
-        raise TypeError(f"ddf must be a dask DataFrame, not {type(ddf).__name__}")
-    if by not in ddf.columns and ddf.index.name != by:
-        raise ValueError(f"by: ddf has no column or index {by!r} (its columns: {list(ddf.columns)!r})")
-    if time is not None and time not in ddf.columns:
-        raise ValueError(f"time: ddf has no column {time!r} (its columns: {list(ddf.columns)!r})")
-    columns = price_columns(ddf._meta, "ddf")
-    for label in columns.values():
-        dtype = ddf._meta[label].dtype
-        if not pd.api.types.is_numeric_dtype(dtype) or pd.api.types.is_bool_dtype(dtype):
-            raise TypeError(f"ddf's column {label!r} must hold numbers, not {dtype}")
-    lengths = check_lengths(n, m1, m2, stacklevel=2)
-    mode = check_missing(missing)
-    if plugin is not None:
-        load_plugin(plugin)
-    meta = ddf._meta.assign(**{name: np.float64() for name in _OUTPUTS})
+    columns, lengths, mode, meta = _prepared(ddf, by, time, n, m1, m2, missing, plugin)
     if _in_place(ddf, by):
         return ddf.map_partitions(_partition_kdj, time, columns, lengths, mode, plugin, meta=meta)
     return _shuffled(ddf, by, time, columns, lengths, mode, plugin, meta)
+
+
+def latest(
+    ddf: dd.DataFrame,
+    by: Hashable = "symbol",
+    n: float = 14,
+    m1: float = 3,
+    m2: float = 3,
+    *,
+    time: Hashable | None = None,
+    missing: str = "skip",
+    plugin: PathLike | None = None,
+) -> dd.DataFrame:
+    """Each symbol's newest bar with its K, D and J: what a screen of a
+    market asks, without the values of every bar.
+
+    Every symbol is calculated whole as `frame` calculates it, with the same
+    arguments, bit for bit; the result holds only the row of each symbol's
+    newest bar (its last in time order), with the values `frame` gives that
+    row. Where `ddf` is indexed by the symbol with known divisions, every
+    partition is reduced where it is, one task each: a worker sends back a
+    row a symbol, not its bars. Otherwise the bars shuffle to their symbol's
+    partition once, and each newest bar's values come back to the row that
+    the input's partition holds.
+
+    Parameters
+    ----------
+    ddf, by, n, m1, m2, time, missing, plugin
+        As for `frame`.
+
+    Returns
+    -------
+    dask.dataframe.DataFrame
+        One row a symbol, the input's row of its newest bar with columns
+        ``K``, ``D`` and ``J`` (float64) added, on the input's partitions in
+        their order. A newest bar that `missing="skip"` leaves out (a NaN
+        price) has NaN values, as in `frame`; rows without a symbol are no
+        symbol's.
+
+    Raises
+    ------
+    TypeError, ValueError
+        As `frame`.
+
+    Examples
+    --------
+    >>> import kdj.dask
+    >>> bars = kdj.dask.read_prices("bars/")  # doctest: +SKIP
+    >>> screen = kdj.dask.latest(bars)[["K", "D", "J"]].compute()  # doctest: +SKIP
+    >>> screen.sort_values("J").head()  # doctest: +SKIP
+    """
+    columns, lengths, mode, meta = _prepared(ddf, by, time, n, m1, m2, missing, plugin)
+    if _in_place(ddf, by):
+        return ddf.map_partitions(_partition_newest, time, columns, lengths, mode, plugin, meta=meta)
+    return _shuffled_latest(ddf, by, time, columns, lengths, mode, plugin, meta)

@@ -121,11 +121,11 @@ def symbol_values(bars: pd.DataFrame, **options) -> pd.DataFrame:
     return kdj.frame(bars, **options)
 
 
-def calculated_where_they_lie(ddf: dd.DataFrame, result: dd.DataFrame) -> bool:
-    """Whether kdj.dask.frame added one task a partition and nothing else:
-    no shuffle."""
+def calculated_where_they_lie(ddf: dd.DataFrame, result: dd.DataFrame, task: str = "_partition_kdj") -> bool:
+    """Whether kdj.dask.frame (or latest, whose task is given) added one task
+    a partition and nothing else: no shuffle."""
     added = set(result.dask.layers) - set(ddf.dask.layers)
-    return len(added) == 1 and added.pop().startswith("_partition_kdj")
+    return len(added) == 1 and added.pop().startswith(task)
 
 
 @pytest.fixture(scope="module")
@@ -203,6 +203,73 @@ def test_nan_prices_are_left_out_in_the_workers_too(client, sample):
     assert computed["K"].isna().sum() == 3
     with pytest.raises(ValueError, match="NaN prices in low"):
         kdj.dask.frame(ddf, missing="raise").compute()
+
+
+def newest_rows(values: pd.DataFrame, options: dict) -> pd.DataFrame:
+    """Each symbol's newest row of kdj.dask.frame's computed result, in its
+    order: the last in time order, of equal times the last in the rows'."""
+    indexed = "symbol" not in values.columns
+    symbols = values.index.to_numpy() if indexed else values["symbol"].to_numpy()
+    if "time" in options:
+        times = values[options["time"]].to_numpy()
+    else:
+        times = np.arange(len(values)) if indexed else values.index.to_numpy()
+    positions = np.arange(len(values))
+    order = np.lexsort((positions, times))
+    newest = pd.Series(positions[order]).groupby(symbols[order]).last()
+    return values.iloc[np.sort(newest.to_numpy())]
+
+
+def without_some_symbols(sample: pd.DataFrame) -> pd.DataFrame:
+    bars = market(sample)
+    bars.iloc[[5, 50, 500], bars.columns.get_loc("symbol")] = None
+    return bars
+
+
+def newest_close_missing(sample: pd.DataFrame) -> pd.DataFrame:
+    bars = market(sample)
+    rows = np.flatnonzero(bars["symbol"].to_numpy() == "AAA")
+    bars.iloc[rows[np.argmax(bars.index[rows])], bars.columns.get_loc("close")] = np.nan
+    return bars
+
+
+def some_partitions_empty(sample: pd.DataFrame) -> dd.DataFrame:
+    ddf = dd.from_pandas(market(sample).assign(row=lambda frame: np.arange(len(frame))), npartitions=6, sort=False)
+    return ddf[(ddf.row < 100) | (ddf.row > 700)]
+
+
+@pytest.mark.parametrize(
+    "bars, options, in_place",
+    [
+        (lambda sample, folder: dd.from_pandas(market(sample), npartitions=1, sort=False), {}, False),
+        (lambda sample, folder: dd.from_pandas(market(sample), npartitions=7, sort=False), {"n": 9, "m2": 4}, False),
+        (lambda sample, folder: dd.from_pandas(market(sample).reset_index(), npartitions=3, sort=False),
+         {"time": "date"}, False),
+        (lambda sample, folder: dd.from_pandas(without_some_symbols(sample), npartitions=4, sort=False), {}, False),
+        (lambda sample, folder: some_partitions_empty(sample), {}, False),
+        (lambda sample, folder: some_partitions_empty(sample).pipe(lambda ddf: ddf[ddf.row < 0]), {}, False),
+        (lambda sample, folder: dd.from_pandas(market(sample).reset_index(), npartitions=4, sort=False)
+         .set_index("symbol"), {"time": "date"}, True),
+        (lambda sample, folder: kdj.dask.read_prices(folder), {"m1": 2}, True),
+    ],
+    ids=["one partition", "seven partitions", "a time column", "rows without a symbol",
+         "empty partitions", "no rows", "indexed by symbol", "a folder read"],
+)
+def test_latest_is_each_symbols_newest_row_of_the_frame(client, sample, price_folder, bars, options, in_place):
+    ddf = bars(sample, price_folder)
+    latest = kdj.dask.latest(ddf, **options)
+    assert calculated_where_they_lie(ddf, latest, "_partition_newest") == in_place
+    computed = latest.compute()
+    expected = newest_rows(kdj.dask.frame(ddf, **options).compute(), options)
+    pd.testing.assert_frame_equal(computed, expected, check_exact=True)
+    assert_same_bits(computed[list("KDJ")].to_numpy(), expected[list("KDJ")].to_numpy())
+
+
+def test_a_newest_bar_left_out_has_no_values(client, sample):
+    screen = kdj.dask.latest(dd.from_pandas(newest_close_missing(sample), npartitions=2, sort=False)).compute()
+    by_symbol = screen.set_index("symbol")
+    assert by_symbol.loc["AAA", list("KDJ")].isna().all()
+    assert by_symbol.loc[["BBB", "CCC"], list("KDJ")].notna().all().all()
 
 
 @pytest.mark.parametrize(

@@ -20,7 +20,8 @@ def test_the_examples_in_the_docstrings_run(module):
 
 
 def test_help_tells_the_parameters_and_the_errors():
-    for documented in (kdj.compute, kdj.frame, kdj.Live, kdj.Live.tick, kdj.read_prices, kdj.dask.frame):
+    for documented in (kdj.compute, kdj.frame, kdj.Live, kdj.Live.tick, kdj.read_prices, kdj.dask.frame,
+                       kdj.dask.latest):
         text = documented.__doc__
         assert "Parameters" in text or "Returns" in text
     assert "Raises" in kdj.compute.__doc__ and "ValueError" in kdj.compute.__doc__
