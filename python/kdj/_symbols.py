@@ -66,7 +66,7 @@ def _groups(symbols: np.ndarray) -> Iterator[np.ndarray]:
 Calculated = list[tuple[Optional[np.ndarray], tuple[np.ndarray, np.ndarray, np.ndarray]]]
 
 
-def _calculated(
+def calculate_symbols(
     symbols: np.ndarray,
     prices: tuple[np.ndarray, np.ndarray, np.ndarray],
     times: np.ndarray | None,
@@ -110,38 +110,18 @@ def _calculated(
         return calculated
 
 
-def symbols_kdj(
-    symbols: np.ndarray,
-    prices: tuple[np.ndarray, np.ndarray, np.ndarray],
-    times: np.ndarray | None,
-    rows: np.ndarray | None,
-    lengths: Lengths,
-    missing: str,
-    plugin: PathLike | None,
-) -> tuple[np.ndarray, np.ndarray, np.ndarray]:
-    """K, D and J of every row, each symbol calculated as `_calculated`
-    calculates it; NaN for a row without a symbol."""
-    calculated = _calculated(symbols, prices, times, rows, lengths, missing, plugin)
+def every_row(size: int, calculated: Calculated) -> tuple[np.ndarray, np.ndarray, np.ndarray]:
+    """K, D and J of every one of `size` rows from each symbol's values; NaN
+    for a row without a symbol."""
     if len(calculated) == 1 and calculated[0][0] is None:
         return calculated[0][1]
-    return _scattered(symbols.size, calculated)
+    return _scattered(size, calculated)
 
 
-def symbols_newest(
-    symbols: np.ndarray,
-    prices: tuple[np.ndarray, np.ndarray, np.ndarray],
-    times: np.ndarray | None,
-    rows: np.ndarray | None,
-    lengths: Lengths,
-    missing: str,
-    plugin: PathLike | None,
-) -> tuple[np.ndarray, tuple[np.ndarray, np.ndarray, np.ndarray]]:
-    """The position of each symbol's newest bar, in the rows' order, and its
-    K, D and J, each symbol calculated as `_calculated` calculates it."""
-    calculated = _calculated(symbols, prices, times, rows, lengths, missing, plugin)
-    newest = np.array(
-        [symbols.size - 1 if positions is None else positions[-1] for positions, _ in calculated], dtype=np.intp
-    )
+def newest_rows(size: int, calculated: Calculated) -> tuple[np.ndarray, tuple[np.ndarray, np.ndarray, np.ndarray]]:
+    """The position among `size` rows of each symbol's newest bar, in the
+    rows' order, and its K, D and J."""
+    newest = np.array([size - 1 if positions is None else positions[-1] for positions, _ in calculated], dtype=np.intp)
     order = np.argsort(newest, kind="stable")
     k, d, j = (np.array([group[which][-1] for _, group in calculated], dtype=np.float64)[order] for which in range(3))
     return newest[order], (k, d, j)

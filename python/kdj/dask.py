@@ -19,7 +19,7 @@ from ._dask_prices import read_prices
 from ._frame import price_columns
 from ._missing import check_missing
 from ._plugin import PathLike, load_plugin
-from ._symbols import Lengths, price_values, sortable, symbols_kdj, symbols_newest
+from ._symbols import Calculated, Lengths, calculate_symbols, every_row, newest_rows, price_values, sortable
 
 __all__ = ["frame", "latest", "read_prices"]
 
@@ -47,10 +47,11 @@ def _partition_kdj(
 ) -> pd.DataFrame:
     """A partition that holds its symbols whole, indexed by them, with their
     values: each symbol's bars ordered by `time`, else as they stand."""
-    values = symbols_kdj(
+    calculated = calculate_symbols(
         part.index.to_numpy(), price_values(part, columns), None if time is None else sortable(part[time]), None,
         lengths, missing, plugin,
     )
+    values = every_row(len(part), calculated)
     # The partition's own columns as they are, not copied.
     result = part.copy(deep=False)
     for name, value in zip(_OUTPUTS, values):
@@ -64,10 +65,11 @@ def _partition_newest(
 ) -> pd.DataFrame:
     """The row of each symbol's newest bar of a partition that holds its
     symbols whole, with its values, in the partition's order."""
-    positions, values = symbols_newest(
+    calculated = calculate_symbols(
         part.index.to_numpy(), price_values(part, columns), None if time is None else sortable(part[time]), None,
         lengths, missing, plugin,
     )
+    positions, values = newest_rows(len(part), calculated)
     return part.iloc[positions].assign(**dict(zip(_OUTPUTS, values)))
 
 
@@ -86,12 +88,19 @@ def _numbered(
     return pd.DataFrame({_ROW: rows, _TIME: times, "symbol": symbols, "high": high, "low": low, "close": close})
 
 
+def _shuffled_symbols(bars: pd.DataFrame, lengths: Lengths, missing: str, plugin: PathLike | None) -> Calculated:
+    """The symbols a shuffle brought together, calculated: their rows in
+    time order, ties by row number."""
+    prices = (bars["high"].to_numpy(), bars["low"].to_numpy(), bars["close"].to_numpy())
+    return calculate_symbols(
+        bars["symbol"].to_numpy(), prices, bars[_TIME].to_numpy(), bars[_ROW].to_numpy(), lengths, missing, plugin
+    )
+
+
 def _shuffled_kdj(bars: pd.DataFrame, lengths: Lengths, missing: str, plugin: PathLike | None) -> pd.DataFrame:
     """The values of the symbols a shuffle brought together, by row number."""
-    prices = (bars["high"].to_numpy(), bars["low"].to_numpy(), bars["close"].to_numpy())
-    rows = bars[_ROW].to_numpy()
-    k, d, j = symbols_kdj(bars["symbol"].to_numpy(), prices, bars[_TIME].to_numpy(), rows, lengths, missing, plugin)
-    return pd.DataFrame({_ROW: rows, "K": k, "D": d, "J": j})
+    k, d, j = every_row(len(bars), _shuffled_symbols(bars, lengths, missing, plugin))
+    return pd.DataFrame({_ROW: bars[_ROW].to_numpy(), "K": k, "D": d, "J": j})
 
 
 def _empty_values() -> pd.DataFrame:
@@ -167,12 +176,8 @@ def _shuffled(
 def _shuffled_newest(bars: pd.DataFrame, lengths: Lengths, missing: str, plugin: PathLike | None) -> pd.DataFrame:
     """The row number of the newest bar of each symbol a shuffle brought
     together, with its values."""
-    prices = (bars["high"].to_numpy(), bars["low"].to_numpy(), bars["close"].to_numpy())
-    rows = bars[_ROW].to_numpy()
-    positions, (k, d, j) = symbols_newest(
-        bars["symbol"].to_numpy(), prices, bars[_TIME].to_numpy(), rows, lengths, missing, plugin
-    )
-    return pd.DataFrame({_ROW: rows[positions], "K": k, "D": d, "J": j})
+    positions, (k, d, j) = newest_rows(len(bars), _shuffled_symbols(bars, lengths, missing, plugin))
+    return pd.DataFrame({_ROW: bars[_ROW].to_numpy()[positions], "K": k, "D": d, "J": j})
 
 
 def _newest_rows(part: pd.DataFrame, start: int, newest: pd.DataFrame) -> pd.DataFrame:

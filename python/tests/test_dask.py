@@ -205,7 +205,7 @@ def test_nan_prices_are_left_out_in_the_workers_too(client, sample):
         kdj.dask.frame(ddf, missing="raise").compute()
 
 
-def newest_rows(values: pd.DataFrame, options: dict) -> pd.DataFrame:
+def newest_of_frame(values: pd.DataFrame, options: dict) -> pd.DataFrame:
     """Each symbol's newest row of kdj.dask.frame's computed result, in its
     order: the last in time order, of equal times the last in the rows'."""
     indexed = "symbol" not in values.columns
@@ -260,7 +260,7 @@ def test_latest_is_each_symbols_newest_row_of_the_frame(client, sample, price_fo
     latest = kdj.dask.latest(ddf, **options)
     assert calculated_where_they_lie(ddf, latest, "_partition_newest") == in_place
     computed = latest.compute()
-    expected = newest_rows(kdj.dask.frame(ddf, **options).compute(), options)
+    expected = newest_of_frame(kdj.dask.frame(ddf, **options).compute(), options)
     pd.testing.assert_frame_equal(computed, expected, check_exact=True)
     assert_same_bits(computed[list("KDJ")].to_numpy(), expected[list("KDJ")].to_numpy())
 
