@@ -265,6 +265,13 @@ def test_latest_is_each_symbols_newest_row_of_the_frame(client, sample, price_fo
     assert_same_bits(computed[list("KDJ")].to_numpy(), expected[list("KDJ")].to_numpy())
 
 
+@pytest.mark.parametrize("calculation", [kdj.dask.frame, kdj.dask.latest], ids=["frame", "latest"])
+def test_the_plugin_in_the_workers_gives_the_kernels_bits(client, sample, price_folder, calculation):
+    for ddf in (kdj.dask.read_prices(price_folder), dd.from_pandas(market(sample), npartitions=3, sort=False)):
+        through_the_host = calculation(ddf, n=9, plugin=kdj.installed_plugin()).compute()
+        pd.testing.assert_frame_equal(through_the_host, calculation(ddf, n=9).compute(), check_exact=True)
+
+
 def test_a_newest_bar_left_out_has_no_values(client, sample):
     screen = kdj.dask.latest(dd.from_pandas(newest_close_missing(sample), npartitions=2, sort=False)).compute()
     by_symbol = screen.set_index("symbol")
