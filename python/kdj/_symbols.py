@@ -155,6 +155,13 @@ def _one_symbol(symbols: np.ndarray) -> bool:
     return bool((symbols == symbols[0]).all())
 
 
+def distinct_symbols(symbols: np.ndarray) -> list[Any]:
+    """The symbols rows name, each once; none for rows without one."""
+    if _one_symbol(symbols):
+        return [symbols[0]]
+    return [symbol for symbol in pd.unique(symbols) if not pd.isna(symbol)]
+
+
 def _scattered(
     size: int, calculated: list[tuple[np.ndarray, tuple[np.ndarray, np.ndarray, np.ndarray]]]
 ) -> tuple[np.ndarray, np.ndarray, np.ndarray]:

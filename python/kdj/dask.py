@@ -19,7 +19,9 @@ from ._dask_prices import read_prices
 from ._frame import price_columns
 from ._missing import check_missing
 from ._plugin import PathLike, load_plugin
-from ._symbols import Calculated, Lengths, calculate_symbols, every_row, newest_rows, price_values, sortable
+from ._symbols import (
+    Calculated, Lengths, calculate_symbols, distinct_symbols, every_row, newest_rows, price_values, sortable
+)
 
 __all__ = ["frame", "latest", "read_prices"]
 
@@ -41,17 +43,35 @@ def _in_place(ddf: dd.DataFrame, by: Hashable) -> bool:
     return len(set(bounds)) == len(bounds)
 
 
+def _symbols_and_times(
+    part: pd.DataFrame, by: Hashable, indexed: bool, time: Hashable | None
+) -> tuple[np.ndarray, np.ndarray | None]:
+    """A partition's symbols and the times that order each symbol's bars: the
+    `time` column, else the index where the symbol is a column; None where
+    the rows stand in time order (a frame indexed by symbol without `time`)."""
+    if time is not None:
+        times = sortable(part[time])
+    else:
+        times = None if indexed else sortable(part.index)
+    return (part.index.to_numpy() if indexed else part[by].to_numpy()), times
+
+
+def _partition_symbols(
+    part: pd.DataFrame, by: Hashable, indexed: bool, time: Hashable | None, columns: dict[str, Any],
+    lengths: Lengths, missing: str, plugin: PathLike | None
+) -> Calculated:
+    """The symbols of a partition that holds each of them whole, calculated,
+    their bars in time order, of equal times in the partition's."""
+    symbols, times = _symbols_and_times(part, by, indexed, time)
+    return calculate_symbols(symbols, price_values(part, columns), times, None, lengths, missing, plugin)
+
+
 def _partition_kdj(
-    part: pd.DataFrame, time: Hashable | None, columns: dict[str, Any], lengths: Lengths, missing: str,
-    plugin: PathLike | None
+    part: pd.DataFrame, by: Hashable, indexed: bool, time: Hashable | None, columns: dict[str, Any],
+    lengths: Lengths, missing: str, plugin: PathLike | None
 ) -> pd.DataFrame:
-    """A partition that holds its symbols whole, indexed by them, with their
-    values: each symbol's bars ordered by `time`, else as they stand."""
-    calculated = calculate_symbols(
-        part.index.to_numpy(), price_values(part, columns), None if time is None else sortable(part[time]), None,
-        lengths, missing, plugin,
-    )
-    values = every_row(len(part), calculated)
+    """A partition that holds its symbols whole, with their values."""
+    values = every_row(len(part), _partition_symbols(part, by, indexed, time, columns, lengths, missing, plugin))
     # The partition's own columns as they are, not copied.
     result = part.copy(deep=False)
     for name, value in zip(_OUTPUTS, values):
@@ -60,15 +80,12 @@ def _partition_kdj(
 
 
 def _partition_newest(
-    part: pd.DataFrame, time: Hashable | None, columns: dict[str, Any], lengths: Lengths, missing: str,
-    plugin: PathLike | None
+    part: pd.DataFrame, by: Hashable, indexed: bool, time: Hashable | None, columns: dict[str, Any],
+    lengths: Lengths, missing: str, plugin: PathLike | None
 ) -> pd.DataFrame:
     """The row of each symbol's newest bar of a partition that holds its
     symbols whole, with its values, in the partition's order."""
-    calculated = calculate_symbols(
-        part.index.to_numpy(), price_values(part, columns), None if time is None else sortable(part[time]), None,
-        lengths, missing, plugin,
-    )
+    calculated = _partition_symbols(part, by, indexed, time, columns, lengths, missing, plugin)
     positions, values = newest_rows(len(part), calculated)
     return part.iloc[positions].assign(**dict(zip(_OUTPUTS, values)))
 
@@ -78,12 +95,9 @@ def _numbered(
 ) -> pd.DataFrame:
     """The columns the calculation needs, each row with its place in the input."""
     rows = np.arange(start, start + len(part), dtype=np.int64)
-    if indexed:
-        symbols = part.index.to_numpy()
-        times = rows if time is None else sortable(part[time])
-    else:
-        symbols = part[by].to_numpy()
-        times = sortable(part.index) if time is None else sortable(part[time])
+    symbols, times = _symbols_and_times(part, by, indexed, time)
+    if times is None:
+        times = rows
     high, low, close = price_values(part, columns)
     return pd.DataFrame({_ROW: rows, _TIME: times, "symbol": symbols, "high": high, "low": low, "close": close})
 
@@ -116,11 +130,32 @@ def _joined(part: pd.DataFrame, start: int, values: pd.DataFrame | None) -> pd.D
     return part.assign(**{name: rows[name].to_numpy() for name in _OUTPUTS})
 
 
-def _row_starts(ddf: dd.DataFrame) -> tuple[list[int], list[int]]:
-    """Each partition's rows and the number of its first row; the last start
-    is the number of rows. Computed at once."""
-    sizes = [int(size) for size in ddf.map_partitions(len).compute()]
-    return sizes, np.concatenate([[0], np.cumsum(sizes)]).astype(int).tolist()
+def _census(part: pd.DataFrame, by: Hashable, indexed: bool) -> tuple[int, list[Any]]:
+    """A partition's rows and the symbols they name."""
+    symbols = part.index.to_numpy() if indexed else part[by].to_numpy()
+    return len(part), distinct_symbols(symbols)
+
+
+def _shuffle_sizes(ddf: dd.DataFrame, by: Hashable) -> list[int] | None:
+    """None where every symbol's rows are in one partition (as the divisions
+    show, else as the partitions' symbols, found at once, do); else each
+    partition's rows, for the shuffle."""
+    if _in_place(ddf, by):
+        return None
+    indexed = _indexed_by(ddf, by)
+    census = dask.compute(*[dask.delayed(_census)(part, by, indexed) for part in ddf.to_delayed()])
+    seen: set[Any] = set()
+    shared = False
+    for _, symbols in census:
+        shared = shared or not seen.isdisjoint(symbols)
+        seen.update(symbols)
+    return [size for size, _ in census] if shared else None
+
+
+def _row_starts(sizes: list[int]) -> list[int]:
+    """The number of each partition's first row, and after them the number
+    of rows."""
+    return np.concatenate([[0], np.cumsum(sizes)]).astype(int).tolist()
 
 
 def _by_symbol(
@@ -141,15 +176,13 @@ def _by_symbol(
 
 
 def _shuffled(
-    ddf: dd.DataFrame, by: Hashable, time: Hashable | None, columns: dict[str, Any], lengths: Lengths, missing: str,
-    plugin: PathLike | None, meta: pd.DataFrame
+    ddf: dd.DataFrame, sizes: list[int], by: Hashable, time: Hashable | None, columns: dict[str, Any],
+    lengths: Lengths, missing: str, plugin: PathLike | None, meta: pd.DataFrame
 ) -> dd.DataFrame:
     """Each symbol's bars shuffled to one partition, calculated there, and
     their values shuffled back to the input's partitions and rows."""
-    sizes, starts = _row_starts(ddf)
+    starts = _row_starts(sizes)
     total = starts[-1]
-    if total == 0:
-        return ddf.map_partitions(_joined, 0, None, meta=meta)
     values = _by_symbol(ddf, starts, by, time, columns).map_partitions(
         _shuffled_kdj, lengths, missing, plugin, meta=_empty_values()
     )
@@ -190,15 +223,13 @@ def _newest_rows(part: pd.DataFrame, start: int, newest: pd.DataFrame) -> pd.Dat
 
 
 def _shuffled_latest(
-    ddf: dd.DataFrame, by: Hashable, time: Hashable | None, columns: dict[str, Any], lengths: Lengths, missing: str,
-    plugin: PathLike | None, meta: pd.DataFrame
+    ddf: dd.DataFrame, sizes: list[int], by: Hashable, time: Hashable | None, columns: dict[str, Any],
+    lengths: Lengths, missing: str, plugin: PathLike | None, meta: pd.DataFrame
 ) -> dd.DataFrame:
     """Each symbol's bars shuffled to one partition, calculated there, and
     the row numbers of the newest bars with their values brought to the
     input's partitions, which give their rows."""
-    _, starts = _row_starts(ddf)
-    if starts[-1] == 0:
-        return ddf.map_partitions(_joined, 0, None, meta=meta)
+    starts = _row_starts(sizes)
     newest = _by_symbol(ddf, starts, by, time, columns).map_partitions(
         _shuffled_newest, lengths, missing, plugin, meta=_empty_values()
     )
@@ -256,11 +287,13 @@ def frame(
     bars in time order. Its values are those of `kdj.frame` on each symbol's
     bars, bit for bit.
 
-    Where `ddf` is indexed by the symbol with known divisions (as
-    `kdj.dask.read_prices` and ``set_index("symbol")`` leave it), every
-    partition is calculated where it is, one task each, without a shuffle.
+    Where every symbol's rows are in one partition, every partition is
+    calculated where it is, one task each, without a shuffle: where `ddf` is
+    indexed by the symbol with known divisions (as `kdj.dask.read_prices`
+    and ``set_index("symbol")`` leave it), and where no symbol is found in
+    two partitions (a file a symbol read by ``dd.read_csv``, say).
     Otherwise each symbol's bars shuffle to one partition and their values
-    back: the result keeps the input's partitions and rows in the input's
+    back. The result keeps the input's partitions and rows in the input's
     order.
 
     Parameters
@@ -304,10 +337,12 @@ def frame(
     plain process reaches by itself, so that freed arrays are reused, not
     faulted in afresh for every partition.
 
-    Without a shuffle the result is wholly lazy. With one, counting the rows
-    of each partition is computed at once, and the shuffles move the bars
-    (six columns: row number, time, symbol, high, low and close) to their
-    symbol's partition and the values (four columns) back.
+    Where the divisions show each symbol in one partition, the result is
+    wholly lazy. Otherwise the symbols and the rows of each partition are
+    found at once (a pass over the frame), and where a symbol is in two
+    partitions the shuffles move the bars (six columns: row number, time,
+    symbol, high, low and close) to their symbol's partition and the values
+    (four columns) back.
 
     Examples
     --------
@@ -318,9 +353,12 @@ def frame(
     >>> kdj.dask.frame(bars).to_csv("bars-with-kdj/*.csv")  # doctest: +SKIP
     """
     columns, lengths, mode, meta = _prepared(ddf, by, time, n, m1, m2, missing, plugin)
-    if _in_place(ddf, by):
-        return ddf.map_partitions(_partition_kdj, time, columns, lengths, mode, plugin, meta=meta)
-    return _shuffled(ddf, by, time, columns, lengths, mode, plugin, meta)
+    sizes = _shuffle_sizes(ddf, by)
+    if sizes is None:
+        return ddf.map_partitions(
+            _partition_kdj, by, _indexed_by(ddf, by), time, columns, lengths, mode, plugin, meta=meta
+        )
+    return _shuffled(ddf, sizes, by, time, columns, lengths, mode, plugin, meta)
 
 
 def latest(
@@ -340,11 +378,11 @@ def latest(
     Every symbol is calculated whole as `frame` calculates it, with the same
     arguments, bit for bit; the result holds only the row of each symbol's
     newest bar (its last in time order), with the values `frame` gives that
-    row. Where `ddf` is indexed by the symbol with known divisions, every
-    partition is reduced where it is, one task each: a worker sends back a
-    row a symbol, not its bars. Otherwise the bars shuffle to their symbol's
-    partition once, and each newest bar's values come back to the row that
-    the input's partition holds.
+    row. Where every symbol's rows are in one partition (found as `frame`
+    finds it), every partition is reduced where it is, one task each: a
+    worker sends back a row a symbol, not its bars. Otherwise the bars
+    shuffle to their symbol's partition once, and each newest bar's values
+    come back to the row that the input's partition holds.
 
     Parameters
     ----------
@@ -373,6 +411,9 @@ def latest(
     >>> screen.sort_values("J").head()  # doctest: +SKIP
     """
     columns, lengths, mode, meta = _prepared(ddf, by, time, n, m1, m2, missing, plugin)
-    if _in_place(ddf, by):
-        return ddf.map_partitions(_partition_newest, time, columns, lengths, mode, plugin, meta=meta)
-    return _shuffled_latest(ddf, by, time, columns, lengths, mode, plugin, meta)
+    sizes = _shuffle_sizes(ddf, by)
+    if sizes is None:
+        return ddf.map_partitions(
+            _partition_newest, by, _indexed_by(ddf, by), time, columns, lengths, mode, plugin, meta=meta
+        )
+    return _shuffled_latest(ddf, sizes, by, time, columns, lengths, mode, plugin, meta)

@@ -182,13 +182,30 @@ def test_a_frame_indexed_by_symbol_equals_the_serial_run(client, sample, known):
     if not known:
         indexed = indexed.clear_divisions()
     result = kdj.dask.frame(indexed, time="date")
-    assert calculated_where_they_lie(indexed, result) == known
+    # Without divisions, the partitions' symbols show each symbol in one.
+    assert calculated_where_they_lie(indexed, result)
     computed = result.compute().reset_index()
     expected = serial(bars.set_index("date")).reset_index()
     merged = computed.merge(expected, on=["symbol", "date"], suffixes=("", "_serial"))
     assert len(merged) == len(bars)
     for name in "KDJ":
         assert_same_bits(merged[name].to_numpy(), merged[name + "_serial"].to_numpy())
+
+
+def a_file_a_symbol(sample: pd.DataFrame) -> dd.DataFrame:
+    """Each symbol's bars a partition, the symbol a column, divisions unknown:
+    as ``dd.read_csv`` reads a file a symbol."""
+    parts = [dd.from_pandas(bars, npartitions=1, sort=False) for _, bars in market(sample).groupby("symbol")]
+    return dd.concat(parts).clear_divisions()
+
+
+def test_partitions_that_hold_their_symbols_whole_are_calculated_where_they_lie(client, sample):
+    files = a_file_a_symbol(sample)
+    result = kdj.dask.frame(files, n=9)
+    assert calculated_where_they_lie(files, result)
+    pd.testing.assert_frame_equal(result.compute(), serial(files.compute(), n=9), check_exact=True)
+    mixed = dd.from_pandas(market(sample), npartitions=3, sort=False)
+    assert not calculated_where_they_lie(mixed, kdj.dask.frame(mixed))
 
 
 def test_nan_prices_are_left_out_in_the_workers_too(client, sample):
@@ -241,19 +258,20 @@ def some_partitions_empty(sample: pd.DataFrame) -> dd.DataFrame:
 @pytest.mark.parametrize(
     "bars, options, in_place",
     [
-        (lambda sample, folder: dd.from_pandas(market(sample), npartitions=1, sort=False), {}, False),
+        (lambda sample, folder: dd.from_pandas(market(sample), npartitions=1, sort=False), {}, True),
         (lambda sample, folder: dd.from_pandas(market(sample), npartitions=7, sort=False), {"n": 9, "m2": 4}, False),
         (lambda sample, folder: dd.from_pandas(market(sample).reset_index(), npartitions=3, sort=False),
          {"time": "date"}, False),
         (lambda sample, folder: dd.from_pandas(without_some_symbols(sample), npartitions=4, sort=False), {}, False),
         (lambda sample, folder: some_partitions_empty(sample), {}, False),
-        (lambda sample, folder: some_partitions_empty(sample).pipe(lambda ddf: ddf[ddf.row < 0]), {}, False),
+        (lambda sample, folder: some_partitions_empty(sample).pipe(lambda ddf: ddf[ddf.row < 0]), {}, True),
+        (lambda sample, folder: a_file_a_symbol(sample), {}, True),
         (lambda sample, folder: dd.from_pandas(market(sample).reset_index(), npartitions=4, sort=False)
          .set_index("symbol"), {"time": "date"}, True),
         (lambda sample, folder: kdj.dask.read_prices(folder), {"m1": 2}, True),
     ],
     ids=["one partition", "seven partitions", "a time column", "rows without a symbol",
-         "empty partitions", "no rows", "indexed by symbol", "a folder read"],
+         "empty partitions", "no rows", "a file a symbol", "indexed by symbol", "a folder read"],
 )
 def test_latest_is_each_symbols_newest_row_of_the_frame(client, sample, price_folder, bars, options, in_place):
     ddf = bars(sample, price_folder)
