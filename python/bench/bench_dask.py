@@ -1,10 +1,10 @@
 """A screen of a market on a Dask cluster: a folder of price files read,
 calculated and reduced to each symbol's last K, D and J, on 1 and on 4 worker
 processes, against one process doing the same file by file; and the same for
-the bars already in the cluster's memory, indexed by symbol. Each worker and
-the baseline is held to one core of its own (every thread of it, the reader's
-too), as a cluster of one-core machines runs; the cluster is started before
-the clock. Prints Markdown tables.
+the bars already in the cluster's memory, indexed by symbol, and with the
+symbol a column. Each worker and the baseline is held to one core of its own
+(every thread of it, the reader's too), as a cluster of one-core machines
+runs; the cluster is started before the clock. Prints Markdown tables.
 
 Usage: bench_dask.py KDJ_PROGRAM [FILES [BARS]]  (the package importable,
 e.g. from build/release/python; at least 5 cores to run on)
@@ -109,10 +109,11 @@ def one_process_in_memory_timed(folder: str) -> tuple[float, pd.DataFrame]:
 
 def on_cluster(
     workers: int, cores: list[int], folder: str, expected: pd.DataFrame, expected_memory: pd.DataFrame
-) -> tuple[float, float]:
-    """The screen's time from the files and from the cluster's memory, on a
-    cluster of `workers` processes of one thread, each held to one of
-    `cores`."""
+) -> tuple[float, float, float]:
+    """The screen's time from the files, from the cluster's memory, and from
+    its memory with the symbol a column (partitions without divisions, each
+    holding one symbol, as dd.read_csv reads a file a symbol), on a cluster
+    of `workers` processes of one thread, each held to one of `cores`."""
     with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
                       dashboard_address=None) as cluster, Client(cluster) as client:
         for core, address in zip(cores, sorted(client.scheduler_info()["workers"])):
@@ -127,12 +128,22 @@ def on_cluster(
         persisted = client.run_on_scheduler(scheduler_tasks)
         from_memory, screened = best_of(3, lambda: screen(in_memory), forgotten(client, persisted))
         same_bits(screened, expected_memory)
-    return from_files, from_memory
+        columned = client.persist(in_memory.reset_index().clear_divisions())
+        wait(columned)
+        persisted = client.run_on_scheduler(scheduler_tasks)
+        from_columns, screened = best_of(3, lambda: screen_columns(columned), forgotten(client, persisted))
+        same_bits(screened, expected_memory)
+    return from_files, from_memory, from_columns
 
 
 def screen(prices) -> pd.DataFrame:
     """Each symbol's last values, where its partition is."""
     return kdj.dask.latest(prices)[OUTPUTS].compute()
+
+
+def screen_columns(prices) -> pd.DataFrame:
+    """Each symbol's last values of a frame whose symbol is a column."""
+    return kdj.dask.latest(prices).compute().set_index("symbol")[OUTPUTS]
 
 
 def same_bits(screened: pd.DataFrame, expected: pd.DataFrame) -> None:
@@ -164,16 +175,18 @@ def main() -> None:
         shutil.rmtree(folder)
 
     print(f"| {files} files of {bars:,} one-minute bars, each symbol's last K, D and J | from the files "
-          "| already in memory |")
-    print("| --- | --- | --- |")
+          "| already in memory | in memory, the symbol a column |")
+    print("| --- | --- | --- | --- |")
     print(f"| one process, file by file (kdj.read_prices, kdj.frame) | {baseline_files * 1e3:.0f} ms "
-          f"| {baseline_memory * 1e3:.0f} ms |")
-    for workers, (from_files, from_memory) in measured.items():
-        print(f"| kdj.dask on {workers} worker{'s' if workers > 1 else ''} | {from_files * 1e3:.0f} ms "
-              f"| {from_memory * 1e3:.0f} ms |")
+          f"| {baseline_memory * 1e3:.0f} ms | {baseline_memory * 1e3:.0f} ms |")
+    for workers, times in measured.items():
+        print(f"| kdj.dask on {workers} worker{'s' if workers > 1 else ''} | "
+              + " | ".join(f"{seconds * 1e3:.0f} ms" for seconds in times) + " |")
     one, four = measured[1], measured[4]
-    print(f"| 1 worker against one process | {one[0] / baseline_files:.2f} x | {one[1] / baseline_memory:.2f} x |")
-    print(f"| 4 workers faster than 1 | {one[0] / four[0]:.2f} x | {one[1] / four[1]:.2f} x |")
+    baselines = (baseline_files, baseline_memory, baseline_memory)
+    print("| 1 worker against one process | "
+          + " | ".join(f"{worker / baseline:.2f} x" for worker, baseline in zip(one, baselines)) + " |")
+    print("| 4 workers faster than 1 | " + " | ".join(f"{slow / fast:.2f} x" for slow, fast in zip(one, four)) + " |")
 
 
 if __name__ == "__main__":
