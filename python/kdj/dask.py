@@ -6,7 +6,7 @@ files read into such a frame."""
 
 from __future__ import annotations
 
-from typing import Any, Hashable
+from typing import Any, Callable, Hashable
 
 import numpy as np
 import pandas as pd
@@ -268,6 +268,20 @@ def _prepared(
     return columns, lengths, mode, ddf._meta.assign(**{name: np.float64() for name in _OUTPUTS})
 
 
+def _calculated(
+    ddf: dd.DataFrame, by: Hashable, time: Hashable | None, columns: dict[str, Any], lengths: Lengths, missing: str,
+    plugin: PathLike | None, meta: pd.DataFrame, in_place: Callable[..., pd.DataFrame],
+    shuffled: Callable[..., dd.DataFrame]
+) -> dd.DataFrame:
+    """`in_place` on every partition where each holds its symbols whole, else
+    `shuffled` with the partitions' sizes."""
+    sizes = _shuffle_sizes(ddf, by)
+    if sizes is None:
+        indexed = _indexed_by(ddf, by)
+        return ddf.map_partitions(in_place, by, indexed, time, columns, lengths, missing, plugin, meta=meta)
+    return shuffled(ddf, sizes, by, time, columns, lengths, missing, plugin, meta)
+
+
 def frame(
     ddf: dd.DataFrame,
     by: Hashable = "symbol",
@@ -353,12 +367,7 @@ def frame(
     >>> kdj.dask.frame(bars).to_csv("bars-with-kdj/*.csv")  # doctest: +SKIP
     """
     columns, lengths, mode, meta = _prepared(ddf, by, time, n, m1, m2, missing, plugin)
-    sizes = _shuffle_sizes(ddf, by)
-    if sizes is None:
-        return ddf.map_partitions(
-            _partition_kdj, by, _indexed_by(ddf, by), time, columns, lengths, mode, plugin, meta=meta
-        )
-    return _shuffled(ddf, sizes, by, time, columns, lengths, mode, plugin, meta)
+    return _calculated(ddf, by, time, columns, lengths, mode, plugin, meta, _partition_kdj, _shuffled)
 
 
 def latest(
@@ -411,9 +420,4 @@ def latest(
     >>> screen.sort_values("J").head()  # doctest: +SKIP
     """
     columns, lengths, mode, meta = _prepared(ddf, by, time, n, m1, m2, missing, plugin)
-    sizes = _shuffle_sizes(ddf, by)
-    if sizes is None:
-        return ddf.map_partitions(
-            _partition_newest, by, _indexed_by(ddf, by), time, columns, lengths, mode, plugin, meta=meta
-        )
-    return _shuffled_latest(ddf, sizes, by, time, columns, lengths, mode, plugin, meta)
+    return _calculated(ddf, by, time, columns, lengths, mode, plugin, meta, _partition_newest, _shuffled_latest)
