@@ -213,7 +213,7 @@ def _shuffled_newest(bars: pd.DataFrame, lengths: Lengths, missing: str, plugin:
     return pd.DataFrame({_ROW: bars[_ROW].to_numpy()[positions], "K": k, "D": d, "J": j})
 
 
-def _newest_rows(part: pd.DataFrame, start: int, newest: pd.DataFrame) -> pd.DataFrame:
+def _newest_of_partition(part: pd.DataFrame, start: int, newest: pd.DataFrame) -> pd.DataFrame:
     """The rows of a partition that are a symbol's newest bar, in order, with
     their values."""
     rows = newest[_ROW].to_numpy()
@@ -236,7 +236,10 @@ def _shuffled_latest(
     # A row a symbol: small enough to give every partition whole.
     every_newest = dask.delayed(pd.concat)(newest.to_delayed(), ignore_index=True)
     return dd.from_delayed(
-        [dask.delayed(_newest_rows)(part, start, every_newest) for part, start in zip(ddf.to_delayed(), starts)],
+        [
+            dask.delayed(_newest_of_partition)(part, start, every_newest)
+            for part, start in zip(ddf.to_delayed(), starts)
+        ],
         meta=meta,
         divisions=ddf.divisions,
         verify_meta=False,
