@@ -22,7 +22,7 @@ namespace {
 constexpr std::int64_t MsPerSecond = 1000;
 constexpr std::int64_t MsPerMinute = 60 * MsPerSecond;
 constexpr std::int64_t MsPerHour = 60 * MsPerMinute;
-constexpr std::int64_t MsPerDay = 24 * MsPerHour;
+static_assert(MsPerDay == 24 * MsPerHour);
 
 // Reads left to right through one text.
 struct Cursor {
@@ -766,6 +766,8 @@ std::string ZoneName(WrittenZone zone) {
     // The offset as a time with it ends: "1970-01-01 08:00:00" is 19 characters.
     return HasOffset(zone) ? "UTC" + FormatTimestamp(0, zone, true).substr(19) : "UTC";
 }
+
+std::int64_t DayNumber(std::int64_t time) { return FloorDiv(time, MsPerDay); }
 
 bool IsMidnight(std::int64_t time, WrittenZone zone) {
     const std::int64_t local = LocalTime(time, zone);

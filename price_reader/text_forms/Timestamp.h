@@ -130,6 +130,11 @@ inline constexpr std::int64_t EarliestEpochTime = 631'152'000'000;
 // date and time written as digits in a form not read as one.
 inline constexpr std::int64_t EpochTimesEnd = 4'133'980'800'000;
 
+inline constexpr std::int64_t MsPerDay = 86'400'000;
+
+// The day a time falls on, counted from 1970-01-01 (earlier days negative).
+std::int64_t DayNumber(std::int64_t time);
+
 bool IsMidnight(std::int64_t time, WrittenZone zone);
 
 // 2024-01-05, or 2024-01-05 09:30:15 (with .250 when there are milliseconds),

@@ -43,6 +43,10 @@ def _in_place(ddf: dd.DataFrame, by: Hashable) -> bool:
     return len(set(bounds)) == len(bounds)
 
 
+def _symbols_of(part: pd.DataFrame, by: Hashable, indexed: bool) -> np.ndarray:
+    return part.index.to_numpy() if indexed else part[by].to_numpy()
+
+
 def _symbols_and_times(
     part: pd.DataFrame, by: Hashable, indexed: bool, time: Hashable | None
 ) -> tuple[np.ndarray, np.ndarray | None]:
@@ -53,7 +57,7 @@ def _symbols_and_times(
         times = sortable(part[time])
     else:
         times = None if indexed else sortable(part.index)
-    return (part.index.to_numpy() if indexed else part[by].to_numpy()), times
+    return _symbols_of(part, by, indexed), times
 
 
 def _partition_symbols(
@@ -132,8 +136,7 @@ def _joined(part: pd.DataFrame, start: int, values: pd.DataFrame | None) -> pd.D
 
 def _census(part: pd.DataFrame, by: Hashable, indexed: bool) -> tuple[int, list[Any]]:
     """A partition's rows and the symbols they name."""
-    symbols = part.index.to_numpy() if indexed else part[by].to_numpy()
-    return len(part), distinct_symbols(symbols)
+    return len(part), distinct_symbols(_symbols_of(part, by, indexed))
 
 
 def _shuffle_sizes(ddf: dd.DataFrame, by: Hashable) -> list[int] | None:

@@ -30,8 +30,6 @@ std::optional<char> ThreeTwoDigitSeparator(std::string_view text) {
     return separated && ends ? std::optional<char>(separator) : std::nullopt;
 }
 
-std::int64_t DayOf(std::int64_t time) { return time / 86'400'000 - (time % 86'400'000 < 0 ? 1 : 0); }
-
 std::string_view ReadingName(DayMonthOrder order) {
     switch (order) {
     case DayMonthOrder::YearFirst:
@@ -70,7 +68,7 @@ void YearFirstRule::Look(const CsvRecord& row, const TimedLayout& layout) {
             reading.Fits = false;
             continue;
         }
-        const std::int64_t day = DayOf(parsed->Time);
+        const std::int64_t day = DayNumber(parsed->Time);
         if (rows_ == 0) {
             reading.First = day;
         } else if (day != reading.Last) {
@@ -117,7 +115,7 @@ void YearFirstRule::Settle(TimedLayout& layout) const {
         layout.Notes.push_back(fmt::format("note: {}: the dates put a two-digit year first, yy{}mm{}dd ({} is {}); "
                                            "read {} {}",
                                            NameExcerpt(layout.Name), separator_, separator_, shown_,
-                                           FormatTimestamp(year.First * 86'400'000, NoZone, false),
+                                           FormatTimestamp(year.First * MsPerDay, NoZone, false),
                                            ReadingName(other), why));
         return;
     }
@@ -125,8 +123,8 @@ void YearFirstRule::Settle(TimedLayout& layout) const {
                                        "last alike ({} is {} read {}, {} read year first): read {}; {} reads the "
                                        "year first",
                                        NameExcerpt(layout.Name), shown_,
-                                       FormatTimestamp(before.First * 86'400'000, NoZone, false), ReadingName(other),
-                                       FormatTimestamp(year.First * 86'400'000, NoZone, false), ReadingName(other),
+                                       FormatTimestamp(before.First * MsPerDay, NoZone, false), ReadingName(other),
+                                       FormatTimestamp(year.First * MsPerDay, NoZone, false), ReadingName(other),
                                        SettingMark(Setting::YearFirst)));
 }
 

@@ -43,16 +43,12 @@ ValueAxis RoundAxis(double low, double high, int wanted) {
 
 namespace {
 
-constexpr std::int64_t MsPerMinute = 60'000;
-constexpr std::int64_t MsPerDay = 1440 * MsPerMinute;
+using price_reader::DayNumber;
 
-std::int64_t DayOf(std::int64_t time) {
-    const std::int64_t days = time / MsPerDay;
-    return time % MsPerDay < 0 ? days - 1 : days;
-}
+constexpr std::int64_t MsPerMinute = 60'000;
 
 std::int64_t MonthOf(std::int64_t time) {
-    const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{DayOf(time)}}};
+    const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{DayNumber(time)}}};
     return std::int64_t{static_cast<int>(date.year())} * 12 + std::int64_t{static_cast<unsigned>(date.month())} - 1;
 }
 
@@ -70,8 +66,8 @@ const std::array<PeriodKind, KindCount>& PeriodKinds() {
         {[](std::int64_t t) { return MonthOf(t) / 6; }},
         {[](std::int64_t t) { return MonthOf(t) / 3; }},
         {MonthOf},
-        {[](std::int64_t t) { return (DayOf(t) + 3) / 7; }},  // weeks from Monday
-        {DayOf},
+        {[](std::int64_t t) { return (DayNumber(t) + 3) / 7; }},  // weeks from Monday
+        {DayNumber},
         {every(360 * MsPerMinute)},
         {every(180 * MsPerMinute)},
         {every(60 * MsPerMinute)},
@@ -133,7 +129,7 @@ std::string LabelText(const std::vector<std::int64_t>& times, std::size_t bar, s
     if (!firstOfDay) {
         return full.substr(11, 5);
     }
-    const bool opensDay = bar > 0 && DayOf(times[bar]) != DayOf(times[bar - 1]);
+    const bool opensDay = bar > 0 && DayNumber(times[bar]) != DayNumber(times[bar - 1]);
     return opensDay ? full.substr(0, 10) : full.substr(0, 16);
 }
 
@@ -196,7 +192,7 @@ public:
     std::vector<TimeLabel> Labels() && { return std::move(labels_); }
 
 private:
-    std::int64_t DayOfBar(std::size_t bar) const { return DayOf(times_[bar]); }
+    std::int64_t DayOfBar(std::size_t bar) const { return DayNumber(times_[bar]); }
 
     double Centre(std::size_t bar) const { return (static_cast<double>(bar) + 0.5) * barWidth_; }
 
